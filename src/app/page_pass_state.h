@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pavo {
+
+struct PagePassState {
+    std::int16_t current_part = 0;
+    std::int16_t first_pin = 0;
+    std::int16_t pin_slots = 0;
+    std::int16_t current_pin = 0;
+    std::string ref_designator;
+    std::int16_t def_counter = 0;
+    float end_time = 0.0f;
+    std::int16_t xx0 = 0, yy0 = 0, xx1 = 0, yy1 = 0;
+};
+
+}  // namespace pavo

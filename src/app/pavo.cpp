@@ -1,0 +1,26 @@
+#include "app/pavo.h"
+
+#include <memory>
+
+#include "app/page_pass.h"
+#include "app/run.h"
+#include "app/setup.h"
+#include "app/summary.h"
+
+namespace pavo {
+
+int run_pavo(platform::Platform& platform, const std::vector<std::string>& args) {
+    auto run = std::make_unique<Run>(platform);
+    int status;
+    try {
+        set_up_run(*run, args);
+        page_pass(*run);
+        status = finish_run(*run);
+    } catch (const platform::RunEnd& end) {
+        status = end.status;
+    }
+    platform.console.flush();
+    return status;
+}
+
+}  // namespace pavo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/page_pass_state.h"
+#include "app/ref_list.h"
+#include "app/settings.h"
+#include "library/library_state.h"
+#include "model/geometry.h"
+#include "model/picture_file.h"
+#include "model/tables.h"
+#include "nets/net_store.h"
+#include "platform/platform.h"
+#include "platform/run_end.h"
+#include "trace/follow_state.h"
+
+namespace pavo {
+
+// Everything one run of the netlister holds; each run starts fresh.
+struct Run {
+    explicit Run(platform::Platform& platform) : platform(platform) {}
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    platform::Platform& platform;
+    Settings settings;
+    DesignTables tables;
+    PictureFile picture;
+    Placement place;
+    LibraryState library;
+    FollowState follow;
+    PagePassState pass;
+    NetTable nets;
+    PowerNets power;
+    RefTable refs;
+    ErrorList errors;
+
+    void say(std::string_view text) { platform.console.write(text); }
+    void wait_key() { platform.console.wait_key(); }
+    [[noreturn]] void end(int status) {
+        platform.console.flush();
+        platform::end_run(status);
+    }
+};
+
+}  // namespace pavo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace pavo {
+
+constexpr int PIN_NUMBER_SLOTS = 100;
+constexpr std::size_t PIN_NUMBER_CHARS = 9;
+
+// What the part reader keeps between parts: the pin numbers of the section
+// read last and its current "%pins" text.
+struct LibraryState {
+    std::array<std::string, PIN_NUMBER_SLOTS> pin_number_list{};
+    std::string pins_text;
+};
+
+}  // namespace pavo

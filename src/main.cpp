@@ -1,0 +1,14 @@
+#include <string>
+#include <vector>
+
+#include "app/pavo.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    pavo::platform::StdConsole console;
+    pavo::platform::SystemClock clock;
+    pavo::platform::Allocator allocator;
+    pavo::platform::Platform platform{console, clock, allocator};
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return pavo::run_pavo(platform, args);
+}

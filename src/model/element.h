@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pavo {
+
+// Element kind codes.
+constexpr std::uint8_t KIND_DELETED = 0;
+constexpr std::uint8_t KIND_LINE = 1;
+constexpr std::uint8_t KIND_SHAPE_2 = 2;
+constexpr std::uint8_t KIND_TEXT = 4;
+constexpr std::uint8_t KIND_SHAPE_5 = 5;
+constexpr std::uint8_t KIND_DOT = 6;
+constexpr std::uint8_t KIND_ELLIPSE = 7;
+constexpr std::uint8_t KIND_SHAPE_9 = 9;
+constexpr std::uint8_t KIND_SHAPE_10 = 10;
+constexpr std::uint8_t KIND_PIN = 99;
+constexpr std::uint8_t KIND_PART = 100;
+
+// `ref` of a part instance without a reference.
+constexpr std::int16_t NO_REF = -1;
+// `ref` of a net label that the page pass added itself.
+constexpr std::int16_t DEF_NET_MARK = 4321;
+
+// Wraps a value to signed 16 bits, as all coordinate arithmetic does.
+constexpr std::int16_t w16(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+
+// One drawing object of a page or a part drawing. An empty name is "no name".
+struct Element {
+    std::int16_t xu = 0;
+    std::int16_t yu = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t attr = 0;
+    std::int16_t xv = 0;
+    std::int16_t yv = 0;
+    std::int16_t ref = 0;
+    std::int16_t aux = 0;
+    std::int16_t tag = 0;
+    std::string name;
+
+    // Kind and attribute read together as one signed 16-bit word.
+    std::int16_t kind_word() const { return w16(kind | (attr << 8)); }
+    void set_kind_word(int word) {
+        kind = static_cast<std::uint8_t>(word & 0xFF);
+        attr = static_cast<std::uint8_t>((word >> 8) & 0xFF);
+    }
+    bool is_part() const { return kind >= KIND_PART; }
+    // Orientation as the page pass and the follower take it: the signed
+    // kind-and-attribute word divided by 256, low two bits.
+    int word_orientation() const { return (kind_word() / 256) & 3; }
+    // Orientation as the clean-up and the connector test take it.
+    int attr_orientation() const { return attr & 3; }
+    // Empties the slot: no name, all words 0.
+    void clear() { *this = Element{}; }
+};
+
+}  // namespace pavo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace pavo {
+
+constexpr int RECORD_SIZE = 16;
+// Longest text an element can have.
+constexpr std::size_t MAX_TEXT = 81;
+
+// Header record of a picture file.
+struct PictureHeader {
+    std::int16_t element_count = 0;
+    std::int16_t mode_word = 0;
+    std::int16_t origin_x = 0;
+    std::int16_t origin_y = 0;
+    char sheet = 'A';
+    int version = 0;
+};
+
+// The one open picture file and its record buffer, shared by the page reader
+// and the part reader. Byte 16 of the buffer is always 0.
+struct PictureFile {
+    platform::InputFile file;
+    std::array<std::uint8_t, RECORD_SIZE + 1> record{};
+
+    // Reads the next record; false (and a zeroed buffer) at the end of the file.
+    bool read_record();
+    std::int16_t word(int offset) const;
+    // Bytes 8..15 up to the first NUL.
+    std::string text_field() const;
+    // All 16 bytes up to the first NUL.
+    std::string record_text() const;
+};
+
+PictureHeader decode_header(const std::array<std::uint8_t, RECORD_SIZE + 1>& record);
+
+// The text of the element record just read, gathered backwards over its
+// continuation records, '|' turned to blanks, trailing blanks removed, at most
+// MAX_TEXT characters.
+std::string read_text(PictureFile& pf);
+
+}  // namespace pavo

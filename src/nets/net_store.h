@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+
+namespace pavo {
+
+constexpr int MAX_NETS = 999;
+constexpr int MAX_POWER_NETS = 10;
+
+// Every signal found so far: names and member lists, nets numbered from 1.
+struct NetTable {
+    std::int16_t net_count = 0;
+    std::vector<std::string> net_names = std::vector<std::string>(MAX_NETS + 1);
+    std::vector<platform::TextBlock> net_members = std::vector<platform::TextBlock>(MAX_NETS + 1);
+};
+
+// The power nets, numbered from 0, and the signal count of the summary.
+struct PowerNets {
+    std::int16_t power_net_count = 0;
+    std::array<std::string, MAX_POWER_NETS> power_net_names{};
+    std::array<platform::TextBlock, MAX_POWER_NETS> power_net_members{};
+    std::int16_t signal_count = 0;
+};
+
+}  // namespace pavo

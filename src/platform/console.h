@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pavo::platform {
+
+// The program's console: text out, whitespace-delimited words in, and a
+// wait for one key press.
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void write(std::string_view text) = 0;
+    // Reads the next whitespace-delimited word; nullopt when input has ended.
+    virtual std::optional<std::string> read_word() = 0;
+    // Waits for one key press without echo (only where a person can press one).
+    virtual void wait_key() = 0;
+    virtual void flush() {}
+};
+
+// Standard output and standard input; key waits only when stdin is a terminal.
+class StdConsole : public Console {
+public:
+    void write(std::string_view text) override;
+    std::optional<std::string> read_word() override;
+    void wait_key() override;
+    void flush() override;
+
+private:
+    int next_byte();
+    std::string in_buffer_;
+    std::size_t in_pos_ = 0;
+    bool in_ended_ = false;
+};
+
+// Console for tests: scripted answers, recorded output, counted key waits.
+class ScriptConsole : public Console {
+public:
+    explicit ScriptConsole(std::string input = {}) : input_(std::move(input)) {}
+    void write(std::string_view text) override { output += text; }
+    std::optional<std::string> read_word() override;
+    void wait_key() override { ++key_waits; }
+
+    std::string output;
+    int key_waits = 0;
+
+private:
+    std::string input_;
+    std::size_t pos_ = 0;
+};
+
+// Splits the next word off text starting at pos (shared by both consoles).
+std::optional<std::string> next_word(std::string_view text, std::size_t& pos);
+
+}  // namespace pavo::platform

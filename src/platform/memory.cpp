@@ -1,0 +1,13 @@
+#include "platform/memory.h"
+
+namespace pavo::platform {
+
+bool Allocator::grant(std::size_t size) {
+    (void)size;
+    if (remaining_ == 0) return false;
+    if (remaining_ > 0) --remaining_;
+    ++granted_;
+    return true;
+}
+
+}  // namespace pavo::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/geometry.h"
+
+namespace pavo {
+
+constexpr int FOLLOW_STACK_WORDS = 200;
+constexpr int FRAME_WORDS = 7;
+constexpr int FOLLOW_LIMIT = 190;
+constexpr int REPEAT_LIMIT = 12;
+
+// The state of one trace, set up by the page pass and read after it.
+struct FollowState {
+    std::string start_pin;
+    Segment current_line;
+    std::int16_t current_line_index = 0;
+    std::int16_t previous_line_index = 0;
+    std::int16_t scan_index = 0;
+    std::array<std::int16_t, FOLLOW_STACK_WORDS> follow_stack{};
+    std::int16_t follow_top = 0;
+    std::string terminal_item;
+    std::string first_terminal;
+    std::int16_t terminal_repeats = 0;
+    std::int16_t net_named = 0;
+    std::string net_name;
+    // pic_array slot whose name `net_name` is (0 when it is no element's).
+    int net_name_slot = 0;
+    std::int16_t pins_found = 0;
+};
+
+}  // namespace pavo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "platform/platform.h"
+
+namespace pavo::testing {
+
+// A run with a scripted console, a fixed clock and a controllable allocator.
+struct TestRun {
+    explicit TestRun(std::string input = {}) : console(std::move(input)) {}
+    platform::ScriptConsole console;
+    platform::FixedClock clock;
+    platform::Allocator allocator;
+    platform::Platform platform{console, clock, allocator};
+    std::unique_ptr<Run> run = std::make_unique<Run>(platform);
+};
+
+// A fresh temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    // Writes a file below the directory and returns its full path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace pavo::testing

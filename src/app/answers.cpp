@@ -19,7 +19,9 @@ std::string next_answer(Run& run) {
 
 }  // namespace
 
-std::string ask_word(Run& run) { return next_answer(run); }
+std::string ask_word(Run& run) {
+    return next_answer(run);
+}
 
 std::int16_t ask_number(Run& run) {
     std::string word = next_answer(run);

@@ -1,9 +1,151 @@
 #include "app/page_pass.h"
 
+#include "app/ref_list.h"
 #include "app/run.h"
+#include "app/setup.h"
+#include "drawing/line_bundles.h"
+#include "drawing/wire_cleanup.h"
+#include "library/part_lookup.h"
+#include "model/strings.h"
+#include "nets/net_table.h"
+#include "nets/power_nets.h"
+#include "trace/connectors.h"
+#include "trace/follower.h"
+#include "trace/pin_names.h"
 
 namespace pavo {
 
-void page_pass(Run& run) { (void)run; }
+namespace {
+
+// Files the result of one trace in the net table.
+void record_trace(Run& run) {
+    FollowState& f = run.follow;
+    PagePassState& pass = run.pass;
+    DesignTables& t = run.tables;
+    const int room = check_capacity(run);
+    if (room == 0) return;
+
+    if (f.pins_found == 1 && f.net_named == 0) {
+        f.net_name = format("def%d", pass.def_counter);
+        f.net_name_slot = 0;
+        pass.def_counter += 1;
+        Element label;
+        label.xu = pass.xx0;
+        label.yu = pass.yy0;
+        label.kind = KIND_TEXT;
+        label.xv = pass.xx1;
+        label.yv = pass.yy1;
+        label.ref = DEF_NET_MARK;
+        label.name = f.net_name;
+        append_pic_element(run, label);
+        t.pic_count = t.pic_last;
+        f.net_named = 1;
+    }
+    // The name is trimmed where it stands: the naming text shortens too.
+    trim_blanks(f.net_name);
+    if (f.net_name_slot > 0) trim_blanks(t.pic[f.net_name_slot].name);
+    if (f.net_named != 1) return;
+
+    std::string copy;
+    int k = find_net(run, f.net_name, copy);
+    if (k > 0) {
+        platform::TextBlock& list = run.nets.net_members[k];
+        if (!contains(copy, f.start_pin)) add_member(run, list, f.start_pin, LIST_HEADROOM);
+        if (!f.terminal_item.empty() && !contains(copy, f.terminal_item))
+            add_member(run, list, f.terminal_item, LIST_HEADROOM);
+        return;
+    }
+    if (f.net_name.empty()) return;
+    int created = add_net(run, f.net_name, f.start_pin);
+    if (!f.terminal_item.empty())
+        add_member(run, run.nets.net_members[created], f.terminal_item, LIST_HEADROOM);
+}
+
+void trace_pin(Run& run, int e, int p, int pin_number_bit) {
+    FollowState& f = run.follow;
+    PagePassState& pass = run.pass;
+    DesignTables& t = run.tables;
+    f.start_pin.clear();
+    f.terminal_item.clear();
+    f.first_terminal.clear();
+
+    const Element& inst = t.pic[e];
+    run.place = {inst.xu, inst.yu};
+    f.current_line = place_segment(run.place, t.lib[p], inst.word_orientation());
+    pass.xx0 = f.current_line.xu;
+    pass.yy0 = f.current_line.yu;
+    pass.xx1 = f.current_line.xv;
+    pass.yy1 = f.current_line.yv;
+
+    if (inst.name != "CONN") {
+        f.start_pin = pass.ref_designator + "-" + pin_name(run, p, pin_number_bit);
+    } else {
+        attach_connector(run, e);
+    }
+    f.follow_top = 0;
+    f.current_line_index = 0;
+    f.previous_line_index = 0;
+    f.pins_found = 0;
+    f.net_name.clear();
+    f.net_name_slot = 0;
+    f.net_named = 0;
+    f.terminal_repeats = 0;
+    follow_net(run);
+    record_trace(run);
+}
+
+void visit_instance(Run& run, int e) {
+    DesignTables& t = run.tables;
+    PagePassState& pass = run.pass;
+    if (!t.pic[e].is_part() || t.pic[e].name == "GND") return;
+    PinRange range = find_part(run, e);
+    const Element& inst = t.pic[e];
+    const int ref_number = inst.ref >> 6;
+    if (!inst.name.empty()) {
+        pass.ref_designator.clear();
+        if (inst.name != "CONN")
+            pass.ref_designator = format("%s%d", inst.name.c_str(), ref_number);
+    }
+    if (inst.name != "CONN") run.say(format("Processing part:%s\n", pass.ref_designator.c_str()));
+    const int pin_number_bit = inst.ref & 32;
+    if (!inst.name.empty() && inst.name[0] == 'u') {
+        const int k = inst.kind - KIND_PART;
+        collect_power_pins(run, k, pass.ref_designator, pin_number_bit);
+        SectionLookup sec = find_section(run, k, 0);
+        const PlistEntry& entry = t.plist[k < PLIST_SLOTS ? k : 0];
+        add_reference(run, entry.words[7], pass.ref_designator, entry.name,
+                      sec.found ? sec.units : 1);
+    }
+    // The loop keeps the slots of this lookup, whatever the traces look up.
+    pass.first_pin = range.first_pin;
+    pass.pin_slots = range.pin_slots;
+    for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
+        pass.current_pin = w16(p);
+        if (t.lib[p].kind == KIND_PIN) trace_pin(run, e, p, pin_number_bit);
+    }
+}
+
+}  // namespace
+
+void page_pass(Run& run) {
+    Settings& s = run.settings;
+    DesignTables& t = run.tables;
+    for (int page = s.first_page; page <= s.last_page; ++page) {
+        s.current_page = w16(page);
+        s.page_file_name =
+            s.multi_page == 1 ? format("%sp%d", s.design_name.c_str(), page) : s.design_name;
+        run.say(format("Reading file %s\n", s.page_file_name.c_str()));
+        load_page(run);
+        expand_line_bundles(run);
+        for (int e = 1; e <= t.pic_count; ++e) {
+            run.pass.current_part = w16(e);
+            visit_instance(run, e);
+        }
+    }
+    run.pass.end_time = seconds_of_day(run);
+    run.power.signal_count = run.nets.net_count;
+    merge_power_net(run, "GND", "g");
+    merge_power_net(run, "Vcc", "v");
+}
 
 }  // namespace pavo

@@ -15,7 +15,9 @@ const char* const BANNER =
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void usage(Run& run) {
     run.say("Incorrect command line format\n");
@@ -34,7 +36,8 @@ bool cut_page_suffix(std::string& name) {
         cut = true;
     }
     // Test B looks at the same positions; after a cut, position n-2 is gone.
-    if (n >= 3 && name.size() == n && name[n - 3] == 'P' && is_digit(name[n - 2]) && is_digit(name[n - 1])) {
+    if (n >= 3 && name.size() == n && name[n - 3] == 'P' && is_digit(name[n - 2]) &&
+        is_digit(name[n - 1])) {
         name.resize(n - 3);
         cut = true;
     }

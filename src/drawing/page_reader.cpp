@@ -9,7 +9,9 @@ namespace pavo {
 namespace {
 
 // Files before version 1 hold the reference number in bits 15..4 of xv.
-std::int16_t convert_version0_ref(std::int16_t xv) { return w16((xv / 16) * 64 + (xv & 7)); }
+std::int16_t convert_version0_ref(std::int16_t xv) {
+    return w16((xv / 16) * 64 + (xv & 7));
+}
 
 }  // namespace
 

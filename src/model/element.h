@@ -24,7 +24,9 @@ constexpr std::int16_t NO_REF = -1;
 constexpr std::int16_t DEF_NET_MARK = 4321;
 
 // Wraps a value to signed 16 bits, as all coordinate arithmetic does.
-constexpr std::int16_t w16(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+constexpr std::int16_t w16(int v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+}
 
 // One drawing object of a page or a part drawing. An empty name is "no name".
 struct Element {

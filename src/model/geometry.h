@@ -49,6 +49,8 @@ inline void swap_words(std::int16_t& a, std::int16_t& b) {
     b = t;
 }
 // Absolute value in 16-bit arithmetic (-32768 stays -32768).
-inline std::int16_t abs16(std::int16_t v) { return v < 0 ? w16(-v) : v; }
+inline std::int16_t abs16(std::int16_t v) {
+    return v < 0 ? w16(-v) : v;
+}
 
 }  // namespace pavo

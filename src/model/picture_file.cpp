@@ -26,12 +26,17 @@ bool PictureFile::read_record() {
 }
 
 std::int16_t PictureFile::word(int offset) const {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8)));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8)));
 }
 
-std::string PictureFile::text_field() const { return bytes_to_nul(record.data() + 8, 8); }
+std::string PictureFile::text_field() const {
+    return bytes_to_nul(record.data() + 8, 8);
+}
 
-std::string PictureFile::record_text() const { return bytes_to_nul(record.data(), RECORD_SIZE); }
+std::string PictureFile::record_text() const {
+    return bytes_to_nul(record.data(), RECORD_SIZE);
+}
 
 PictureHeader decode_header(const std::array<std::uint8_t, RECORD_SIZE + 1>& r) {
     auto word = [&](int o) {

@@ -12,7 +12,11 @@ void clear_library(Run& run);
 // Empties pic_array slots 0..pic_count.
 void clear_page(Run& run);
 // Is i a usable slot of the page or of the library table?
-inline bool pic_slot_ok(int i) { return i >= 0 && i < 2000; }
-inline bool lib_slot_ok(int i) { return i >= 0 && i < 2500; }
+inline bool pic_slot_ok(int i) {
+    return i >= 0 && i < 2000;
+}
+inline bool lib_slot_ok(int i) {
+    return i >= 0 && i < 2500;
+}
 
 }  // namespace pavo

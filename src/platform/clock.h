@@ -15,19 +15,19 @@ struct ClockReading {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual ClockReading now() = 0;
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     ClockReading now() override;
 };
 
 // A clock that always reads the same moment, for tests.
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(ClockReading reading = {}) : reading(reading) {}
     ClockReading now() override { return reading; }
     ClockReading reading;

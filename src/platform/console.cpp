@@ -1,16 +1,19 @@
 #include "platform/console.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace pavo::platform {
 
 namespace {
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Terminal state saved during a raw key wait, restored on return or signal.
 struct termios saved_termios;
@@ -39,9 +42,13 @@ std::optional<std::string> next_word(std::string_view text, std::size_t& pos) {
     return std::string(text.substr(start, pos - start));
 }
 
-void StdConsole::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void StdConsole::write(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
-void StdConsole::flush() { std::fflush(stdout); }
+void StdConsole::flush() {
+    std::fflush(stdout);
+}
 
 int StdConsole::next_byte() {
     if (in_pos_ < in_buffer_.size()) return static_cast<unsigned char>(in_buffer_[in_pos_++]);
@@ -102,6 +109,8 @@ void StdConsole::wait_key() {
     std::signal(SIGHUP, old_hup);
 }
 
-std::optional<std::string> ScriptConsole::read_word() { return next_word(input_, pos_); }
+std::optional<std::string> ScriptConsole::read_word() {
+    return next_word(input_, pos_);
+}
 
 }  // namespace pavo::platform

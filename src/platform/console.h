@@ -10,7 +10,7 @@ namespace pavo::platform {
 // The program's console: text out, whitespace-delimited words in, and a
 // wait for one key press.
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     virtual void write(std::string_view text) = 0;
     // Reads the next whitespace-delimited word; nullopt when input has ended.
@@ -22,13 +22,13 @@ public:
 
 // Standard output and standard input; key waits only when stdin is a terminal.
 class StdConsole : public Console {
-public:
+  public:
     void write(std::string_view text) override;
     std::optional<std::string> read_word() override;
     void wait_key() override;
     void flush() override;
 
-private:
+  private:
     int next_byte();
     std::string in_buffer_;
     std::size_t in_pos_ = 0;
@@ -37,7 +37,7 @@ private:
 
 // Console for tests: scripted answers, recorded output, counted key waits.
 class ScriptConsole : public Console {
-public:
+  public:
     explicit ScriptConsole(std::string input = {}) : input_(std::move(input)) {}
     void write(std::string_view text) override { output += text; }
     std::optional<std::string> read_word() override;
@@ -46,7 +46,7 @@ public:
     std::string output;
     int key_waits = 0;
 
-private:
+  private:
     std::string input_;
     std::size_t pos_ = 0;
 };

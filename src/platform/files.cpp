@@ -1,11 +1,12 @@
 #include "platform/files.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace pavo::platform {
@@ -17,7 +18,9 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -142,8 +145,10 @@ void OutputFile::write(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
-        std::string_view piece = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!piece.empty() && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) ok_ = false;
+        std::string_view piece =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!piece.empty() && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size())
+            ok_ = false;
         if (nl == std::string_view::npos) break;
         if (std::fwrite("\r\n", 1, 2, file_) != 2) ok_ = false;
         start = nl + 1;

@@ -17,7 +17,7 @@ std::string resolve_dos_path(std::string_view dos_path, bool for_create);
 
 // A regular file opened read-only, read in fixed-size records.
 class InputFile {
-public:
+  public:
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -31,13 +31,13 @@ public:
     bool is_open() const { return file_ != nullptr; }
     void close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // An output text file whose lines end in CR LF, as DOS text files do.
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -52,7 +52,7 @@ public:
     // Flushes and closes; false if any write or the close failed.
     bool close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     bool ok_ = true;
 };

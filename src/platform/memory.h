@@ -7,7 +7,7 @@ namespace pavo::platform {
 
 // Grants memory requests; tests can make a chosen request fail.
 class Allocator {
-public:
+  public:
     // True when a block of this size may be had.
     bool grant(std::size_t size);
     // Let `count` more requests succeed, then fail every later one.
@@ -15,7 +15,7 @@ public:
     void never_fail() { remaining_ = -1; }
     long granted() const { return granted_; }
 
-private:
+  private:
     long remaining_ = -1;
     long granted_ = 0;
 };

@@ -8,6 +8,8 @@ struct RunEnd {
     int status;
 };
 
-[[noreturn]] inline void end_run(int status) { throw RunEnd{status}; }
+[[noreturn]] inline void end_run(int status) {
+    throw RunEnd{status};
+}
 
 }  // namespace pavo::platform

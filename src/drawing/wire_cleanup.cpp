@@ -1,0 +1,157 @@
+#include "drawing/wire_cleanup.h"
+
+#include "app/run.h"
+#include "drawing/page_reader.h"
+#include "library/part_lookup.h"
+#include "model/geometry.h"
+#include "model/strings.h"
+#include "model/table_ops.h"
+
+namespace pavo {
+
+namespace {
+
+bool is_vertical(const Element& e) {
+    return abs16(w16(e.xu - e.xv)) < SNAP_TOL;
+}
+bool is_horizontal(const Element& e) {
+    return abs16(w16(e.yu - e.yv)) < SNAP_TOL;
+}
+
+void remove_element(Element& e) {
+    e.set_kind_word(0);
+}
+
+}  // namespace
+
+bool append_pic_element(Run& run, const Element& e) {
+    DesignTables& t = run.tables;
+    if (t.pic_last + 1 >= PIC_SLOTS) return false;
+    t.pic_last += 1;
+    t.pic[t.pic_last] = e;
+    return true;
+}
+
+void load_page(Run& run) {
+    DesignTables& t = run.tables;
+    clear_library(run);
+    t.lib_count = 0;
+    for (int i = 0; i <= t.power_pin_count && i < POWER_PIN_SLOTS; ++i) t.power_pins[i].clear();
+    t.power_pin_count = 0;
+    t.plist_count = 0;
+    read_page(run);
+    t.pic_count += 1;
+    t.pic_last = t.pic_count;
+    run.say(format("Loaded %d elements\n", t.pic_count));
+    remove_bad_lines(run);
+    add_pin_lines(run);
+    combine_lines(run);
+}
+
+void remove_bad_lines(Run& run) {
+    DesignTables& t = run.tables;
+    int removed = 0;
+    for (int i = 1; i <= t.pic_count; ++i) {
+        Element& e = t.pic[i];
+        if (e.kind != KIND_LINE) continue;
+        bool vertical = is_vertical(e);
+        bool horizontal = is_horizontal(e);
+        bool keep = vertical || horizontal;
+        if (vertical && horizontal) {
+            run.say("Found small line\n");
+            keep = false;
+        }
+        if (!keep) {
+            remove_element(e);
+            ++removed;
+        }
+    }
+    run.say(format("Removed %d non-orthogonal or small lines\n", removed));
+}
+
+void add_pin_lines(Run& run) {
+    DesignTables& t = run.tables;
+    const int n = t.pic_count;
+    for (int d = 1; d <= n; ++d) {
+        if (t.pic[d].kind != KIND_DOT) continue;
+        const std::int16_t dx = t.pic[d].xu;
+        const std::int16_t dy = t.pic[d].yu;
+        bool done = false;
+        for (int p = 1; p <= n && !done; ++p) {
+            if (!t.pic[p].is_part() || t.pic[p].name == "GND") continue;
+            PinRange range = find_part(run, p);
+            run.place = {t.pic[p].xu, t.pic[p].yu};
+            int orientation = t.pic[p].attr_orientation();
+            for (int k = range.first_pin; k < range.first_pin + range.pin_slots; ++k) {
+                const Element& pin = t.lib[k];
+                if (pin.kind != KIND_PIN) continue;
+                if (!pin_touches_line(run.place, pin, dx, dy, dx, dy, orientation)) continue;
+                Segment s = place_segment(run.place, pin, orientation);
+                Element line;
+                line.xu = s.xu;
+                line.yu = s.yu;
+                line.kind = KIND_LINE;
+                line.xv = s.xv;
+                line.yv = s.yv;
+                // When the table is full the remaining dots get no line.
+                if (!append_pic_element(run, line)) {
+                    t.pic_count = t.pic_last;
+                    return;
+                }
+                done = true;
+                break;
+            }
+        }
+    }
+    t.pic_count = t.pic_last;
+}
+
+void combine_lines(Run& run) {
+    DesignTables& t = run.tables;
+    int combined = 0;
+    for (int j = 1; j <= t.pic_count; ++j) {
+        if (t.pic[j].kind != KIND_LINE) continue;
+        Element& line = t.pic[j];
+        std::int16_t xu = line.xu, yu = line.yu, xv = line.xv, yv = line.yv;
+        for (int k = 1; k <= t.pic_count; ++k) {
+            if (t.pic[k].kind != KIND_DOT) continue;
+            const std::int16_t px = t.pic[k].xu;
+            const std::int16_t py = t.pic[k].yu;
+            if (!near_segment(px, py, xu, yu, xv, yv, SNAP_TOL)) continue;
+            for (int i = 1; i <= t.pic_count; ++i) {
+                if (i == j || t.pic[i].kind != KIND_LINE) continue;
+                Element& other = t.pic[i];
+                if (!near_segment(px, py, other.xu, other.yu, other.xv, other.yv, SNAP_TOL))
+                    continue;
+                bool l_vertical = abs16(w16(xu - xv)) < SNAP_TOL;
+                bool l_horizontal = abs16(w16(yu - yv)) < SNAP_TOL;
+                std::int16_t mxu = other.xu, myu = other.yu, mxv = other.xv, myv = other.yv;
+                if (l_vertical && is_vertical(other)) {
+                    remove_element(other);
+                    if (yu > yv) swap_words(yu, yv);
+                    if (myu > myv) swap_words(myu, myv);
+                    yu = yu < myu ? yu : myu;
+                    yv = yv > myv ? yv : myv;
+                    line.yu = yu;
+                    line.yv = yv;
+                    ++combined;
+                    break;
+                }
+                if (l_horizontal && is_horizontal(other)) {
+                    remove_element(other);
+                    if (xu > xv) swap_words(xu, xv);
+                    if (mxu > mxv) swap_words(mxu, mxv);
+                    xu = xu < mxu ? xu : mxu;
+                    xv = xv > mxv ? xv : mxv;
+                    line.xu = xu;
+                    line.xv = xv;
+                    ++combined;
+                    break;
+                }
+            }
+        }
+    }
+    run.say(format("Combined %d connecting lines\n", combined));
+}
+
+}  // namespace pavo

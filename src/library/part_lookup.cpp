@@ -1,0 +1,153 @@
+#include "library/part_lookup.h"
+
+#include "app/run.h"
+#include "library/part_reader.h"
+#include "library/pin_marking.h"
+#include "model/strings.h"
+#include "model/table_ops.h"
+
+namespace pavo {
+
+namespace {
+
+int section_of(std::int16_t ref) {
+    return ref == NO_REF ? 0 : (ref >> 3) & 3;
+}
+int unit_of(std::int16_t ref) {
+    return ref == NO_REF ? 1 : (ref & 7) + 1;
+}
+
+// The built-in drawing of an off-page connector: one pin 30 units either side
+// of the origin.
+void build_connector_part(Run& run) {
+    DesignTables& t = run.tables;
+    int h = t.lib_count + 1;
+    if (h + 3 >= LIB_SLOTS) return;  // no room: connectors have no pin on this page
+    for (int i = h; i <= h + 3; ++i) t.lib[i].clear();
+    Element& header = t.lib[h];
+    header.xu = 2;
+    header.set_kind_word(1);
+    header.xv = END_MARK;
+    Element& pin = t.lib[h + 2];
+    pin.xu = -276;
+    pin.yu = -111;
+    pin.xv = -216;
+    pin.yv = -111;
+    pin.set_kind_word(KIND_PIN);
+    t.lib_count = w16(h + 3);
+    t.lib_high = std::max(t.lib_high, h + 3);
+    PlistEntry& entry = t.plist[CONN_ENTRY];
+    entry.record_count() = 4;
+    entry.first_header() = w16(h);
+    entry.last_section() = 1;
+}
+
+// Binds an unresolved instance to its part type; false when the page already
+// uses as many part types as plist holds.
+bool resolve_part(Run& run, int e, int& k) {
+    DesignTables& t = run.tables;
+    Element& inst = t.pic[e];
+    std::size_t colon = inst.name.find(':');
+    std::string key = colon == std::string::npos ? inst.name : inst.name.substr(colon + 1);
+    k = 0;
+    for (int i = 1; i <= t.plist_count; ++i) {
+        if (t.plist[i].name == key) {
+            k = i;
+            break;
+        }
+    }
+    if (k == 0) {
+        if (t.plist_count >= MAX_PART_TYPES) return false;
+        t.plist_count += 1;
+        k = t.plist_count;
+        t.plist[k].name = key;
+        run.say(format("Loading part: %s\n", key.c_str()));
+        load_part(run, k);
+        mark_pins(run, k);
+    }
+    inst.kind = static_cast<std::uint8_t>(KIND_PART + k);
+    name_instance(run, k, e);
+    return true;
+}
+
+}  // namespace
+
+SectionLookup find_section(Run& run, int k, int s) {
+    DesignTables& t = run.tables;
+    SectionLookup result;
+    if (k < 0 || k >= PLIST_SLOTS) return result;
+    PlistEntry& entry = t.plist[k];
+    result.last_section = entry.last_section();
+    int h = entry.first_header();
+    for (int n = 0; n < 5; ++n) {
+        if (h < 0) {
+            run.say(format("Pointer error in part %s\n", entry.name.c_str()));
+            run.wait_key();
+            run.end(0);
+        }
+        if (h >= LIB_SLOTS) break;
+        const Element& header = t.lib[h];
+        if (header.yv == s) {
+            result.found = true;
+            result.units = header.kind_word() == 0 ? 1 : header.kind_word();
+            result.section_slots = header.xu;
+            result.first_slot = w16(h + 1);
+            return result;
+        }
+        h = w16(header.yu + 1);
+        if (h >= LIB_SLOTS) break;
+    }
+    return result;
+}
+
+PinRange find_part(Run& run, int e) {
+    DesignTables& t = run.tables;
+    if (!pic_slot_ok(e)) return {};
+    Element& inst = t.pic[e];
+    int k = inst.kind - KIND_PART;
+    if (k < 0 || k >= PLIST_SLOTS) return {};
+    int unit = unit_of(inst.ref);
+    int section = section_of(inst.ref);
+    if (k == 0 && inst.name != "CONN") {
+        if (!resolve_part(run, e, k)) return {};
+    }
+    if (inst.name == "CONN") {
+        inst.ref = 0;
+        k = CONN_ENTRY;
+        section = 0;
+        unit = 1;
+        if (t.plist[CONN_ENTRY].record_count() == 0) build_connector_part(run);
+    }
+    SectionLookup sec = find_section(run, k, section);
+    // A missing section or unit gives an instance without pins.
+    if (!sec.found || unit > sec.units) return {};
+    int unit_size = w16(sec.section_slots / sec.units);
+    int first_pin = w16(unit_size * (unit - 1) + sec.first_slot);
+    if (unit_size < 0 || first_pin < 0 || first_pin + unit_size > LIB_SLOTS) return {};
+    return {static_cast<std::int16_t>(first_pin), static_cast<std::int16_t>(unit_size)};
+}
+
+void name_instance(Run& run, int k, int e) {
+    DesignTables& t = run.tables;
+    Element& inst = t.pic[e];
+    int s = section_of(inst.ref);
+    if (right_chars(inst.name, 3) == "GND" || inst.name == "CONN" ||
+        right_chars(inst.name, 5) == "LINES")
+        s = 0;
+    SectionLookup sec = find_section(run, k, s);
+    if (!sec.found) return;
+    int first = sec.first_slot;
+    int last = first + sec.section_slots - 1;
+    if (first < 0) first = 0;
+    if (last >= LIB_SLOTS) last = LIB_SLOTS - 1;
+    for (int i = first; i <= last; ++i) {
+        const Element& text = t.lib[i];
+        if (text.kind != KIND_TEXT || text.name.size() < 2 || text.name[1] != '?') continue;
+        char c = text.name[0];
+        if (c == 'p' || c < 'a' || c > 'z') continue;
+        inst.name = std::string(1, c);
+        if (inst.ref == NO_REF) inst.ref = 0;
+    }
+}
+
+}  // namespace pavo

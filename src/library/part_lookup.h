@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pavo {
+
+struct Run;
+
+constexpr int CONN_ENTRY = 39;
+constexpr int MAX_PART_TYPES = 99;
+
+// The library slots of an instance's unit: first_pin .. first_pin + pin_slots - 1.
+struct PinRange {
+    std::int16_t first_pin = 0;
+    std::int16_t pin_slots = 0;
+};
+
+// What find_section delivers; units, section_slots and first_slot only when found.
+struct SectionLookup {
+    std::int16_t last_section = 0;
+    bool found = false;
+    std::int16_t units = 1;
+    std::int16_t section_slots = 0;
+    std::int16_t first_slot = 0;
+};
+
+// Resolves the part instance in pic_array slot e (loading its part type on
+// first use) and returns the slots of its unit.
+PinRange find_part(Run& run, int e);
+// Walks the section headers of plist entry k for section s.
+SectionLookup find_section(Run& run, int k, int s);
+// Gives instance e the one-letter name that part k's drawing asks for.
+void name_instance(Run& run, int k, int e);
+
+}  // namespace pavo

@@ -1,0 +1,339 @@
+#include "library/part_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/run.h"
+#include "model/strings.h"
+#include "model/table_ops.h"
+
+namespace pavo {
+
+namespace {
+
+// Why a load stopped early.
+enum class Abandon { none, full, other };
+
+// One load_part call: the open file, its element budget and the slot cursor.
+struct PartLoad {
+    Run& run;
+    int k;
+    int n_elements = 0;
+    int elements_read = 0;
+    bool file_ended = false;
+    int version = 0;
+    int shift_y = 161;
+
+    DesignTables& t() { return run.tables; }
+    PictureFile& pf() { return run.picture; }
+    PlistEntry& entry() { return run.tables.plist[k]; }
+
+    // Reads the next counted element record; false when none remain.
+    bool read_element() {
+        if (file_ended || elements_read >= n_elements) return false;
+        if (!pf().read_record()) {
+            file_ended = true;
+            return false;
+        }
+        ++elements_read;
+        return true;
+    }
+    bool all_read() const { return file_ended || elements_read >= n_elements; }
+
+    Element& slot(int i) {
+        t().lib_high = std::max(t().lib_high, i);
+        return t().lib[i];
+    }
+
+    // Advances the slot cursor; false (after the message) when the table is full.
+    bool next_lib_slot(int& j) {
+        if (j <= LIB_SLOT_LIMIT) {
+            ++j;
+            return true;
+        }
+        run.say("Library array full [push enter]\n");
+        run.wait_key();
+        return false;
+    }
+
+    void add_power_pin(std::string text) {
+        trim_blanks(text);
+        // Texts beyond the table's 200 entries are dropped.
+        if (t().power_pin_count >= POWER_PIN_SLOTS) return;
+        t().power_pins[t().power_pin_count] = std::move(text);
+        t().power_pin_count += 1;
+    }
+
+    // Ends a load that cannot be completed: the slots it wrote above lib_count
+    // are emptied and the entry names no section, so its instances have no pins.
+    void abandon(Abandon why) {
+        pf().file.close();
+        int high = std::min(t().lib_high, LIB_SLOTS - 1);
+        for (int i = t().lib_count + 1; i <= high; ++i) t().lib[i].clear();
+        if (why == Abandon::full) entry().record_count() = 0;
+        entry().first_header() = 0;
+        entry().last_section() = 0;
+    }
+};
+
+// Splits at blanks, skipping empty words.
+std::vector<std::string> split_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        std::size_t start = pos;
+        while (pos < text.size() && text[pos] != ' ') ++pos;
+        if (pos > start) words.push_back(text.substr(start, pos - start));
+    }
+    return words;
+}
+
+}  // namespace
+
+void prepare_lib_text(const Run& run, std::string& text) {
+    trim_blanks(text);
+    bars_to_blanks(text);
+    if (run.settings.no_pin_designators == 1) {
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (text[i] >= 'a' && text[i] <= 'z') {
+                text.resize(i);
+                break;
+            }
+        }
+    }
+}
+
+void fix_pin_text(Element& slot, bool unit_one) {
+    std::size_t comma = slot.name.find(',');
+    if (comma != std::string::npos && unit_one)
+        slot.xu = w16(slot.xu + 8 * static_cast<int>(comma + 1));
+    std::size_t semicolon = slot.name.find(';');
+    if (semicolon != std::string::npos) slot.name[semicolon] = ',';
+}
+
+void convert_old_element(Element& slot, int kind, int shift_x, int shift_y) {
+    if (kind == KIND_DELETED) {
+        slot.xu = 0;
+        slot.yu = 0;
+        return;
+    }
+    slot.xu = w16(slot.xu - shift_x);
+    slot.yu = w16(slot.yu - shift_y);
+    if (kind == KIND_LINE || kind == KIND_SHAPE_2 || kind == KIND_SHAPE_5 || kind == KIND_SHAPE_9) {
+        slot.xv = w16(slot.xv - shift_x);
+        slot.yv = w16(slot.yv - shift_y);
+    }
+}
+
+void load_part(Run& run, int k) {
+    PartLoad load{run, k};
+    DesignTables& t = run.tables;
+    PictureFile& pf = run.picture;
+    PlistEntry& entry = t.plist[k];
+    const int power_first = t.power_pin_count;
+
+    to_upper_ascii(entry.name);
+    if (!pf.file.open(run.settings.library_path + entry.name + ".pic")) {
+        run.say(format("Error in loading:%s%s\n", run.settings.library_path.c_str(),
+                       entry.name.c_str()));
+        run.wait_key();
+        return;
+    }
+    // A file shorter than its header reads as an empty part.
+    pf.read_record();
+    PictureHeader header = decode_header(pf.record);
+    load.n_elements = header.element_count;
+    load.version = header.version;
+    load.shift_y = header.mode_word == 1 ? 80 : 161;
+    entry.record_count() = header.element_count;
+    entry.first_header() = w16(t.lib_count + 1);
+    int last_section = 0;
+    pf.read_record();
+
+    bool nested_part = false;
+    for (;;) {
+        const int h = t.lib_count + 1;
+        int j = h + 1;
+        if (j >= LIB_SLOTS) {
+            run.say("Library array full [push enter]\n");
+            run.wait_key();
+            load.abandon(Abandon::full);
+            return;
+        }
+
+        // Unit 1, up to and including the "p?" text.
+        bool got_p = false;
+        while (!got_p && load.read_element()) {
+            Element& e = load.slot(j);
+            e.clear();
+            e.xu = pf.word(0);
+            e.yu = pf.word(2);
+            e.kind = pf.record[4];
+            e.attr = pf.record[5];
+            e.xv = pf.word(6);
+            if (e.kind == KIND_TEXT) {
+                std::string text = pf.text_field();
+                prepare_lib_text(run, text);
+                got_p = starts_with(text, "p?");
+                e.name = std::move(text);
+                fix_pin_text(e, true);
+            } else {
+                e.yv = pf.word(8);
+                e.ref = pf.word(10);
+                e.aux = pf.word(12);
+                e.tag = pf.word(14);
+            }
+            if (load.version < 2) convert_old_element(e, e.kind, OLD_SHIFT_X, load.shift_y);
+            if (!load.next_lib_slot(j)) {
+                load.abandon(Abandon::full);
+                return;
+            }
+        }
+
+        // The unit count record.
+        int units = 1;
+        bool got_count_record = false;
+        std::string count_text;
+        if (load.read_element()) {
+            got_count_record = true;
+            count_text = pf.text_field();
+            if (starts_with(count_text, "p=")) units = std::atoi(count_text.c_str() + 2);
+            if (units > MAX_UNITS) {
+                run.say("Too many parts/package [push enter]\n");
+                run.wait_key();
+                load.abandon(Abandon::other);
+                return;
+            }
+        }
+        // A count below 1 (or no number) makes a one-unit section.
+        if (units < 1) units = 1;
+
+        Element& header_slot = load.slot(h);
+        header_slot.clear();
+        header_slot.set_kind_word(units);
+        const int unit_size = j - h;
+
+        // Pin numbers of units 2..n.
+        int listed = 0;
+        if (units >= 2) {
+            int fill = 0;
+            for (int r = 0; r < units - 1; ++r) {
+                std::string text;
+                if (load.read_element()) text = read_text(pf);
+                run.library.pins_text = text;
+                if (!starts_with(text, "%pins")) {
+                    run.say(format("Format error in part %s\n", entry.name.c_str()));
+                    run.wait_key();
+                    load.abandon(Abandon::other);
+                    return;
+                }
+                std::vector<std::string> words = split_words(text);
+                listed = static_cast<int>(words.size()) - 1;
+                for (std::size_t w = 1; w < words.size(); ++w) {
+                    // Numbers beyond the list's 100 entries are dropped, long ones cut.
+                    if (fill >= PIN_NUMBER_SLOTS) break;
+                    run.library.pin_number_list[fill++] = left_chars(words[w], PIN_NUMBER_CHARS);
+                }
+            }
+        }
+
+        // Units 2..n: copies of unit 1 with the listed pin numbers.
+        for (int u = 2; u <= units; ++u) {
+            int m = 0;
+            for (int s = 0; s < unit_size; ++s) {
+                int dst = h + 1 + (u - 1) * unit_size + s;
+                if (dst >= LIB_SLOTS) {
+                    run.say("Library array full [push enter]\n");
+                    run.wait_key();
+                    load.abandon(Abandon::full);
+                    return;
+                }
+                const Element& src = t.lib[h + 1 + s];
+                Element& d = load.slot(dst);
+                d = src;
+                d.name.clear();
+                if (d.kind == KIND_TEXT) {
+                    if (m < listed) {
+                        int index = (u - 2) * listed + m;
+                        std::string number =
+                            index < PIN_NUMBER_SLOTS ? run.library.pin_number_list[index] : "";
+                        d.name = run.settings.no_pin_designators == 1
+                                     ? number
+                                     : number + right_chars(src.name, 1);
+                        fix_pin_text(d, false);
+                    } else {
+                        d.name = src.name;
+                    }
+                    ++m;
+                }
+                if (!load.next_lib_slot(dst)) {
+                    load.abandon(Abandon::full);
+                    return;
+                }
+            }
+        }
+
+        if (units == 1 && got_count_record && contains(count_text, "=") && last_section == 0)
+            load.add_power_pin(count_text);
+
+        header_slot.xu = w16(unit_size * units);
+        t.lib_count = w16(h + unit_size * units);
+
+        // The trailing window: power-pin texts, "%cont", a nested part.
+        bool next_section = false;
+        bool window_done = false;
+        int passed = 0;
+        for (; passed < TRAILING_WINDOW; ++passed) {
+            if (load.all_read() || !load.read_element()) {
+                header_slot.xv = END_MARK;
+                window_done = true;
+                break;
+            }
+            std::string text = pf.text_field();
+            std::uint8_t kind = pf.record[4];
+            if (contains(text, "=") && last_section == 0) load.add_power_pin(text);
+            if (starts_with(text, "%cont")) {
+                header_slot.yu = w16(t.lib_count + 1);
+                header_slot.yv = w16(last_section);
+                last_section += 1;
+                t.lib_count = w16(t.lib_count + 1);
+                next_section = true;
+                break;
+            }
+            if (kind == KIND_TEXT) read_text(pf);
+            if (kind == KIND_PART) {
+                nested_part = true;
+                window_done = true;
+                break;
+            }
+        }
+        if (next_section) continue;
+        header_slot.yv = w16(last_section);
+
+        // The rest of the file is only scanned for a part element.
+        if (!window_done && passed == TRAILING_WINDOW && !load.all_read()) {
+            while (pf.read_record()) {
+                if (pf.record[4] == KIND_TEXT) read_text(pf);
+                if (pf.record[4] == KIND_PART) {
+                    nested_part = true;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+
+    pf.file.close();
+    t.lib_count = w16(t.lib_count + 1);
+    entry.last_section() = w16(last_section);
+    entry.no_nested_part() = nested_part ? 0 : 1;
+    entry.power_first() = w16(power_first);
+    entry.power_count() = w16(t.power_pin_count - power_first);
+    if (load.n_elements < 1) {
+        run.say(format("part not found:%s\n", entry.name.c_str()));
+        run.wait_key();
+    }
+}
+
+}  // namespace pavo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "model/element.h"
+
+namespace pavo {
+
+struct Run;
+
+constexpr int LIB_SLOT_LIMIT = 2490;
+constexpr int MAX_UNITS = 8;
+constexpr int TRAILING_WINDOW = 10;
+constexpr std::int16_t END_MARK = 1234;
+constexpr int OLD_SHIFT_X = 346;
+
+// Reads the drawing of plist entry k from "<library_path><NAME>.pic" into
+// lib_array and fills the entry's words.
+void load_part(Run& run, int k);
+// The in-place changes to a unit-1 text: trailing blanks, '|', and in "n"
+// mode the cut before the first lower-case letter after the first character.
+void prepare_lib_text(const Run& run, std::string& text);
+// Moves a unit-1 text's point past its first comma; turns the first ';' into ','.
+void fix_pin_text(Element& slot, bool unit_one);
+// Moves an element of an old-format part file to the current origin.
+void convert_old_element(Element& slot, int kind, int shift_x, int shift_y);
+
+}  // namespace pavo

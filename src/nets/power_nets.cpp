@@ -1,0 +1,112 @@
+#include "nets/power_nets.h"
+
+#include <algorithm>
+
+#include "app/run.h"
+#include "model/strings.h"
+#include "nets/net_table.h"
+
+namespace pavo {
+
+namespace {
+
+// The pin of a power-pin text's pin part: the first alternative, or with the
+// pin-number bit the second. Without a separator both are the whole part.
+std::string power_pin_choice(const std::string& pins, int pin_number_bit) {
+    std::size_t sep = pins.find(',');
+    if (sep == std::string::npos) sep = pins.find(';');
+    if (sep == std::string::npos) return pins;
+    return pin_number_bit != 0 ? pins.substr(sep + 1) : pins.substr(0, sep);
+}
+
+[[noreturn]] void out_of_space(Run& run, const char* message) {
+    run.say(message);
+    run.wait_key();
+    run.end(0);
+}
+
+}  // namespace
+
+void append_string(Run& run, platform::TextBlock& s, const std::string& item,
+                   std::size_t headroom) {
+    const std::size_t length = s.text.size() + item.size();
+    if (length > s.capacity - 2) {
+        std::size_t size = std::max(s.text.size() + headroom, length + 1);
+        if (!run.platform.allocator.grant(size)) out_of_space(run, "Out of string space!\n");
+        run.say(format("length=%d\n", static_cast<int>(length)));
+        s.capacity = size;
+    }
+    s.text += item;
+}
+
+platform::TextBlock join_strings(Run& run, const platform::TextBlock& a, const std::string& b) {
+    std::size_t size = a.text.size() + b.size() + 2;
+    if (!run.platform.allocator.grant(size)) out_of_space(run, "Out of string space>>>>\n");
+    return {a.text + b, size};
+}
+
+void collect_power_pins(Run& run, int k, const std::string& designator, int pin_number_bit) {
+    DesignTables& t = run.tables;
+    PowerNets& power = run.power;
+    if (k < 0 || k >= PLIST_SLOTS) return;
+    const PlistEntry& entry = t.plist[k];
+    const int first = entry.words[8];
+    const int count = entry.words[9];
+    for (int i = first; i < first + count; ++i) {
+        if (i < 0 || i >= POWER_PIN_SLOTS) continue;
+        const std::string& text = t.power_pins[i];
+        if (text.empty() || (text[0] != 'v' && text[0] != 'g')) continue;
+        std::size_t equals = text.find('=');
+        if (equals == std::string::npos) continue;
+        std::string name = text.substr(0, equals);
+        std::string pin = power_pin_choice(text.substr(equals + 1), pin_number_bit);
+        to_upper_ascii(pin);
+        if (pin == "NC") continue;
+
+        int j = 0;
+        while (j < power.power_net_count && power.power_net_names[j] != name) ++j;
+        bool created = false;
+        if (j == power.power_net_count) {
+            // An eleventh power name finds no room and is ignored.
+            if (power.power_net_count >= MAX_POWER_NETS) continue;
+            power.power_net_names[j] = name;
+            power.power_net_count += 1;
+            created = true;
+        }
+        std::string item = designator + "-" + pin + ",";
+        platform::TextBlock& list = power.power_net_members[j];
+        if (contains(list.text, item)) continue;
+        if (!created) {
+            append_string(run, list, item, POWER_HEADROOM);
+        } else {
+            std::size_t size = std::max(NEW_POWER_BLOCK, item.size() + 1);
+            if (!run.platform.allocator.grant(size))
+                out_of_space(run, "Out of string space for POWER nets\n");
+            list = {item, size};
+        }
+    }
+}
+
+void merge_power_net(Run& run, const std::string& net_name, const std::string& power_name) {
+    NetTable& nets = run.nets;
+    PowerNets& power = run.power;
+    int k = 1;
+    while (k <= nets.net_count && nets.net_names[k] != net_name) ++k;
+    if (k > nets.net_count) return;
+    std::string copy = copy_members(run, k);
+    if (!copy.empty() && copy.back() == ',') copy.pop_back();
+    for (int j = 0; j < power.power_net_count; ++j) {
+        if (power.power_net_names[j] != power_name) continue;
+        platform::TextBlock& list = power.power_net_members[j];
+        if (list.text.empty()) {
+            list = {copy, copy.size() + 1};
+        } else {
+            list = join_strings(run, list, copy);
+        }
+        nets.net_names[k].clear();
+        power.signal_count -= 1;
+        nets.net_members[k].text.clear();
+    }
+}
+
+}  // namespace pavo

@@ -1,0 +1,89 @@
+#include "trace/connectors.h"
+
+#include "app/ref_list.h"
+#include "app/run.h"
+#include "library/part_lookup.h"
+#include "model/geometry.h"
+#include "model/strings.h"
+
+namespace pavo {
+
+namespace {
+
+constexpr int LEFT_PROBE = -2;
+constexpr int RIGHT_PROBE = 20;
+constexpr int TEXT_SPAN = 30;
+constexpr int RIGHT_TEXT_GAP = 12;
+
+}  // namespace
+
+int connector_on_part(Run& run, std::int16_t cx, std::int16_t cy, int b) {
+    PinRange range = find_part(run, b);
+    const Element& inst = run.tables.pic[b];
+    run.place = {inst.xu, inst.yu};
+    const int orientation = inst.attr_orientation();
+    const std::int16_t left = w16(cx + LEFT_PROBE);
+    const std::int16_t right = w16(cx + RIGHT_PROBE);
+    for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
+        const Element& pin = run.tables.lib[i];
+        if (pin.kind_word() != KIND_PIN) continue;
+        Segment s = place_segment(run.place, pin, orientation);
+        if (near_segment(left, cy, s, 1)) return 1;
+        if (near_segment(right, cy, s, 1)) return 2;
+    }
+    return 0;
+}
+
+void attach_connector(Run& run, int e) {
+    DesignTables& t = run.tables;
+    const std::int16_t cx = t.pic[e].xu;
+    const std::int16_t cy = t.pic[e].yu;
+    const std::int16_t left = w16(cx + LEFT_PROBE);
+    const std::int16_t right = w16(cx + RIGHT_PROBE);
+
+    int side = 0;
+    for (int i = 1; i <= t.pic_count; ++i) {
+        const Element& el = t.pic[i];
+        if (el.is_part() && i != e) {
+            side = connector_on_part(run, cx, cy, i);
+            if (side > 0) break;
+        }
+        if (el.kind == KIND_LINE) {
+            Segment line{el.xu, el.yu, el.xv, el.yv};
+            if (near_segment(left, cy, line, 1)) {
+                side = 1;
+                break;
+            }
+            if (near_segment(right, cy, line, 1)) {
+                side = 2;
+                break;
+            }
+        }
+    }
+    const int page = run.settings.current_page;
+    if (side == 0) add_error(run, format("Unattached connector found on page %d", page));
+
+    const Segment span{w16(cx - TEXT_SPAN), cy, w16(cx + TEXT_SPAN), cy};
+    for (int i = 1; i <= t.pic_count; ++i) {
+        Element& text = t.pic[i];
+        if (text.kind != KIND_TEXT) continue;
+        std::int16_t x;
+        if (near_segment(text.xu, text.yu, span, 1)) {
+            x = text.xu;
+        } else if (text.ref == DEF_NET_MARK && near_segment(text.xv, text.yv, span, 1)) {
+            x = text.xv;
+        } else {
+            continue;
+        }
+        // A text on the wrong side is not this connector's; the scan goes on.
+        if ((side == 1 && x > w16(cx + RIGHT_TEXT_GAP)) || (side == 2 && x < cx)) {
+            run.follow.start_pin = text.name + ",";
+            text.set_kind_word(0);
+            text.name.clear();
+            return;
+        }
+    }
+    add_error(run, format("Can't find pin no. for connector on page %d", page));
+}
+
+}  // namespace pavo

@@ -1,0 +1,259 @@
+#include "trace/follower.h"
+
+#include "app/run.h"
+#include "drawing/wire_cleanup.h"
+#include "library/part_lookup.h"
+#include "model/strings.h"
+#include "trace/pin_names.h"
+
+namespace pavo {
+
+namespace {
+
+constexpr int TOUCH_TOL = 3;
+constexpr int PIN_END_TOL = 4;
+
+bool within(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by, int tol) {
+    return abs16(w16(ax - bx)) <= tol && abs16(w16(ay - by)) <= tol;
+}
+
+std::int16_t min16(std::int16_t a, std::int16_t b) {
+    return a < b ? a : b;
+}
+std::int16_t max16(std::int16_t a, std::int16_t b) {
+    return a < b ? b : a;
+}
+
+// Does a text touch the segment: its point, or for an added label its second point?
+bool text_on(const Element& text, const Segment& s) {
+    if (near_segment(text.xu, text.yu, s, 1)) return true;
+    return text.ref == DEF_NET_MARK && near_segment(text.xv, text.yv, s, 1);
+}
+
+void name_net(Run& run, int slot) {
+    FollowState& f = run.follow;
+    f.net_named = 1;
+    f.net_name = run.tables.pic[slot].name;
+    f.net_name_slot = slot;
+}
+
+// Makes line k the current line and follows it one level deeper.
+void branch_to(Run& run, int k) {
+    FollowState& f = run.follow;
+    const Element& line = run.tables.pic[k];
+    follow_push(run);
+    f.current_line = {line.xu, line.yu, line.xv, line.yv};
+    f.previous_line_index = f.current_line_index;
+    f.current_line_index = w16(k);
+    follow_net(run);
+    follow_pop(run);
+}
+
+}  // namespace
+
+void follow_push(Run& run) {
+    FollowState& f = run.follow;
+    if (f.follow_top > FOLLOW_LIMIT) {
+        run.say(
+            format("Net error----check schematic near pin %s for error:\n", f.start_pin.c_str()));
+        run.say("   a) no connector dot at line junction\n");
+        run.say("   b) break in line\n");
+        run.say("   c) line too small (less than 2 screen pixels)\n");
+        run.say("You may want to re-draw this net!\n");
+        run.end(0);
+    }
+    std::int16_t* frame = &f.follow_stack[f.follow_top];
+    frame[0] = f.scan_index;
+    frame[1] = f.current_line.xu;
+    frame[2] = f.current_line.yu;
+    frame[3] = f.current_line.xv;
+    frame[4] = f.current_line.yv;
+    frame[5] = f.current_line_index;
+    frame[6] = f.previous_line_index;
+    f.follow_top += FRAME_WORDS;
+}
+
+void follow_pop(Run& run) {
+    FollowState& f = run.follow;
+    f.follow_top -= FRAME_WORDS;
+    if (f.follow_top < 0) {
+        run.say("Stack underflow\n");
+        run.end(0);
+    }
+    const std::int16_t* frame = &f.follow_stack[f.follow_top];
+    f.scan_index = frame[0];
+    f.current_line = {frame[1], frame[2], frame[3], frame[4]};
+    f.current_line_index = frame[5];
+    f.previous_line_index = frame[6];
+}
+
+bool lines_touch(const Run& run, int k, const Segment& s) {
+    const Element& line = run.tables.pic[k];
+    const std::int16_t a = line.xu, b = line.yu, e = line.xv, f = line.yv;
+    if (within(a, b, s.xu, s.yu, TOUCH_TOL) || within(e, f, s.xu, s.yu, TOUCH_TOL) ||
+        within(a, b, s.xv, s.yv, TOUCH_TOL) || within(e, f, s.xv, s.yv, TOUCH_TOL))
+        return true;
+    // A line ending on the middle of a perpendicular one needs a dot.
+    if (abs16(w16(s.xu - s.xv)) < 2 && abs16(w16(b - f)) < 2) return false;
+    if (abs16(w16(s.yu - s.yv)) < 2 && abs16(w16(a - e)) < 2) return false;
+    const std::int16_t x_lo = w16(min16(s.xu, s.xv) - TOUCH_TOL),
+                       x_hi = w16(max16(s.xu, s.xv) + TOUCH_TOL);
+    const std::int16_t y_lo = w16(min16(s.yu, s.yv) - TOUCH_TOL),
+                       y_hi = w16(max16(s.yu, s.yv) + TOUCH_TOL);
+    auto inside = [&](std::int16_t x, std::int16_t y) {
+        return x >= x_lo && x <= x_hi && y >= y_lo && y <= y_hi;
+    };
+    return inside(a, b) || inside(e, f);
+}
+
+int find_dot_line(const Run& run, std::int16_t px, std::int16_t py, const Segment& s) {
+    const DesignTables& t = run.tables;
+    const std::int16_t x_lo = w16(min16(s.xu, s.xv) - TOUCH_TOL),
+                       x_hi = w16(max16(s.xu, s.xv) + TOUCH_TOL);
+    const std::int16_t y_lo = w16(min16(s.yu, s.yv) - TOUCH_TOL),
+                       y_hi = w16(max16(s.yu, s.yv) + TOUCH_TOL);
+    if (!(px > x_lo && px < x_hi && py > y_lo && py < y_hi)) return 0;
+    const bool given_vertical = abs16(w16(s.xu - s.xv)) < TOUCH_TOL;
+    const bool given_horizontal = abs16(w16(s.yu - s.yv)) < TOUCH_TOL;
+    for (int k = 1; k <= t.pic_count; ++k) {
+        const Element& line = t.pic[k];
+        if (line.kind != KIND_LINE) continue;
+        const std::int16_t kx_min = min16(line.xu, line.xv), kx_max = max16(line.xu, line.xv);
+        const std::int16_t ky_min = min16(line.yu, line.yv), ky_max = max16(line.yu, line.yv);
+        const bool y_inside = py > w16(ky_min - TOUCH_TOL) && py < w16(ky_max + TOUCH_TOL);
+        if (given_vertical && w16(ky_max - ky_min) < TOUCH_TOL && y_inside &&
+            px > w16(kx_min - TOUCH_TOL) && px < w16(kx_max + TOUCH_TOL))
+            return k;
+        if (given_horizontal && w16(kx_max - kx_min) < TOUCH_TOL && px >= w16(kx_min - TOUCH_TOL) &&
+            px <= w16(kx_max + TOUCH_TOL) && y_inside)
+            return k;
+    }
+    return 0;
+}
+
+void find_terminal(Run& run) {
+    FollowState& f = run.follow;
+    DesignTables& t = run.tables;
+    f.net_named = 0;
+    const int e = f.scan_index;
+    PinRange range = find_part(run, e);
+    const Element& inst = t.pic[e];
+    const int ref_number = inst.ref >> 6;
+    const int pin_number_flag = inst.ref & 32;
+    run.place = {inst.xu, inst.yu};
+    const int orientation = inst.word_orientation();
+    const Segment saved = f.current_line;
+
+    int pin = -1;
+    for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
+        const Element& p = t.lib[i];
+        if (p.kind_word() == KIND_PIN &&
+            pin_touches_line(run.place, p, saved.xu, saved.yu, saved.xv, saved.yv, orientation)) {
+            pin = i;
+            break;
+        }
+    }
+    if (pin < 0) return;
+
+    std::string pin_text = pin_name(run, pin, pin_number_flag);
+    if (f.pins_found == 0)
+        f.terminal_item = format("%s%d-%s", inst.name.c_str(), ref_number, pin_text.c_str());
+    if (f.terminal_item == f.start_pin) {
+        f.terminal_item.clear();
+        return;
+    }
+    follow_push(run);
+    f.current_line = place_segment(run.place, t.lib[pin], orientation);
+    if (f.current_line == saved) {
+        follow_pop(run);
+        return;
+    }
+    f.pins_found = 1;
+    if (f.first_terminal.empty()) {
+        f.first_terminal = f.terminal_item;
+    } else if (f.first_terminal == f.terminal_item) {
+        f.terminal_repeats += 1;
+    }
+
+    const Segment& pin_line = f.current_line;
+    for (int m = 1; m <= t.pic_count; ++m) {
+        if (t.pic[m].kind == KIND_TEXT && text_on(t.pic[m], pin_line)) {
+            name_net(run, m);
+            break;
+        }
+    }
+    if (f.net_named == 0) {
+        for (int m = 1; m <= t.pic_count; ++m) {
+            Element& dot = t.pic[m];
+            if (dot.kind != KIND_DOT || dot.xv != 0) continue;
+            if (!near_segment(dot.xu, dot.yu, pin_line, 1)) continue;
+            if (within(dot.xu, dot.yu, pin_line.xu, pin_line.yu, PIN_END_TOL - 1) ||
+                within(dot.xu, dot.yu, pin_line.xv, pin_line.yv, PIN_END_TOL - 1))
+                continue;
+            Element line;
+            line.xu = pin_line.xu;
+            line.yu = pin_line.yu;
+            line.kind = KIND_LINE;
+            line.xv = pin_line.xv;
+            line.yv = pin_line.yv;
+            // On a full page table the line is not added and the dot stays unused.
+            if (t.pic_last + 1 < PIC_SLOTS) {
+                run.say(format("adding line %d at terminal: %s\n", t.pic_last + 1,
+                               f.terminal_item.c_str()));
+                append_pic_element(run, line);
+                t.pic_count = t.pic_last;
+                dot.xv = 1;
+            }
+            break;
+        }
+    }
+    follow_pop(run);
+}
+
+void follow_net(Run& run) {
+    FollowState& f = run.follow;
+    DesignTables& t = run.tables;
+    f.net_named = 0;
+    f.scan_index = 1;
+
+    for (f.scan_index = 1; f.scan_index <= t.pic_count; ++f.scan_index) {
+        const Element& e = t.pic[f.scan_index];
+        f.net_named = 0;
+        if (e.kind == KIND_DELETED) continue;
+        if (e.kind == KIND_TEXT) {
+            if (text_on(e, f.current_line)) {
+                name_net(run, f.scan_index);
+                return;
+            }
+            continue;
+        }
+        if (right_chars(e.name, 3) == "GND" && near_segment(e.xu, e.yu, f.current_line, 1)) {
+            name_net(run, f.scan_index);
+            return;
+        }
+        if (e.is_part() && e.name != "GND" && e.name != "CONN") find_terminal(run);
+        if (f.net_named == 1) return;
+    }
+
+    if (f.terminal_repeats > REPEAT_LIMIT) return;
+
+    for (f.scan_index = 1; f.scan_index <= t.pic_count; ++f.scan_index) {
+        const Element& e = t.pic[f.scan_index];
+        if (e.kind == KIND_LINE) {
+            if (lines_touch(run, f.scan_index, f.current_line) &&
+                f.scan_index != f.current_line_index && f.scan_index != f.previous_line_index) {
+                branch_to(run, f.scan_index);
+                if (f.net_named == 1) return;
+            }
+        } else if (e.kind == KIND_DOT) {
+            int k = find_dot_line(run, e.xu, e.yu, f.current_line);
+            if (k != 0 && k != f.current_line_index && k != f.previous_line_index &&
+                !lines_touch(run, k, f.current_line)) {
+                branch_to(run, k);
+                if (f.net_named == 1) return;
+            }
+        }
+    }
+}
+
+}  // namespace pavo

@@ -1,0 +1,22 @@
+#include "trace/pin_names.h"
+
+#include "app/run.h"
+#include "model/strings.h"
+
+namespace pavo {
+
+std::string pin_name(const Run& run, int k, int pin_number_flag) {
+    const std::string& s = run.tables.lib[k].name;
+    std::size_t comma = s.find(',');
+    if (comma == std::string::npos) return s + ",";
+    std::string designator =
+        run.settings.no_pin_designators == 0 ? right_chars(s, 1) : std::string();
+    if (pin_number_flag == 32) {
+        std::string number = s.substr(comma + 1);
+        if (!number.empty()) number.pop_back();
+        return number + designator + ",";
+    }
+    return s.substr(0, comma) + designator + ",";
+}
+
+}  // namespace pavo

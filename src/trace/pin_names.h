@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace pavo {
+
+struct Run;
+
+// The pin text of lib_array pin k as it stands in a member item, ending in ",".
+std::string pin_name(const Run& run, int k, int pin_number_flag);
+
+}  // namespace pavo

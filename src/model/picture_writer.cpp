@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "model/element.h"
+#include "model/picture_text.h"
 
 namespace pavo {
 
@@ -39,32 +40,15 @@ void trim_trailing_blanks(std::string& s) {
 
 // A character that can end the beginning piece: the last continuation record
 // must not end in '~' and loses its trailing blanks.
-bool can_end_beginning(char c) { return c != ' ' && c != '~'; }
+bool can_end_beginning(char c) {
+    return c != ' ' && c != '~';
+}
 
 // Continuation records needed when the beginning piece has `begin` characters.
 std::size_t records_for(std::size_t length, std::size_t begin) {
     std::size_t rest = length - begin;
     if (rest <= END_PIECE) return 1;
     return 1 + (rest - END_PIECE + MIDDLE_PIECE - 1) / MIDDLE_PIECE;
-}
-
-std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (u < 0x20 || u > 0x7E) {
-            static const char* HEX = "0123456789abcdef";
-            out += "\\x";
-            out.push_back(HEX[u >> 4]);
-            out.push_back(HEX[u & 15]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -170,7 +154,9 @@ PicRecord line_record(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
     return words_record(KIND_LINE, x1, y1, x2, y2);
 }
 
-PicRecord dot_record(std::int16_t x, std::int16_t y) { return words_record(KIND_DOT, x, y, 0, 0); }
+PicRecord dot_record(std::int16_t x, std::int16_t y) {
+    return words_record(KIND_DOT, x, y, 0, 0);
+}
 
 PicRecord text_record(std::int16_t x, std::int16_t y, std::string text) {
     PicRecord r = words_record(KIND_TEXT, x, y, 0, 0);
@@ -210,26 +196,26 @@ PicRecord raw_record(const RecordBytes& bytes) {
     return r;
 }
 
-std::string picture_bytes(const PictureSpec& spec) {
+std::string picture_bytes(const PictureContent& content) {
     std::string out;
     std::size_t elements = 0;
-    for (const PicRecord& r : spec.records)
+    for (const PicRecord& r : content.records)
         if (r.is_element()) ++elements;
-    if (!spec.element_count && elements > 32767)
+    if (!content.element_count && elements > 32767)
         throw PictureError(0, "more than 32767 elements: give the count explicitly");
-    std::int16_t count = spec.element_count.value_or(static_cast<std::int16_t>(elements));
+    std::int16_t count = content.element_count.value_or(static_cast<std::int16_t>(elements));
 
     put_word(out, count);
-    put_word(out, spec.mode_word);
-    put_word(out, spec.origin_x);
-    put_word(out, spec.origin_y);
-    out.push_back(static_cast<char>(spec.sheet));
+    put_word(out, content.mode_word);
+    put_word(out, content.origin_x);
+    put_word(out, content.origin_y);
+    out.push_back(static_cast<char>(content.sheet));
     out.push_back('\0');
-    out.push_back(static_cast<char>(spec.version_byte));
+    out.push_back(static_cast<char>(content.version_byte));
     out.append(5, '\0');
-    out.append(reinterpret_cast<const char*>(spec.reserved.data()), spec.reserved.size());
+    out.append(reinterpret_cast<const char*>(content.reserved.data()), content.reserved.size());
 
-    for (const PicRecord& r : spec.records) {
+    for (const PicRecord& r : content.records) {
         auto head = [&] {
             put_word(out, r.xu);
             put_word(out, r.yu);
@@ -248,13 +234,13 @@ std::string picture_bytes(const PictureSpec& spec) {
             case PicRecord::Form::text: {
                 head();
                 // Before version 1 a part's text is its field alone.
-                if (r.kind == KIND_PART && spec.version() < 1) {
+                if (r.kind == KIND_PART && content.version() < 1) {
                     std::string kept = r.text;
                     trim_trailing_blanks(kept);
                     if (r.text.size() > FIELD_SIZE || kept != r.text ||
                         r.text.find('\0') != std::string::npos)
                         throw PictureError(
-                            r.line, "part text " + quoted(r.text) +
+                            r.line, "part text " + quote_string(r.text) +
                                         " does not fit the field of a version-0 file (at most "
                                         "8 characters, no trailing blank, no NUL)");
                     put_padded(out, r.text, FIELD_SIZE);
@@ -262,7 +248,7 @@ std::string picture_bytes(const PictureSpec& spec) {
                 }
                 std::string why;
                 std::optional<TextRecords> split = split_text(r.text, &why);
-                if (!split) throw PictureError(r.line, "text " + quoted(r.text) + ": " + why);
+                if (!split) throw PictureError(r.line, "text " + quote_string(r.text) + ": " + why);
                 out.append(reinterpret_cast<const char*>(split->field.data()), FIELD_SIZE);
                 for (const RecordBytes& c : split->continuations)
                     out.append(reinterpret_cast<const char*>(c.data()), CONT_SIZE);
@@ -270,13 +256,14 @@ std::string picture_bytes(const PictureSpec& spec) {
             }
             case PicRecord::Form::field:
                 if (r.text.size() > FIELD_SIZE)
-                    throw PictureError(r.line, "field " + quoted(r.text) + " is longer than 8 bytes");
+                    throw PictureError(r.line,
+                                       "field " + quote_string(r.text) + " is longer than 8 bytes");
                 head();
                 put_padded(out, r.text, FIELD_SIZE);
                 break;
             case PicRecord::Form::cont:
                 if (r.text.size() > CONT_SIZE)
-                    throw PictureError(r.line, "continuation record " + quoted(r.text) +
+                    throw PictureError(r.line, "continuation record " + quote_string(r.text) +
                                                    " is longer than 16 bytes");
                 put_padded(out, r.text, CONT_SIZE);
                 break;
@@ -285,19 +272,18 @@ std::string picture_bytes(const PictureSpec& spec) {
                 break;
         }
     }
-    if (spec.truncate_to) {
-        if (*spec.truncate_to > out.size())
-            throw PictureError(spec.truncate_line, "cannot truncate to " +
-                                                       std::to_string(*spec.truncate_to) +
-                                                       " bytes: the file has only " +
-                                                       std::to_string(out.size()));
-        out.resize(*spec.truncate_to);
+    if (content.truncate_to) {
+        if (*content.truncate_to > out.size())
+            throw PictureError(content.truncate_line,
+                               "cannot truncate to " + std::to_string(*content.truncate_to) +
+                                   " bytes: the file has only " + std::to_string(out.size()));
+        out.resize(*content.truncate_to);
     }
     return out;
 }
 
-void write_picture(const PictureSpec& spec, const std::string& path) {
-    std::string bytes = picture_bytes(spec);
+void write_picture(const PictureContent& content, const std::string& path) {
+    std::string bytes = picture_bytes(content);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) throw PictureError(0, "cannot create " + path);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

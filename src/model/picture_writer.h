@@ -51,7 +51,7 @@ struct PicRecord {
     bool is_element() const { return form != Form::cont; }
 };
 
-struct PictureSpec {
+struct PictureContent {
     // Header count; by default the number of element records.
     std::optional<std::int16_t> element_count;
     std::int16_t mode_word = 0;
@@ -107,8 +107,8 @@ Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& fo
 std::string bytes_text(const std::uint8_t* bytes, std::size_t size);
 
 // The whole file. Throws PictureError.
-std::string picture_bytes(const PictureSpec& spec);
+std::string picture_bytes(const PictureContent& content);
 // Writes the file to `path`. Throws PictureError.
-void write_picture(const PictureSpec& spec, const std::string& path);
+void write_picture(const PictureContent& content, const std::string& path);
 
 }  // namespace pavo

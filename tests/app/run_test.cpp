@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/design.h"
+
+namespace pavo {
+namespace {
+
+using testing::Design;
+using testing::DesignRun;
+using testing::GATE_PART;
+using V = std::vector<std::string>;
+
+// Two GATE instances u12 and u13 whose pins 4 and 1 a wire joins.
+const char* const TWO_GATES = R"(
+part 100 100 768 "u:GATE"
+part 300 100 832 "u:GATE"
+line 160 100 280 100
+text 200 100 "CLK"
+)";
+
+TEST(WholeRun, TheRoadOfOnePin) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("demo", TWO_GATES);
+    DesignRun r = d.run("demo");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.net_body(), (V{"CLK----u12-4,u13-1", "GROUND----u12-7,u13-7"}));
+    EXPECT_EQ(r.ref, "u12 GATE 1 1\r\nu13 GATE 1 1\r\n");
+    std::string tail =
+        "Loaded 5 elements\n"
+        "Removed 0 non-orthogonal or small lines\n"
+        "Combined 0 connecting lines\n"
+        "Added 0 lines\n"
+        "Loading part: GATE\n"
+        "Processing part:u12\n"
+        "Processing part:u13\n"
+        "Number of signals found=2\n"
+        "Processing time:0.0\n";
+    ASSERT_GE(r.console.size(), tail.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - tail.size()), tail);
+    EXPECT_EQ(r.key_waits, 0);
+}
+
+TEST(WholeRun, NetlistHeader) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("demo", TWO_GATES);
+    DesignRun r = d.run("demo");
+    V lines = r.net_lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("Netlist for design: /", 0), 0u);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 5), "/DEMO");
+    EXPECT_EQ(lines[1], "Time: 9:05");
+    EXPECT_EQ(lines[2], "Date: 12/22/126 Tue");
+    EXPECT_EQ(lines[3], "Processing time:0.0");
+    EXPECT_EQ(lines[4], "Number of signals found=2");
+}
+
+TEST(WholeRun, DefaultNamesJoinThreePinsOnOneUnlabelledWire) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("demo", R"(
+part 100 100 64 "u:GATE"
+part 300 100 128 "u:GATE"
+part 500 100 192 "u:GATE"
+line 160 100 280 100
+line 280 100 480 100
+)");
+    DesignRun r = d.run("demo");
+    EXPECT_EQ(r.status, 0);
+    // u1-4 reaches u2-1 (def0); u2-1's own trace finds def0; u2-4 is unconnected;
+    // u3-1 walks back past u2-1 to the label on u1-4.
+    ASSERT_FALSE(r.net_body().empty());
+    EXPECT_EQ(r.net_body()[0], "def0----u1-4,u2-1,u3-1");
+}
+
+TEST(WholeRun, UnconnectedPinsAreInNoNet) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("demo", R"(part 100 100 64 "u:GATE")");
+    DesignRun r = d.run("demo");
+    EXPECT_EQ(r.net_body(), (V{"GROUND----u1-7"}));
+}
+
+TEST(WholeRun, APageSeriesCollectsNetsAcrossPages) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("boardp1", R"(
+part 100 100 64 "u:GATE"
+line 160 100 200 100
+text 180 100 "DATA"
+)");
+    d.page("boardp2", R"(
+part 100 100 128 "u:GATE"
+line 40 100 80 100
+text 60 100 "DATA"
+)");
+    DesignRun r = d.run("boardp2", "p", "1 2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.net_body(), (V{"DATA----u1-4,u2-1", "GROUND----u1-7,u2-7"}));
+    EXPECT_NE(r.console.find("Reading file "), std::string::npos);
+    EXPECT_NE(r.console.find("BOARDp2\n"), std::string::npos);
+    EXPECT_NE(r.console.find("Loading part: GATE\n"), r.console.rfind("Loading part: GATE\n"))
+        << "the part is loaded again for the second page";
+}
+
+TEST(WholeRun, MissingPageIsReportedAndTheRunGoesOn) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("xp1", TWO_GATES);
+    DesignRun r = d.run("xp1", "p", "1 2");
+    EXPECT_EQ(r.status, 0);
+    // The emptied table keeps the previous page's count.
+    EXPECT_NE(r.console.find("Xp2\nCan't open this file:"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("Xp2\nLoaded 6 elements\n"), std::string::npos) << r.console;
+    EXPECT_EQ(r.key_waits, 1);
+    EXPECT_EQ(r.net_body(), (V{"CLK----u12-4,u13-1", "GROUND----u12-7,u13-7"}));
+}
+
+TEST(WholeRun, ConnectorsJoinPagesAndUnattachedOnesAreListed) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    // Page 1: u1 pin 4 ends at (160,100); a connector at (190,100) has its left
+    // probe (188,100) on the wire and its text right of cx + 12.
+    d.page("cp1", R"(
+part 100 100 64 "u:GATE"
+line 160 100 188 100
+part 190 100 0 "CONN"
+text 210 100 "SIG"
+part 400 400 0 "CONN"
+)");
+    // Page 2: a connector attached at its right probe (cx + 20) to u2's pin 1,
+    // its text left of cx.
+    d.page("cp2", R"(
+part 100 100 128 "u:GATE"
+part 60 100 0 "CONN"
+text 40 100 "SIG"
+)");
+    DesignRun r = d.run("cp1", "p", "1 2");
+    EXPECT_EQ(r.status, 0);
+    V lines = r.net_lines();
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[5], "******found 2 errors:");
+    EXPECT_EQ(lines[6], "Unattached connector found on page 1");
+    EXPECT_EQ(lines[7], "Can't find pin no. for connector on page 1");
+    EXPECT_NE(r.console.find("******Found 2 errors----see netlist file\n"), std::string::npos);
+    // The connector's text is an item of the net on each page.
+    EXPECT_EQ(r.net_body(), (V{"def0----SIG,u1-4", "def1----SIG,u2-1", "GROUND----u1-7,u2-7"}));
+}
+
+TEST(WholeRun, OnlyNineteenErrorsAreListed) {
+    Design d;
+    std::string page;
+    for (int i = 0; i < 11; ++i)
+        page += "part " + std::to_string(100 + 100 * i) + " 500 0 \"CONN\"\n";
+    d.page("e", page);
+    DesignRun r = d.run("e");
+    V lines = r.net_lines();
+    ASSERT_GE(lines.size(), 25u);
+    EXPECT_EQ(lines[5], "******found 19 errors:");
+    EXPECT_EQ(lines[24], "Unattached connector found on page 1");
+    EXPECT_NE(r.console.find("******Found 19 errors"), std::string::npos);
+}
+
+TEST(WholeRun, DrawnGroundJoinsThePowerNetOnlyWhenOneExists) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.part("RES", R"(
+line -266 -111 -246 -111
+text -262 -111 "1"
+text -230 -100 "r?"
+text -230 -90 "p?"
+)");
+    d.page("g", R"(
+part 100 100 64 "u:GATE"
+part 100 300 128 "r:RES"
+line 160 100 200 100
+part 200 100 0 "GND"
+line 80 300 40 300
+part 40 300 0 "GND"
+)");
+    DesignRun r = d.run("g");
+    EXPECT_EQ(r.net_body(), (V{"GROUND----u1-7,u1-4,r2-1"}));
+    EXPECT_NE(r.console.find("Number of signals found=1\n"), std::string::npos);
+
+    Design plain;
+    plain.part("RES", R"(
+line -266 -111 -246 -111
+text -262 -111 "1"
+text -230 -100 "r?"
+text -230 -90 "p?"
+)");
+    plain.page("g", R"(
+part 100 300 128 "r:RES"
+line 80 300 40 300
+part 40 300 0 "GND"
+)");
+    DesignRun p = plain.run("g");
+    EXPECT_EQ(p.net_body(), (V{"GND----r2-1"}));
+    EXPECT_EQ(p.ref, "");
+}
+
+TEST(WholeRun, UnnamedLoopEndsTheRunWithTheNetError) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("loop", R"(
+part 100 100 64 "u:GATE"
+line 160 100 200 100
+line 200 100 200 200
+line 200 200 300 200
+line 300 200 300 100
+line 300 100 200 100
+)");
+    DesignRun r = d.run("loop");
+    EXPECT_EQ(r.status, 0);
+    std::string tail =
+        "Net error----check schematic near pin u1-4, for error:\n"
+        "   a) no connector dot at line junction\n"
+        "   b) break in line\n"
+        "   c) line too small (less than 2 screen pixels)\n"
+        "You may want to re-draw this net!\n";
+    ASSERT_GE(r.console.size(), tail.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - tail.size()), tail);
+    EXPECT_EQ(r.net, "") << "nothing of the run is written";
+}
+
+TEST(WholeRun, MissingPartIsReportedAndTheRunGoesOn) {
+    Design d;
+    d.page("m", R"(part 100 100 64 "u:NOPART")");
+    DesignRun r = d.run("m");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.console.find("Loading part: NOPART\nError in loading:"), std::string::npos);
+    EXPECT_EQ(r.key_waits, 1);
+    // The entry of a part that could not be read keeps its zero words.
+    EXPECT_EQ(r.ref, "u:NOPART1 NOPART 0 1\r\n");
+}
+
+TEST(WholeRun, UnwritableNetlistIsADiskError) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("w", TWO_GATES);
+    std::filesystem::create_directory(d.dir() + "/W.net");
+    DesignRun r = d.run("w");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console.substr(r.console.size() - 25), "Disk error----push ENTER\n");
+    EXPECT_EQ(r.key_waits, 1);
+}
+
+TEST(WholeRun, FullDiskWhileWritingTheNetlistIsADiskError) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("w", TWO_GATES);
+    std::filesystem::create_symlink("/dev/full", d.dir() + "/W.net");
+    DesignRun r = d.run("w");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console.substr(r.console.size() - 25), "Disk error----push ENTER\n");
+    EXPECT_FALSE(std::filesystem::exists(d.dir() + "/W.ref"))
+        << "no reference list after a failed netlist";
+}
+
+TEST(WholeRun, FailedCloseOfTheReferenceListGivesStatus255) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("w", TWO_GATES);
+    std::filesystem::create_symlink("/dev/full", d.dir() + "/W.ref");
+    DesignRun r = d.run("w");
+    EXPECT_EQ(r.status, 255);
+}
+
+TEST(WholeRun, UsageMessageEndsWithStatusZero) {
+    Design d;
+    DesignRun r = d.run_args({"demo", "p"}, "", "demo");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.console.find("Incorrect command line format\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pavo

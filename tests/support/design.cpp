@@ -1,0 +1,84 @@
+#include "support/design.h"
+
+#include <filesystem>
+
+#include "app/pavo.h"
+#include "model/picture_text.h"
+
+namespace pavo::testing {
+
+const char* const GATE_PART = R"(
+version 3
+line -266 -111 -246 -111
+text -262 -111 "1"
+line -206 -111 -186 -111
+text -200 -111 "4"
+text -230 -100 "u?"
+text -230 -90 "p?"
+text 0 0 "g=7"
+)";
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> DesignRun::net_lines() const {
+    return split_lines(net);
+}
+
+std::vector<std::string> DesignRun::net_body() const {
+    std::vector<std::string> lines = net_lines();
+    std::size_t skip = 5;
+    if (lines.size() > 5 && lines[5].rfind("******found ", 0) == 0)
+        skip = 6 + std::stoul(lines[5].substr(12));
+    if (lines.size() <= skip) return {};
+    return {lines.begin() + static_cast<long>(skip), lines.end()};
+}
+
+void Design::page(const std::string& name, const std::string& source) {
+    dir_.write(name + ".pic", build_picture(source));
+}
+
+void Design::part(const std::string& name, const std::string& source) {
+    dir_.write("lib/" + name + ".pic", build_picture(source));
+}
+
+DesignRun Design::run(const std::string& root, const std::string& pin_mode,
+                      const std::string& input) {
+    return run_args({dir_.str() + "/" + root, pin_mode, lib_dir()}, input, root);
+}
+
+DesignRun Design::run_args(const std::vector<std::string>& args, const std::string& input,
+                           const std::string& root) {
+    TestRun t(input);
+    t.clock.reading = {9, 5, 0, 0, 22, 12, 2026, 2};
+    DesignRun result;
+    result.status = run_pavo(t.platform, args);
+    result.console = t.console.output;
+    result.key_waits = t.console.key_waits;
+    (void)root;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        // Only real files: a test may put a link to a device in an output's place.
+        if (entry.is_symlink() || !entry.is_regular_file()) continue;
+        std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".net")
+            result.net = read_file(entry.path());
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".ref")
+            result.ref = read_file(entry.path());
+    }
+    return result;
+}
+
+}  // namespace pavo::testing

@@ -1,0 +1,109 @@
+// Whole runs on the largest pages a drawing can hold: many 14-pin parts whose
+// pins are joined by wires drawn in pieces through junction dots, half of the
+// nets labelled. Every trace scans the whole page at every level, so these
+// pages bound the time of a run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/pavo.h"
+#include "model/picture_writer.h"
+
+namespace {
+
+using namespace pavo;
+
+// A 14-pin part: pins 1..7 down the left side, 8..14 up the right side.
+PictureContent dip14() {
+    PictureContent part;
+    for (int i = 0; i < 7; ++i) {
+        std::int16_t y = static_cast<std::int16_t>(-111 + 20 * i);
+        part.records.push_back(line_record(-266, y, -246, y));
+        part.records.push_back(text_record(-262, y, std::to_string(i + 1)));
+        part.records.push_back(line_record(-206, y, -186, y));
+        part.records.push_back(text_record(-200, y, std::to_string(14 - i)));
+    }
+    part.records.push_back(text_record(-230, -100, "u?"));
+    part.records.push_back(text_record(-230, -90, "p?"));
+    part.records.push_back(text_record(0, 0, "g=7"));
+    part.records.push_back(text_record(0, 0, "v=14"));
+    return part;
+}
+
+// A grid of parts; the right pins of each part are wired to the left pins of
+// the next one in its row, `split` of every 10 wires in two pieces with a dot.
+PictureContent dense_page(int columns, int rows, int split) {
+    PictureContent page;
+    const int pitch_x = 120;
+    const int pitch_y = 160;
+    int ref = 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            std::int16_t x = static_cast<std::int16_t>(100 + c * pitch_x);
+            std::int16_t y = static_cast<std::int16_t>(100 + r * pitch_y);
+            page.records.push_back(
+                part_record(x, y, static_cast<std::int16_t>(ref++ << 6), "u:DIP14"));
+        }
+    int wire = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c + 1 < columns; ++c)
+            for (int i = 0; i < 7; ++i) {
+                std::int16_t x0 = static_cast<std::int16_t>(100 + c * pitch_x + 60);
+                std::int16_t x1 = static_cast<std::int16_t>(100 + (c + 1) * pitch_x - 20);
+                std::int16_t y = static_cast<std::int16_t>(100 + r * pitch_y + 20 * i);
+                if (wire % 10 < split) {
+                    std::int16_t mid = static_cast<std::int16_t>((x0 + x1) / 2);
+                    page.records.push_back(line_record(x0, y, mid, y));
+                    page.records.push_back(line_record(mid, y, x1, y));
+                    page.records.push_back(dot_record(mid, y));
+                } else {
+                    page.records.push_back(line_record(x0, y, x1, y));
+                }
+                if (wire % 2 == 0)
+                    page.records.push_back(text_record(static_cast<std::int16_t>(x0 + 10), y,
+                                                       "N" + std::to_string(wire)));
+                ++wire;
+            }
+    return page;
+}
+
+class NullConsole : public platform::Console {
+  public:
+    void write(std::string_view) override {}
+    std::optional<std::string> read_word() override { return "1"; }
+    void wait_key() override {}
+};
+
+void run_page(benchmark::State& state, const PictureContent& page) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pavo-bench";
+    std::filesystem::create_directories(dir / "lib");
+    write_picture(dip14(), (dir / "lib" / "DIP14.pic").string());
+    write_picture(page, (dir / "BENCH.pic").string());
+    state.counters["elements"] = static_cast<double>(page.records.size());
+    NullConsole console;
+    platform::FixedClock clock;
+    platform::Allocator allocator;
+    platform::Platform platform{console, clock, allocator};
+    for (auto _ : state) {
+        int status = run_pavo(platform, {(dir / "bench").string(), "p", (dir / "lib").string()});
+        if (status != 0) state.SkipWithError("run failed");
+    }
+}
+
+// 12 x 10 parts, 1680 pins: 1891 elements with 4 of 10 wires in pieces.
+void BM_dense_page(benchmark::State& state) {
+    run_page(state, dense_page(12, 10, 4));
+}
+BENCHMARK(BM_dense_page)->Unit(benchmark::kMillisecond);
+
+// Fewer parts, every wire in two pieces through a dot.
+void BM_wires_through_dots(benchmark::State& state) {
+    run_page(state, dense_page(8, 9, 10));
+}
+BENCHMARK(BM_wires_through_dots)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -314,8 +314,10 @@ void load_part(Run& run, int k) {
         // The rest of the file is only scanned for a part element.
         if (!window_done && passed == TRAILING_WINDOW && !load.all_read()) {
             while (pf.read_record()) {
-                if (pf.record[4] == KIND_TEXT) read_text(pf);
-                if (pf.record[4] == KIND_PART) {
+                // read_text leaves a continuation record in the buffer.
+                std::uint8_t kind = pf.record[4];
+                if (kind == KIND_TEXT) read_text(pf);
+                if (kind == KIND_PART) {
                     nested_part = true;
                     break;
                 }

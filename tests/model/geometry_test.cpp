@@ -54,37 +54,36 @@ TEST_P(NearSegment, Box) {
     EXPECT_EQ(near_segment(c.px, c.py, c.x2, c.y2, c.x1, c.y1, c.along), c.hit) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NearSegment,
-    ::testing::Values(
-        // Horizontal (y extent 1): `along` beyond the ends, 5 across.
-        NearCase{"h before start", 7, 25, 10, 20, 30, 21, 3, true},
-        NearCase{"h below", 20, 26, 10, 20, 30, 21, 3, true},
-        NearCase{"h too far before", 6, 25, 10, 20, 30, 21, 3, false},
-        NearCase{"h too far below", 20, 27, 10, 20, 30, 21, 3, false},
-        NearCase{"h above", 20, 15, 10, 20, 30, 21, 3, true},
-        NearCase{"h too far above", 20, 14, 10, 20, 30, 21, 3, false},
-        NearCase{"h past end", 33, 20, 10, 20, 30, 21, 3, true},
-        NearCase{"h past end along 1", 32, 20, 10, 20, 30, 21, 1, false},
-        // Vertical (x extent 2).
-        NearCase{"v along 3", 15, 17, 10, 20, 12, 60, 3, true},
-        NearCase{"v along 1", 15, 17, 10, 20, 12, 60, 1, false},
-        NearCase{"v right", 17, 40, 10, 20, 12, 60, 1, true},
-        NearCase{"v too far right", 18, 40, 10, 20, 12, 60, 1, false},
-        NearCase{"v left", 5, 61, 10, 20, 12, 60, 1, true},
-        NearCase{"v too far left", 4, 61, 10, 20, 12, 60, 1, false},
-        // Slanted: never near, not even at its own ends.
-        NearCase{"slanted start", 0, 0, 0, 0, 10, 10, 3, false},
-        NearCase{"slanted middle", 5, 5, 0, 0, 10, 10, 3, false},
-        NearCase{"slanted end", 10, 10, 0, 0, 10, 10, 3, false},
-        // Both extents below 3: horizontal, so `along` applies in x.
-        NearCase{"point box corner", 4, 0, 5, 5, 5, 5, 1, true},
-        NearCase{"point box far corner", 6, 10, 5, 5, 5, 5, 1, true},
-        NearCase{"point box left", 3, 5, 5, 5, 5, 5, 1, false},
-        NearCase{"point box below", 5, 11, 5, 5, 5, 5, 1, false},
-        NearCase{"point box above", 5, -1, 5, 5, 5, 5, 1, false},
-        NearCase{"small square across", 0, 7, 0, 0, 2, 2, 1, true},
-        NearCase{"small square along", -4, 0, 0, 0, 2, 2, 1, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, NearSegment,
+                         ::testing::Values(
+                             // Horizontal (y extent 1): `along` beyond the ends, 5 across.
+                             NearCase{"h before start", 7, 25, 10, 20, 30, 21, 3, true},
+                             NearCase{"h below", 20, 26, 10, 20, 30, 21, 3, true},
+                             NearCase{"h too far before", 6, 25, 10, 20, 30, 21, 3, false},
+                             NearCase{"h too far below", 20, 27, 10, 20, 30, 21, 3, false},
+                             NearCase{"h above", 20, 15, 10, 20, 30, 21, 3, true},
+                             NearCase{"h too far above", 20, 14, 10, 20, 30, 21, 3, false},
+                             NearCase{"h past end", 33, 20, 10, 20, 30, 21, 3, true},
+                             NearCase{"h past end along 1", 32, 20, 10, 20, 30, 21, 1, false},
+                             // Vertical (x extent 2).
+                             NearCase{"v along 3", 15, 17, 10, 20, 12, 60, 3, true},
+                             NearCase{"v along 1", 15, 17, 10, 20, 12, 60, 1, false},
+                             NearCase{"v right", 17, 40, 10, 20, 12, 60, 1, true},
+                             NearCase{"v too far right", 18, 40, 10, 20, 12, 60, 1, false},
+                             NearCase{"v left", 5, 61, 10, 20, 12, 60, 1, true},
+                             NearCase{"v too far left", 4, 61, 10, 20, 12, 60, 1, false},
+                             // Slanted: never near, not even at its own ends.
+                             NearCase{"slanted start", 0, 0, 0, 0, 10, 10, 3, false},
+                             NearCase{"slanted middle", 5, 5, 0, 0, 10, 10, 3, false},
+                             NearCase{"slanted end", 10, 10, 0, 0, 10, 10, 3, false},
+                             // Both extents below 3: horizontal, so `along` applies in x.
+                             NearCase{"point box corner", 4, 0, 5, 5, 5, 5, 1, true},
+                             NearCase{"point box far corner", 6, 10, 5, 5, 5, 5, 1, true},
+                             NearCase{"point box left", 3, 5, 5, 5, 5, 5, 1, false},
+                             NearCase{"point box below", 5, 11, 5, 5, 5, 5, 1, false},
+                             NearCase{"point box above", 5, -1, 5, 5, 5, 5, 1, false},
+                             NearCase{"small square across", 0, 7, 0, 0, 2, 2, 1, true},
+                             NearCase{"small square along", -4, 0, 0, 0, 2, 2, 1, false}));
 
 class PinTouchesLine : public ::testing::Test {
   protected:

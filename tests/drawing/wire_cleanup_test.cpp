@@ -1,0 +1,366 @@
+#include "drawing/wire_cleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/run.h"
+#include "model/picture_text.h"
+#include "model/table_ops.h"
+#include "support/test_run.h"
+
+namespace pavo {
+namespace {
+
+using pavo::testing::TempDir;
+using pavo::testing::TestRun;
+
+Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
+    Element e;
+    e.kind = kind;
+    e.xu = w16(xu);
+    e.yu = w16(yu);
+    e.xv = w16(xv);
+    e.yv = w16(yv);
+    e.name = std::move(name);
+    return e;
+}
+
+Element pin(int xu, int yu, int xv, int yv, std::string text) {
+    return make(KIND_PIN, xu, yu, xv, yv, std::move(text));
+}
+
+// A page built slot by slot, with part types planted straight into the library.
+struct Sheet {
+    TestRun t;
+    pavo::Run& run = *t.run;
+    DesignTables& tab = t.run->tables;
+
+    Sheet() {
+        allocate_tables(run);
+        tab.pic_count = 0;
+        tab.pic_last = 0;
+    }
+    int add(const Element& e) {
+        tab.pic_count += 1;
+        tab.pic[tab.pic_count] = e;
+        tab.pic_last = tab.pic_count;
+        return tab.pic_count;
+    }
+    int line(int xu, int yu, int xv, int yv) { return add(make(KIND_LINE, xu, yu, xv, yv)); }
+    int dot(int x, int y) { return add(make(KIND_DOT, x, y, 0, 0)); }
+    int part(int k, int x, int y, std::string name, int attr = 0) {
+        Element e = make(static_cast<std::uint8_t>(KIND_PART + k), x, y, 0, 0, std::move(name));
+        e.attr = static_cast<std::uint8_t>(attr);
+        return add(e);
+    }
+    // Plist entry k: one section of one unit holding `body`.
+    void put_part(int k, const std::vector<Element>& body) {
+        const int h = tab.lib_count + 1;
+        Element& header = tab.lib[h];
+        header = Element{};
+        header.xu = w16(static_cast<int>(body.size()));
+        header.set_kind_word(1);
+        header.yu = w16(h + static_cast<int>(body.size()));
+        for (std::size_t i = 0; i < body.size(); ++i)
+            tab.lib[h + 1 + static_cast<int>(i)] = body[i];
+        tab.lib_count = w16(h + static_cast<int>(body.size()));
+        tab.plist[k].first_header() = w16(h);
+        tab.plist[k].record_count() = w16(static_cast<int>(body.size()) + 1);
+        tab.plist[k].name = "P" + std::to_string(k);
+        if (tab.plist_count < k) tab.plist_count = w16(k);
+    }
+    const std::string& out() const { return t.console.output; }
+};
+
+Segment seg(const Element& e) {
+    return {e.xu, e.yu, e.xv, e.yv};
+}
+
+// ---- load_page ----
+
+TEST(LoadPage, ReadsThePageAndRunsTheThreePasses) {
+    TempDir dir;
+    dir.write("page.pic", build_picture(R"(
+version 3
+line 100 10 100 50
+dot 100 50
+line 101 50 101 90
+line 0 0 2 1
+line 0 0 30 30
+text 300 300 "A"
+line 200 200 260 200
+dot 500 500
+line 400 0 400 60
+line 400 70 400 100
+)"));
+    Sheet s;
+    s.tab.power_pins[0] = "g=7";
+    s.tab.power_pin_count = 1;
+    s.tab.plist_count = 3;
+    s.run.settings.page_file_name = dir.str() + "/page";
+    load_page(s.run);
+    EXPECT_EQ(s.out(),
+              "Loaded 11 elements\n"
+              "Found small line\n"
+              "Removed 2 non-orthogonal or small lines\n"
+              "Combined 1 connecting lines\n");
+    EXPECT_EQ(s.tab.pic_count, 11);
+    EXPECT_EQ(s.tab.pic_last, 11);
+    EXPECT_EQ(s.tab.pic[11].kind, KIND_DELETED);
+    EXPECT_EQ(seg(s.tab.pic[1]), (Segment{100, 10, 100, 90}));
+    EXPECT_EQ(s.tab.pic[3].kind, KIND_DELETED);
+    EXPECT_EQ(s.tab.pic[9].kind, KIND_LINE);
+    EXPECT_EQ(s.tab.pic[10].kind, KIND_LINE);
+    EXPECT_EQ(s.tab.power_pin_count, 0);
+    EXPECT_EQ(s.tab.power_pins[0], "");
+    EXPECT_EQ(s.tab.plist_count, 0);
+}
+
+// ---- remove_bad_lines ----
+
+TEST(RemoveBadLines, KeepsExactlyTheOrthogonalLinesOfSomeLength) {
+    struct Case {
+        int xu, yu, xv, yv;
+        bool kept;
+        bool small;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 1, false, true},  {0, 0, 2, 0, false, true},      {0, 0, 3, 3, false, false},
+        {0, 0, 2, 50, true, false}, {0, 0, 50, 2, true, false},     {5, 9, 5, 12, true, false},
+        {0, 0, 3, 2, true, false},  {10, 10, 60, 40, false, false}, {0, 0, -2, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        Element e = make(KIND_LINE, c.xu, c.yu, c.xv, c.yv);
+        e.attr = 0x40;
+        int slot = s.add(e);
+        remove_bad_lines(s.run);
+        SCOPED_TRACE(::testing::Message() << c.xu << "," << c.yu << "-" << c.xv << "," << c.yv);
+        EXPECT_EQ(s.tab.pic[slot].kind, c.kept ? KIND_LINE : KIND_DELETED);
+        EXPECT_EQ(s.tab.pic[slot].attr, c.kept ? 0x40 : 0);
+        std::string expected = std::string(c.small ? "Found small line\n" : "") + "Removed " +
+                               (c.kept ? "0" : "1") + " non-orthogonal or small lines\n";
+        EXPECT_EQ(s.out(), expected);
+    }
+}
+
+TEST(RemoveBadLines, CountsAllRemovalsAndLeavesOtherKindsAlone) {
+    Sheet s;
+    s.line(0, 0, 2, 1);
+    int slanted_text = s.add(make(KIND_TEXT, 0, 0, 30, 30, "T"));
+    s.line(0, 0, 3, 3);
+    int good = s.line(0, 0, 0, 40);
+    s.line(0, 0, 1, 1);
+    int shape = s.add(make(KIND_SHAPE_2, 0, 0, 1, 1));
+    remove_bad_lines(s.run);
+    EXPECT_EQ(s.out(),
+              "Found small line\nFound small line\nRemoved 3 non-orthogonal or small lines\n");
+    EXPECT_EQ(s.tab.pic[slanted_text].kind, KIND_TEXT);
+    EXPECT_EQ(s.tab.pic[shape].kind, KIND_SHAPE_2);
+    EXPECT_EQ(s.tab.pic[good].kind, KIND_LINE);
+}
+
+// ---- add_pin_lines ----
+
+// Part type 1: pin "1" placed at (x - 20, y)-(x, y), pin "2" at (x + 40, y)-(x + 60, y).
+void put_two_pin_part(Sheet& s, int k) {
+    s.put_part(k, {pin(-266, -111, -246, -111, "1"), pin(-206, -111, -186, -111, "2")});
+}
+
+TEST(AddPinLines, AddsTheTouchingPinAsALineAfterThePage) {
+    Sheet s;
+    put_two_pin_part(s, 1);
+    s.part(1, 100, 50, "u");
+    s.dot(160, 52);  // right end of pin 2
+    s.line(160, 52, 160, 90);
+    add_pin_lines(s.run);
+    ASSERT_EQ(s.tab.pic_count, 4);
+    EXPECT_EQ(s.tab.pic_last, 4);
+    const Element& added = s.tab.pic[4];
+    EXPECT_EQ(added.kind, KIND_LINE);
+    EXPECT_EQ(added.attr, 0);
+    EXPECT_EQ(added.ref, 0);
+    EXPECT_EQ(added.name, "");
+    EXPECT_EQ(seg(added), (Segment{140, 50, 160, 50}));
+    EXPECT_EQ(s.out(), "");
+}
+
+TEST(AddPinLines, PlacesThePinInTheInstanceOrientation) {
+    struct Case {
+        int attr;
+        Segment placed;
+    };
+    // Pin 1 from library (-266,-111)-(-246,-111), instance at (100, 50).
+    const Case cases[] = {{0, {80, 50, 100, 50}},
+                          {1, {100, 30, 100, 50}},
+                          {2, {120, 50, 100, 50}},
+                          {3, {100, 70, 100, 50}}};
+    for (const Case& c : cases) {
+        Sheet s;
+        put_two_pin_part(s, 1);
+        s.part(1, 100, 50, "u", c.attr);
+        s.dot(c.placed.xu, c.placed.yu);
+        add_pin_lines(s.run);
+        SCOPED_TRACE(c.attr);
+        ASSERT_EQ(s.tab.pic_count, 3);
+        EXPECT_EQ(seg(s.tab.pic[3]), c.placed);
+    }
+}
+
+TEST(AddPinLines, OneLinePerDotAlongTheFirstTouchingPinOfTheFirstPart) {
+    Sheet s;
+    // Part 1: a far pin first, then two pins that both reach (100, 50).
+    s.put_part(1, {pin(-346, -111, -326, -111, "9"), pin(-266, -111, -246, -111, "1"),
+                   pin(-246, -131, -246, -111, "2")});
+    // Part 2: a vertical pin ending at its origin.
+    s.put_part(2, {pin(-246, -151, -246, -111, "1")});
+    s.part(2, 200, 200, "r");  // touches nothing
+    s.part(1, 100, 50, "u");
+    s.part(2, 100, 50, "r");
+    s.dot(100, 50);
+    s.dot(500, 500);  // touches no pin
+    add_pin_lines(s.run);
+    ASSERT_EQ(s.tab.pic_count, 6);
+    EXPECT_EQ(seg(s.tab.pic[6]), (Segment{80, 50, 100, 50}));
+}
+
+TEST(AddPinLines, SkipsPartsNamedExactlyGnd) {
+    struct Case {
+        const char* name;
+        bool line_added;
+    };
+    const Case cases[] = {{"GND", false}, {"GND1", true}, {"AGND", true}, {"gnd", true}};
+    for (const Case& c : cases) {
+        Sheet s;
+        put_two_pin_part(s, 1);
+        s.part(1, 100, 50, c.name);
+        s.dot(80, 50);
+        add_pin_lines(s.run);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(s.tab.pic_count, c.line_added ? 3 : 2);
+    }
+}
+
+TEST(AddPinLines, NoDotsMeansNoLinesAndNoLookups) {
+    Sheet s;
+    s.run.settings.library_path = "/nonexistent/";
+    s.part(0, 100, 50, "u:GATE");  // unresolved: a lookup would load it
+    s.line(0, 0, 0, 40);
+    add_pin_lines(s.run);
+    EXPECT_EQ(s.tab.pic_count, 2);
+    EXPECT_EQ(s.tab.pic[1].kind, KIND_PART);
+    EXPECT_EQ(s.out(), "");
+}
+
+TEST(AddPinLines, StopsAppendingAtTheLastPageSlot) {
+    Sheet s;
+    put_two_pin_part(s, 1);
+    while (s.tab.pic_count < 1994) s.add(make(KIND_SHAPE_2, 0, 0, 10, 0));
+    s.part(1, 100, 50, "u");
+    s.dot(80, 50);
+    s.dot(140, 50);
+    s.dot(160, 50);
+    ASSERT_EQ(s.tab.pic_count, 1999 - 1);
+    add_pin_lines(s.run);
+    EXPECT_EQ(s.tab.pic_count, 1999);
+    EXPECT_EQ(s.tab.pic_last, 1999);
+    EXPECT_EQ(seg(s.tab.pic[1999]), (Segment{80, 50, 100, 50}));
+}
+
+// ---- combine_lines ----
+
+struct Combined {
+    std::vector<Element> slots;  // slots 1..pic_count after the pass
+    std::string out;
+};
+
+Combined combine(const std::vector<Element>& page) {
+    Sheet s;
+    for (const Element& e : page) s.add(e);
+    combine_lines(s.run);
+    Combined c;
+    c.slots.assign(s.tab.pic.begin() + 1, s.tab.pic.begin() + 1 + s.tab.pic_count);
+    c.out = s.out();
+    return c;
+}
+
+Element ln(int xu, int yu, int xv, int yv) {
+    return make(KIND_LINE, xu, yu, xv, yv);
+}
+Element dt(int x, int y) {
+    return make(KIND_DOT, x, y, 0, 0);
+}
+Element gap() {
+    return Element{};
+}
+
+TEST(CombineLines, VerticalPiecesThroughADotBecomeOneLine) {
+    // Slot 5 and slot 9, drawn in either direction.
+    for (bool reversed : {false, true}) {
+        Element upper = reversed ? ln(100, 50, 100, 10) : ln(100, 10, 100, 50);
+        Element lower = reversed ? ln(101, 90, 101, 50) : ln(101, 50, 101, 90);
+        Combined c = combine({gap(), gap(), gap(), gap(), upper, dt(100, 50), gap(), gap(), lower});
+        SCOPED_TRACE(reversed);
+        EXPECT_EQ(seg(c.slots[4]), (Segment{100, 10, 100, 90}));
+        EXPECT_EQ(c.slots[4].kind, KIND_LINE);
+        EXPECT_EQ(c.slots[8].kind, KIND_DELETED);
+        EXPECT_EQ(c.out, "Combined 1 connecting lines\n");
+    }
+}
+
+TEST(CombineLines, HorizontalPiecesKeepTheVisitedLinesY) {
+    Combined c = combine({ln(50, 100, 0, 100), dt(50, 101), ln(90, 102, 50, 102)});
+    EXPECT_EQ(seg(c.slots[0]), (Segment{0, 100, 90, 100}));
+    EXPECT_EQ(c.slots[2].kind, KIND_DELETED);
+    EXPECT_EQ(c.out, "Combined 1 connecting lines\n");
+}
+
+TEST(CombineLines, VerticalAndHorizontalAtADotAreKept) {
+    Combined c = combine({ln(100, 10, 100, 50), ln(100, 50, 160, 50), dt(100, 50)});
+    EXPECT_EQ(seg(c.slots[0]), (Segment{100, 10, 100, 50}));
+    EXPECT_EQ(seg(c.slots[1]), (Segment{100, 50, 160, 50}));
+    EXPECT_EQ(c.slots[1].kind, KIND_LINE);
+    EXPECT_EQ(c.out, "Combined 0 connecting lines\n");
+}
+
+TEST(CombineLines, PiecesThatMeetWithoutADotAreKept) {
+    Combined c = combine({ln(0, 0, 0, 10), ln(0, 10, 0, 20), dt(40, 10)});
+    EXPECT_EQ(c.slots[1].kind, KIND_LINE);
+    EXPECT_EQ(c.out, "Combined 0 connecting lines\n");
+}
+
+TEST(CombineLines, ThreePiecesThroughTwoDots) {
+    Combined c =
+        combine({ln(0, 0, 0, 10), ln(0, 10, 0, 20), ln(0, 20, 0, 30), dt(0, 10), dt(0, 20)});
+    EXPECT_EQ(seg(c.slots[0]), (Segment{0, 0, 0, 30}));
+    EXPECT_EQ(c.slots[1].kind, KIND_DELETED);
+    EXPECT_EQ(c.slots[2].kind, KIND_DELETED);
+    EXPECT_EQ(c.out, "Combined 2 connecting lines\n");
+}
+
+TEST(CombineLines, ThreeLinesThroughOneDotLeaveTheThird) {
+    Combined c = combine({ln(10, 0, 10, 20), ln(11, 10, 11, 40), ln(12, 12, 12, 30), dt(11, 15)});
+    EXPECT_EQ(c.slots[0].kind, KIND_DELETED);
+    EXPECT_EQ(c.slots[1].kind, KIND_DELETED);
+    EXPECT_EQ(c.slots[2].kind, KIND_LINE);
+    EXPECT_EQ(seg(c.slots[2]), (Segment{12, 0, 12, 40}));
+    EXPECT_EQ(c.out, "Combined 2 connecting lines\n");
+}
+
+TEST(CombineLines, TheLineAddedAlongAPinIsCombinedToo) {
+    Sheet s;
+    put_two_pin_part(s, 1);
+    int wire = s.line(200, 50, 160, 50);
+    s.part(1, 100, 50, "u");
+    s.dot(160, 50);
+    add_pin_lines(s.run);
+    ASSERT_EQ(s.tab.pic_count, 4);
+    combine_lines(s.run);
+    EXPECT_EQ(seg(s.tab.pic[wire]), (Segment{140, 50, 200, 50}));
+    EXPECT_EQ(s.tab.pic[4].kind, KIND_DELETED);
+    EXPECT_EQ(s.out(), "Combined 1 connecting lines\n");
+}
+
+}  // namespace
+}  // namespace pavo

@@ -1,0 +1,399 @@
+#include "trace/follower.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/run.h"
+#include "model/strings.h"
+#include "model/table_ops.h"
+#include "support/test_run.h"
+#include "trace/pin_names.h"
+
+namespace pavo {
+namespace {
+
+using pavo::testing::TestRun;
+
+Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
+    Element e;
+    e.kind = kind;
+    e.xu = w16(xu);
+    e.yu = w16(yu);
+    e.xv = w16(xv);
+    e.yv = w16(yv);
+    e.name = std::move(name);
+    return e;
+}
+
+constexpr int PIN_1 = 2;  // lib slots of part type 1's pins
+constexpr int PIN_2 = 3;
+
+// A page built slot by slot. Part type 1 has pin "1" placed at (x - 20, y)-(x, y)
+// and pin "2" at (x + 40, y)-(x + 60, y).
+struct Sheet {
+    TestRun t;
+    pavo::Run& run = *t.run;
+    DesignTables& tab = t.run->tables;
+    FollowState& f = t.run->follow;
+
+    Sheet() {
+        allocate_tables(run);
+        tab.pic_count = 0;
+        tab.pic_last = 0;
+        put_part(1, {make(KIND_PIN, -266, -111, -246, -111, "1"),
+                     make(KIND_PIN, -206, -111, -186, -111, "2")});
+        put_part(2, {});
+    }
+    int add(const Element& e) {
+        tab.pic_count += 1;
+        tab.pic[tab.pic_count] = e;
+        tab.pic_last = tab.pic_count;
+        return tab.pic_count;
+    }
+    int line(int xu, int yu, int xv, int yv) { return add(make(KIND_LINE, xu, yu, xv, yv)); }
+    int dot(int x, int y) { return add(make(KIND_DOT, x, y, 0, 0)); }
+    int text(int x, int y, std::string name) { return add(make(KIND_TEXT, x, y, 0, 0, name)); }
+    int part(int k, int x, int y, std::string name, int number) {
+        Element e = make(static_cast<std::uint8_t>(KIND_PART + k), x, y, 0, 0, std::move(name));
+        e.ref = w16(number << 6);
+        return add(e);
+    }
+    void put_part(int k, const std::vector<Element>& body) {
+        const int h = tab.lib_count + 1;
+        const int n = static_cast<int>(body.size());
+        Element& header = tab.lib[h];
+        header = Element{};
+        header.xu = w16(n);
+        header.set_kind_word(1);
+        header.yu = w16(h + n);
+        for (int i = 0; i < n; ++i) tab.lib[h + 1 + i] = body[static_cast<std::size_t>(i)];
+        tab.lib_count = w16(h + n);
+        tab.plist[k].first_header() = w16(h);
+        tab.plist[k].record_count() = w16(n + 1);
+        tab.plist[k].name = "P" + std::to_string(k);
+        if (tab.plist_count < k) tab.plist_count = w16(k);
+    }
+    // Sets up the trace state as the page pass does and follows from pin p of
+    // instance e.
+    void trace(int e, int p) {
+        const Element& inst = tab.pic[e];
+        f = FollowState{};
+        run.place = {inst.xu, inst.yu};
+        f.current_line = place_segment(run.place, tab.lib[p], inst.word_orientation());
+        f.start_pin = format("%s%d-%s", inst.name.c_str(), inst.ref >> 6,
+                             pin_name(run, p, inst.ref & 32).c_str());
+        follow_net(run);
+    }
+    const std::string& out() const { return t.console.output; }
+};
+
+TEST(FollowNet, WiresJoinEndToEndOverlappingOrThroughADot) {
+    struct Case {
+        const char* what;
+        std::vector<Segment> lines;
+        std::vector<Point> dots;
+        const char* terminal;
+    };
+    // From u1 pin 2, which ends at (160, 100); u2 pin 1 starts at (280, 100),
+    // u3 pin 1 at (280, 200).
+    const Case cases[] = {
+        {"ends within 3", {{160, 100, 200, 100}, {203, 103, 280, 103}}, {}, "u2-1,"},
+        {"ends 4 apart", {{160, 100, 200, 100}, {204, 100, 280, 100}}, {}, ""},
+        {"collinear overlap", {{160, 100, 220, 100}, {210, 101, 280, 101}}, {}, "u2-1,"},
+        {"T without dot",
+         {{160, 100, 220, 100}, {200, 100, 200, 200}, {200, 200, 280, 200}},
+         {},
+         ""},
+        {"T with dot",
+         {{160, 100, 220, 100}, {200, 100, 200, 200}, {200, 200, 280, 200}},
+         {{200, 100}},
+         "u3-1,"},
+        {"T with dot beside the stub",
+         {{160, 100, 220, 100}, {200, 100, 200, 200}, {200, 200, 280, 200}},
+         {{210, 100}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        int u1 = s.part(1, 100, 100, "u", 1);
+        s.part(1, 300, 100, "u", 2);
+        s.part(1, 300, 200, "u", 3);
+        for (const Segment& l : c.lines) s.line(l.xu, l.yu, l.xv, l.yv);
+        for (const Point& d : c.dots) s.dot(d.x, d.y);
+        s.trace(u1, PIN_2);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(s.f.terminal_item, c.terminal);
+        EXPECT_EQ(s.f.pins_found, c.terminal[0] != 0 ? 1 : 0);
+        EXPECT_EQ(s.f.net_named, 0);
+        EXPECT_EQ(s.f.follow_top, 0);
+    }
+}
+
+TEST(FollowNet, TextsNameTheNet) {
+    struct Case {
+        const char* what;
+        Element text;
+        const char* name;  // nullptr: no name
+        const char* terminal;
+    };
+    Element label = make(KIND_TEXT, 0, 0, 290, 100, "def7");
+    label.ref = DEF_NET_MARK;
+    const Case cases[] = {
+        {"on the start pin", make(KIND_TEXT, 150, 103, 0, 0, "CLK"), "CLK", ""},
+        {"on the wire", make(KIND_TEXT, 240, 108, 0, 0, "W"), "W", "u2-1,"},
+        {"on the reached pin only", make(KIND_TEXT, 290, 95, 0, 0, "DATA"), "DATA", "u2-1,"},
+        {"added label by its second point", label, "def7", "u2-1,"},
+        {"plain text by its second point", make(KIND_TEXT, 0, 0, 290, 100, "X"), nullptr, "u2-1,"},
+        {"beside the reached pin", make(KIND_TEXT, 302, 100, 0, 0, "Y"), nullptr, "u2-1,"},
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        int u1 = s.part(1, 100, 100, "u", 1);
+        s.part(1, 300, 100, "u", 2);
+        s.line(160, 100, 200, 100);
+        s.line(203, 103, 280, 103);
+        int slot = s.add(c.text);
+        s.trace(u1, PIN_2);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(s.f.terminal_item, c.terminal);
+        if (c.name != nullptr) {
+            EXPECT_EQ(s.f.net_named, 1);
+            EXPECT_EQ(s.f.net_name, c.name);
+            EXPECT_EQ(s.f.net_name_slot, slot);
+        } else {
+            EXPECT_EQ(s.f.net_named, 0);
+            EXPECT_EQ(s.f.net_name, "");
+        }
+        EXPECT_EQ(s.f.follow_top, 0);
+    }
+}
+
+TEST(FollowNet, GroundSymbolsNameTheNetByTheirAnchor) {
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* net;
+        const char* terminal;
+    };
+    // The wire runs (160,100)-(280,103); a part-1 instance at (300, 103) has its
+    // pin 1 on the wire's end.
+    const Case cases[] = {
+        {"AGND", 240, 103, "AGND", ""},           // anchor on the wire
+        {"AGND", 300, 103, nullptr, "AGND0-1,"},  // examined for pins
+        {"GND", 240, 103, "GND", ""},
+        {"GND", 300, 103, nullptr, ""},  // never examined for pins
+        {"GNDX", 300, 103, nullptr, "GNDX0-1,"},
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        int u1 = s.part(1, 100, 100, "u", 1);
+        s.line(160, 100, 200, 100);
+        s.line(203, 103, 280, 103);
+        s.part(1, c.x, c.y, c.name, 0);
+        s.trace(u1, PIN_2);
+        SCOPED_TRACE(::testing::Message() << c.name << " at " << c.x);
+        EXPECT_EQ(s.f.net_named, c.net != nullptr ? 1 : 0);
+        EXPECT_EQ(s.f.net_name, c.net != nullptr ? c.net : "");
+        EXPECT_EQ(s.f.terminal_item, c.terminal);
+    }
+}
+
+TEST(FollowNet, ReachingOnlyTheStartPinClearsTheItem) {
+    Sheet s;
+    int u1 = s.part(1, 100, 100, "u", 1);
+    s.line(160, 100, 200, 100);
+    s.trace(u1, PIN_2);
+    EXPECT_EQ(s.f.start_pin, "u1-2,");
+    EXPECT_EQ(s.f.terminal_item, "");
+    EXPECT_EQ(s.f.first_terminal, "");
+    EXPECT_EQ(s.f.pins_found, 0);
+}
+
+TEST(FollowNet, APinLyingExactlyOnTheFollowedLineIsNotCounted) {
+    Sheet s;
+    int u1 = s.part(1, 100, 100, "u", 1);
+    s.part(1, 160, 100, "u", 2);  // its pin 1 is u1's pin 2
+    s.trace(u1, PIN_2);
+    EXPECT_EQ(s.f.terminal_item, "u2-1,");
+    EXPECT_EQ(s.f.pins_found, 0);
+    EXPECT_EQ(s.f.first_terminal, "");
+    EXPECT_EQ(s.f.follow_top, 0);
+}
+
+TEST(FollowNet, ThreeLineEndsAtOnePoint) {
+    // Three lines meet at (280, 100), fed by a wire from u1 pin 2.
+    struct Case {
+        const char* what;
+        bool pin_there;
+        bool text_there;
+    };
+    const Case cases[] = {
+        {"pin at the point: repeats stop it", true, false},
+        {"named: traced normally", false, true},
+        {"nothing: net error", false, false},
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        int u1 = s.part(1, 100, 100, "u", 1);
+        if (c.pin_there) s.part(1, 300, 100, "u", 2);
+        s.line(160, 100, 230, 100);
+        s.line(280, 100, 280, 50);
+        s.line(280, 100, 280, 150);
+        s.line(280, 100, 230, 100);
+        if (c.text_there) s.text(282, 60, "LOOP");
+        SCOPED_TRACE(c.what);
+        if (!c.pin_there && !c.text_there) {
+            try {
+                s.trace(u1, PIN_2);
+                ADD_FAILURE() << "the run did not end";
+            } catch (const platform::RunEnd& end) {
+                EXPECT_EQ(end.status, 0);
+            }
+            EXPECT_EQ(s.out(),
+                      "Net error----check schematic near pin u1-2, for error:\n"
+                      "   a) no connector dot at line junction\n"
+                      "   b) break in line\n"
+                      "   c) line too small (less than 2 screen pixels)\n"
+                      "You may want to re-draw this net!\n");
+            continue;
+        }
+        s.trace(u1, PIN_2);
+        EXPECT_EQ(s.out(), "");
+        EXPECT_EQ(s.f.follow_top, 0);
+        if (c.pin_there) {
+            EXPECT_EQ(s.f.terminal_item, "u2-1,");
+            EXPECT_EQ(s.f.pins_found, 1);
+            EXPECT_GT(s.f.terminal_repeats, REPEAT_LIMIT);
+            EXPECT_EQ(s.f.net_named, 0);
+        } else {
+            EXPECT_EQ(s.f.net_name, "LOOP");
+        }
+    }
+}
+
+TEST(FollowNet, AClosedUnnamedLoopEndsTheRun) {
+    // A wire from u1 pin 2 meets a square loop at a dot on its left side.
+    Sheet s;
+    int u1 = s.part(1, 100, 100, "u", 1);
+    s.line(160, 100, 225, 100);
+    s.dot(225, 100);
+    s.line(225, 50, 225, 150);
+    s.line(225, 150, 300, 150);
+    s.line(300, 150, 300, 50);
+    s.line(300, 50, 225, 50);
+    int status = -1;
+    try {
+        s.trace(u1, PIN_2);
+    } catch (const platform::RunEnd& end) {
+        status = end.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u1-2, for error:\n"));
+    EXPECT_EQ(s.t.console.key_waits, 0);
+}
+
+TEST(FollowNet, AnUnusedDotInsideAReachedPinAddsThePinAsALine) {
+    struct Case {
+        int x, y;
+        bool adds;
+    };
+    // u2 pin 1 runs (280, 100)-(300, 100).
+    const Case cases[] = {{290, 100, true}, {283, 100, false}, {284, 100, true}, {297, 97, false},
+                          {283, 104, true}, {302, 100, false}, {290, 106, false}};
+    for (const Case& c : cases) {
+        Sheet s;
+        int u1 = s.part(1, 100, 100, "u", 1);
+        s.part(1, 300, 100, "u", 2);
+        s.line(160, 100, 200, 100);
+        s.line(203, 100, 280, 100);
+        int d = s.dot(c.x, c.y);
+        s.add(Element{});
+        s.trace(u1, PIN_2);
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(s.f.terminal_item, "u2-1,");
+        if (!c.adds) {
+            EXPECT_EQ(s.out(), "");
+            EXPECT_EQ(s.tab.pic_count, 6);
+            EXPECT_EQ(s.tab.pic[d].xv, 0);
+            continue;
+        }
+        EXPECT_EQ(s.out(), "adding line 7 at terminal: u2-1,\n");
+        ASSERT_EQ(s.tab.pic_count, 7);
+        EXPECT_EQ(s.tab.pic_last, 7);
+        const Element& added = s.tab.pic[7];
+        EXPECT_EQ(added.kind, KIND_LINE);
+        EXPECT_EQ(added.attr, 0);
+        EXPECT_EQ((Segment{added.xu, added.yu, added.xv, added.yv}), (Segment{280, 100, 300, 100}));
+        EXPECT_EQ(s.tab.pic[d].xv, 1);
+        // The dot is used once: the next trace adds nothing.
+        s.t.console.output.clear();
+        s.trace(u1, PIN_2);
+        EXPECT_EQ(s.out(), "");
+        EXPECT_EQ(s.tab.pic_count, 7);
+    }
+}
+
+TEST(FollowNet, NoPinLineIsAppendedToAFullPage) {
+    Sheet s;
+    int u1 = s.part(1, 100, 100, "u", 1);
+    s.part(1, 300, 100, "u", 2);
+    s.line(160, 100, 280, 100);
+    int d = s.dot(290, 100);
+    while (s.tab.pic_count < 1999) s.add(Element{});
+    s.trace(u1, PIN_2);
+    EXPECT_EQ(s.f.terminal_item, "u2-1,");
+    EXPECT_EQ(s.tab.pic_count, 1999);
+    EXPECT_EQ(s.out(), "");
+    EXPECT_EQ(s.tab.pic[d].xv, 0);
+}
+
+TEST(FollowStack, HoldsTwentyEightFramesAndRestoresThem) {
+    Sheet s;
+    s.f.start_pin = "u9-3,";
+    for (int i = 0; i < 28; ++i) {
+        s.f.scan_index = w16(i);
+        s.f.current_line = {w16(i), 1, 2, 3};
+        s.f.current_line_index = w16(100 + i);
+        s.f.previous_line_index = w16(200 + i);
+        follow_push(s.run);
+    }
+    EXPECT_EQ(s.f.follow_top, 196);
+    for (int i = 27; i >= 0; --i) {
+        follow_pop(s.run);
+        EXPECT_EQ(s.f.scan_index, i);
+        EXPECT_EQ(s.f.current_line, (Segment{w16(i), 1, 2, 3}));
+        EXPECT_EQ(s.f.current_line_index, 100 + i);
+        EXPECT_EQ(s.f.previous_line_index, 200 + i);
+    }
+    EXPECT_EQ(s.f.follow_top, 0);
+    EXPECT_EQ(s.out(), "");
+}
+
+TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
+    Sheet s;
+    s.f.start_pin = "u9-3,";
+    for (int i = 0; i < 28; ++i) follow_push(s.run);
+    try {
+        follow_push(s.run);
+        ADD_FAILURE() << "the run did not end";
+    } catch (const platform::RunEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u9-3, for error:\n"));
+    EXPECT_EQ(s.t.console.key_waits, 0);
+}
+
+TEST(FollowStack, PopOnAnEmptyStackEndsTheRun) {
+    Sheet s;
+    try {
+        follow_pop(s.run);
+        ADD_FAILURE() << "the run did not end";
+    } catch (const platform::RunEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(s.out(), "Stack underflow\n");
+}
+
+}  // namespace
+}  // namespace pavo

@@ -6,72 +6,24 @@
 
 #include "app/run.h"
 #include "model/table_ops.h"
-#include "support/test_run.h"
+#include "support/sheet.h"
 
 namespace pavo {
 namespace {
 
-using pavo::testing::TestRun;
-
-Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
-    Element e;
-    e.kind = kind;
-    e.xu = w16(xu);
-    e.yu = w16(yu);
-    e.xv = w16(xv);
-    e.yv = w16(yv);
-    e.name = std::move(name);
-    return e;
-}
+using pavo::testing::make;
+using pavo::testing::seg;
 
 Element lib_line(int xu, int yu, int xv, int yv) {
     return make(KIND_LINE, xu, yu, xv, yv);
 }
 
-Segment seg(const Element& e) {
-    return {e.xu, e.yu, e.xv, e.yv};
-}
-
-// A page built slot by slot, with part types planted straight into the library.
-struct Sheet {
-    TestRun t;
-    pavo::Run& run = *t.run;
-    DesignTables& tab = t.run->tables;
-
-    Sheet() {
-        allocate_tables(run);
-        tab.pic_count = 0;
-        tab.pic_last = 0;
-    }
-    int add(const Element& e) {
-        tab.pic_count += 1;
-        tab.pic[tab.pic_count] = e;
-        tab.pic_last = tab.pic_count;
-        return tab.pic_count;
-    }
-    int part(int k, int x, int y, std::string name, int ref = 0, int attr = 0) {
-        Element e = make(static_cast<std::uint8_t>(KIND_PART + k), x, y, 0, 0, std::move(name));
-        e.ref = w16(ref);
-        e.attr = static_cast<std::uint8_t>(attr);
-        return add(e);
-    }
-    // Plist entry k: one section of `units` units, which share `body` equally.
+// A page whose part types are named "B<k>".
+struct Sheet : pavo::testing::Sheet {
     void put_part(int k, const std::vector<Element>& body, int units = 1) {
-        const int h = tab.lib_count + 1;
-        const int n = static_cast<int>(body.size());
-        Element& header = tab.lib[h];
-        header = Element{};
-        header.xu = w16(n);
-        header.set_kind_word(units);
-        header.yu = w16(h + n);
-        for (int i = 0; i < n; ++i) tab.lib[h + 1 + i] = body[static_cast<std::size_t>(i)];
-        tab.lib_count = w16(h + n);
-        tab.plist[k].first_header() = w16(h);
-        tab.plist[k].record_count() = w16(n + 1);
+        pavo::testing::Sheet::put_part(k, body, units);
         tab.plist[k].name = "B" + std::to_string(k);
-        if (tab.plist_count < k) tab.plist_count = w16(k);
     }
-    const std::string& out() const { return t.console.output; }
 };
 
 TEST(LineBundles, PlacesTheLinesInOrientationZeroWhateverTheInstanceSays) {

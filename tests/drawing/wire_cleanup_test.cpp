@@ -7,75 +7,23 @@
 #include "app/run.h"
 #include "model/picture_text.h"
 #include "model/table_ops.h"
+#include "support/sheet.h"
 #include "support/test_run.h"
 
 namespace pavo {
 namespace {
 
+using pavo::testing::make;
+using pavo::testing::pin;
+using pavo::testing::seg;
 using pavo::testing::TempDir;
-using pavo::testing::TestRun;
 
-Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
-    Element e;
-    e.kind = kind;
-    e.xu = w16(xu);
-    e.yu = w16(yu);
-    e.xv = w16(xv);
-    e.yv = w16(yv);
-    e.name = std::move(name);
-    return e;
-}
-
-Element pin(int xu, int yu, int xv, int yv, std::string text) {
-    return make(KIND_PIN, xu, yu, xv, yv, std::move(text));
-}
-
-// A page built slot by slot, with part types planted straight into the library.
-struct Sheet {
-    TestRun t;
-    pavo::Run& run = *t.run;
-    DesignTables& tab = t.run->tables;
-
-    Sheet() {
-        allocate_tables(run);
-        tab.pic_count = 0;
-        tab.pic_last = 0;
-    }
-    int add(const Element& e) {
-        tab.pic_count += 1;
-        tab.pic[tab.pic_count] = e;
-        tab.pic_last = tab.pic_count;
-        return tab.pic_count;
-    }
-    int line(int xu, int yu, int xv, int yv) { return add(make(KIND_LINE, xu, yu, xv, yv)); }
-    int dot(int x, int y) { return add(make(KIND_DOT, x, y, 0, 0)); }
+// A page whose instances take no reference.
+struct Sheet : pavo::testing::Sheet {
     int part(int k, int x, int y, std::string name, int attr = 0) {
-        Element e = make(static_cast<std::uint8_t>(KIND_PART + k), x, y, 0, 0, std::move(name));
-        e.attr = static_cast<std::uint8_t>(attr);
-        return add(e);
+        return pavo::testing::Sheet::part(k, x, y, std::move(name), 0, attr);
     }
-    // Plist entry k: one section of one unit holding `body`.
-    void put_part(int k, const std::vector<Element>& body) {
-        const int h = tab.lib_count + 1;
-        Element& header = tab.lib[h];
-        header = Element{};
-        header.xu = w16(static_cast<int>(body.size()));
-        header.set_kind_word(1);
-        header.yu = w16(h + static_cast<int>(body.size()));
-        for (std::size_t i = 0; i < body.size(); ++i)
-            tab.lib[h + 1 + static_cast<int>(i)] = body[i];
-        tab.lib_count = w16(h + static_cast<int>(body.size()));
-        tab.plist[k].first_header() = w16(h);
-        tab.plist[k].record_count() = w16(static_cast<int>(body.size()) + 1);
-        tab.plist[k].name = "P" + std::to_string(k);
-        if (tab.plist_count < k) tab.plist_count = w16(k);
-    }
-    const std::string& out() const { return t.console.output; }
 };
-
-Segment seg(const Element& e) {
-    return {e.xu, e.yu, e.xv, e.yv};
-}
 
 // ---- load_page ----
 

@@ -4,32 +4,18 @@
 
 #include "app/run.h"
 #include "model/table_ops.h"
-#include "support/test_run.h"
+#include "support/sheet.h"
 
 namespace pavo {
 namespace {
 
-using pavo::testing::TestRun;
+using pavo::testing::run_end_status;
 
-struct Nets {
-    TestRun t;
-    pavo::Run& run = *t.run;
+struct Nets : pavo::testing::TablesRun {
     NetTable& nets = t.run->nets;
 
-    Nets() { allocate_tables(run); }
-    const std::string& out() const { return t.console.output; }
     int key_waits() const { return t.console.key_waits; }
 };
-
-template <typename F>
-int run_end_status(F&& f) {
-    try {
-        f();
-    } catch (const platform::RunEnd& end) {
-        return end.status;
-    }
-    return -1;
-}
 
 TEST(CheckCapacity, RoomForAnotherNetAndAnotherLabel) {
     struct Case {

@@ -7,19 +7,16 @@
 #include "app/run.h"
 #include "model/table_ops.h"
 #include "nets/net_table.h"
-#include "support/test_run.h"
+#include "support/sheet.h"
 
 namespace pavo {
 namespace {
 
-using pavo::testing::TestRun;
+using pavo::testing::run_end_status;
 
-struct Power {
-    TestRun t;
-    pavo::Run& run = *t.run;
+struct Power : pavo::testing::TablesRun {
     PowerNets& power = t.run->power;
 
-    Power() { allocate_tables(run); }
     // Gives plist entry k the power-pin texts, after those already filed.
     void texts(int k, const std::vector<std::string>& list) {
         DesignTables& tab = run.tables;
@@ -32,18 +29,7 @@ struct Power {
                 power.power_net_names.begin() + power.power_net_count};
     }
     const std::string& list(int j) const { return power.power_net_members[j].text; }
-    const std::string& out() const { return t.console.output; }
 };
-
-template <typename F>
-int run_end_status(F&& f) {
-    try {
-        f();
-    } catch (const platform::RunEnd& end) {
-        return end.status;
-    }
-    return -1;
-}
 
 TEST(CollectPowerPins, OneNetPerPowerNameWithAnItemPerInstance) {
     Power p;

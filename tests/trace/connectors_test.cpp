@@ -6,24 +6,13 @@
 
 #include "app/run.h"
 #include "model/table_ops.h"
-#include "support/test_run.h"
+#include "support/sheet.h"
 #include "trace/follower.h"
 
 namespace pavo {
 namespace {
 
-using pavo::testing::TestRun;
-
-Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
-    Element e;
-    e.kind = kind;
-    e.xu = w16(xu);
-    e.yu = w16(yu);
-    e.xv = w16(xv);
-    e.yv = w16(yv);
-    e.name = std::move(name);
-    return e;
-}
+using pavo::testing::make;
 
 constexpr int CX = 200;
 constexpr int CY = 100;
@@ -31,35 +20,12 @@ const char* const NO_PIN_NO = "Can't find pin no. for connector on page 3";
 const char* const UNATTACHED = "Unattached connector found on page 3";
 
 // A page with part type 1 (pin "1" placed at (x - 20, y)-(x, y)) in the library.
-struct Sheet {
-    TestRun t;
-    pavo::Run& run = *t.run;
-    DesignTables& tab = t.run->tables;
-
+struct Sheet : pavo::testing::Sheet {
     Sheet() {
-        allocate_tables(run);
-        tab.pic_count = 0;
-        tab.pic_last = 0;
         run.settings.current_page = 3;
-        Element& header = tab.lib[1];
-        header.xu = 1;
-        header.set_kind_word(1);
-        header.yu = 2;
-        tab.lib[2] = make(KIND_PIN, -266, -111, -246, -111, "1");
-        tab.lib_count = 2;
-        tab.plist[1].first_header() = 1;
-        tab.plist[1].record_count() = 2;
-        tab.plist[1].name = "P1";
-        tab.plist_count = 1;
-    }
-    int add(const Element& e) {
-        tab.pic_count += 1;
-        tab.pic[tab.pic_count] = e;
-        tab.pic_last = tab.pic_count;
-        return tab.pic_count;
+        put_part(1, {make(KIND_PIN, -266, -111, -246, -111, "1")});
     }
     int conn() { return add(make(KIND_PART, CX, CY, 0, 0, "CONN")); }
-    int text(int x, int y, std::string name) { return add(make(KIND_TEXT, x, y, 0, 0, name)); }
     std::vector<std::string> errors() const {
         return {run.errors.error_list.begin(),
                 run.errors.error_list.begin() + run.errors.error_count};

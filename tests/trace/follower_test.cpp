@@ -7,72 +7,30 @@
 #include "app/run.h"
 #include "model/strings.h"
 #include "model/table_ops.h"
-#include "support/test_run.h"
+#include "support/sheet.h"
 #include "trace/pin_names.h"
 
 namespace pavo {
 namespace {
 
-using pavo::testing::TestRun;
-
-Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
-    Element e;
-    e.kind = kind;
-    e.xu = w16(xu);
-    e.yu = w16(yu);
-    e.xv = w16(xv);
-    e.yv = w16(yv);
-    e.name = std::move(name);
-    return e;
-}
+using pavo::testing::make;
 
 constexpr int PIN_1 = 2;  // lib slots of part type 1's pins
 constexpr int PIN_2 = 3;
 
 // A page built slot by slot. Part type 1 has pin "1" placed at (x - 20, y)-(x, y)
 // and pin "2" at (x + 40, y)-(x + 60, y).
-struct Sheet {
-    TestRun t;
-    pavo::Run& run = *t.run;
-    DesignTables& tab = t.run->tables;
+struct Sheet : pavo::testing::Sheet {
     FollowState& f = t.run->follow;
 
     Sheet() {
-        allocate_tables(run);
-        tab.pic_count = 0;
-        tab.pic_last = 0;
         put_part(1, {make(KIND_PIN, -266, -111, -246, -111, "1"),
                      make(KIND_PIN, -206, -111, -186, -111, "2")});
         put_part(2, {});
     }
-    int add(const Element& e) {
-        tab.pic_count += 1;
-        tab.pic[tab.pic_count] = e;
-        tab.pic_last = tab.pic_count;
-        return tab.pic_count;
-    }
-    int line(int xu, int yu, int xv, int yv) { return add(make(KIND_LINE, xu, yu, xv, yv)); }
-    int dot(int x, int y) { return add(make(KIND_DOT, x, y, 0, 0)); }
-    int text(int x, int y, std::string name) { return add(make(KIND_TEXT, x, y, 0, 0, name)); }
+    // An instance numbered `number`.
     int part(int k, int x, int y, std::string name, int number) {
-        Element e = make(static_cast<std::uint8_t>(KIND_PART + k), x, y, 0, 0, std::move(name));
-        e.ref = w16(number << 6);
-        return add(e);
-    }
-    void put_part(int k, const std::vector<Element>& body) {
-        const int h = tab.lib_count + 1;
-        const int n = static_cast<int>(body.size());
-        Element& header = tab.lib[h];
-        header = Element{};
-        header.xu = w16(n);
-        header.set_kind_word(1);
-        header.yu = w16(h + n);
-        for (int i = 0; i < n; ++i) tab.lib[h + 1 + i] = body[static_cast<std::size_t>(i)];
-        tab.lib_count = w16(h + n);
-        tab.plist[k].first_header() = w16(h);
-        tab.plist[k].record_count() = w16(n + 1);
-        tab.plist[k].name = "P" + std::to_string(k);
-        if (tab.plist_count < k) tab.plist_count = w16(k);
+        return pavo::testing::Sheet::part(k, x, y, std::move(name), number << 6);
     }
     // Sets up the trace state as the page pass does and follows from pin p of
     // instance e.
@@ -85,7 +43,6 @@ struct Sheet {
                              pin_name(run, p, inst.ref & 32).c_str());
         follow_net(run);
     }
-    const std::string& out() const { return t.console.output; }
 };
 
 TEST(FollowNet, WiresJoinEndToEndOverlappingOrThroughADot) {

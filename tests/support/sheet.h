@@ -1,0 +1,106 @@
+#pragma once
+
+// Page fixtures for the unit tests: elements made from their words, a run
+// with its tables allocated, and a page built slot by slot with part types
+// planted straight into the library.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/run.h"
+#include "model/element.h"
+#include "model/geometry.h"
+#include "model/table_ops.h"
+#include "platform/run_end.h"
+#include "support/test_run.h"
+
+namespace pavo::testing {
+
+inline Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
+    Element e;
+    e.kind = kind;
+    e.xu = w16(xu);
+    e.yu = w16(yu);
+    e.xv = w16(xv);
+    e.yv = w16(yv);
+    e.name = std::move(name);
+    return e;
+}
+
+inline Element pin(int xu, int yu, int xv, int yv, std::string text) {
+    return make(KIND_PIN, xu, yu, xv, yv, std::move(text));
+}
+
+inline Segment seg(const Element& e) {
+    return {e.xu, e.yu, e.xv, e.yv};
+}
+
+// The status a run ended with inside `f`, -1 when it did not end.
+template <typename F>
+int run_end_status(F&& f) {
+    try {
+        f();
+    } catch (const platform::RunEnd& end) {
+        return end.status;
+    }
+    return -1;
+}
+
+// A test run with its tables allocated.
+struct TablesRun {
+    TestRun t;
+    pavo::Run& run = *t.run;
+
+    TablesRun() { allocate_tables(run); }
+    const std::string& out() const { return t.console.output; }
+};
+
+// An empty page built slot by slot, with part types planted straight into
+// the library.
+struct Sheet : TablesRun {
+    DesignTables& tab = t.run->tables;
+
+    Sheet() {
+        tab.pic_count = 0;
+        tab.pic_last = 0;
+    }
+    int add(const Element& e) {
+        tab.pic_count += 1;
+        tab.pic[tab.pic_count] = e;
+        tab.pic_last = tab.pic_count;
+        return tab.pic_count;
+    }
+    int line(int xu, int yu, int xv, int yv) { return add(make(KIND_LINE, xu, yu, xv, yv)); }
+    int dot(int x, int y) { return add(make(KIND_DOT, x, y, 0, 0)); }
+    int text(int x, int y, std::string name) {
+        return add(make(KIND_TEXT, x, y, 0, 0, std::move(name)));
+    }
+    // An instance of plist entry k.
+    int part(int k, int x, int y, std::string name, int ref = 0, int attr = 0) {
+        Element e = make(static_cast<std::uint8_t>(KIND_PART + k), x, y, 0, 0, std::move(name));
+        e.ref = w16(ref);
+        e.attr = static_cast<std::uint8_t>(attr);
+        return add(e);
+    }
+    // Plist entry k, named "P<k>": one section of `units` units, which share
+    // `body` equally.
+    void put_part(int k, const std::vector<Element>& body, int units = 1) {
+        const int h = tab.lib_count + 1;
+        const int n = static_cast<int>(body.size());
+        Element& header = tab.lib[h];
+        header = Element{};
+        header.xu = w16(n);
+        header.set_kind_word(units);
+        header.yu = w16(h + n);
+        for (int i = 0; i < n; ++i) tab.lib[h + 1 + i] = body[static_cast<std::size_t>(i)];
+        tab.lib_count = w16(h + n);
+        tab.plist[k].first_header() = w16(h);
+        tab.plist[k].record_count() = w16(n + 1);
+        tab.plist[k].name = "P" + std::to_string(k);
+        if (tab.plist_count < k) tab.plist_count = w16(k);
+    }
+};
+
+}  // namespace pavo::testing

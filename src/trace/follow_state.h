@@ -12,6 +12,10 @@ constexpr int FOLLOW_STACK_WORDS = 200;
 constexpr int FRAME_WORDS = 7;
 constexpr int FOLLOW_LIMIT = 190;
 constexpr int REPEAT_LIMIT = 12;
+// Lines one trace may enter. Wiring that forms a tree enters each line once;
+// lines lying inside one another can be entered along exponentially many
+// paths, and such a trace ends like one that overflows the stack.
+constexpr int BRANCH_LIMIT = 100000;
 
 // The state of one trace, set up by the page pass and read after it.
 struct FollowState {
@@ -30,6 +34,8 @@ struct FollowState {
     // pic_array slot whose name `net_name` is (0 when it is no element's).
     int net_name_slot = 0;
     std::int16_t pins_found = 0;
+    // Lines entered so far in this trace.
+    int branches = 0;
 };
 
 }  // namespace pavo

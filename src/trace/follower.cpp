@@ -37,10 +37,22 @@ void name_net(Run& run, int slot) {
     f.net_name_slot = slot;
 }
 
+// Ends the run on wiring that the follower cannot get out of.
+[[noreturn]] void net_error(Run& run) {
+    run.say(format("Net error----check schematic near pin %s for error:\n",
+                   run.follow.start_pin.c_str()));
+    run.say("   a) no connector dot at line junction\n");
+    run.say("   b) break in line\n");
+    run.say("   c) line too small (less than 2 screen pixels)\n");
+    run.say("You may want to re-draw this net!\n");
+    run.end(0);
+}
+
 // Makes line k the current line and follows it one level deeper.
 void branch_to(Run& run, int k) {
     FollowState& f = run.follow;
     const Element& line = run.tables.pic[k];
+    if (++f.branches > BRANCH_LIMIT) net_error(run);
     follow_push(run);
     f.current_line = {line.xu, line.yu, line.xv, line.yv};
     f.previous_line_index = f.current_line_index;
@@ -53,15 +65,7 @@ void branch_to(Run& run, int k) {
 
 void follow_push(Run& run) {
     FollowState& f = run.follow;
-    if (f.follow_top > FOLLOW_LIMIT) {
-        run.say(
-            format("Net error----check schematic near pin %s for error:\n", f.start_pin.c_str()));
-        run.say("   a) no connector dot at line junction\n");
-        run.say("   b) break in line\n");
-        run.say("   c) line too small (less than 2 screen pixels)\n");
-        run.say("You may want to re-draw this net!\n");
-        run.end(0);
-    }
+    if (f.follow_top > FOLLOW_LIMIT) net_error(run);
     std::int16_t* frame = &f.follow_stack[f.follow_top];
     frame[0] = f.scan_index;
     frame[1] = f.current_line.xu;
@@ -213,6 +217,8 @@ void find_terminal(Run& run) {
 void follow_net(Run& run) {
     FollowState& f = run.follow;
     DesignTables& t = run.tables;
+    // The page pass starts every trace with an empty stack.
+    if (f.follow_top == 0) f.branches = 0;
     f.net_named = 0;
     f.scan_index = 1;
 

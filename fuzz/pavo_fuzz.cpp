@@ -1,0 +1,118 @@
+// libFuzzer target: one whole netlister run on a design made from the input
+// bytes (layout in fuzz_input.h), in a temporary directory of this process.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/answers.h"
+#include "app/pavo.h"
+#include "fuzz_input.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::filesystem::path work_dir;
+
+void remove_work_dir() {
+    std::error_code ec;
+    if (!work_dir.empty()) std::filesystem::remove_all(work_dir, ec);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+// Writes chunk i to `path`, or removes the file when there is no such chunk.
+void place_file(const std::string& path, const std::vector<std::string>& chunks, std::size_t i) {
+    if (i < chunks.size()) {
+        write_file(path, chunks[i]);
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+// Makes this process's directory and moves into it, so that page names and
+// output files are relative to it. Done at the first input, not at start-up:
+// libFuzzer resolves its own relative paths (and in fork mode re-executes
+// itself) from the original working directory.
+void enter_work_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pavo-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    work_dir = pattern;
+    std::filesystem::create_directory(work_dir / "lib");
+    if (::chdir(work_dir.c_str()) != 0) {
+        std::perror("chdir");
+        std::abort();
+    }
+    std::atexit(remove_work_dir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pavo::fuzz;
+    if (work_dir.empty()) enter_work_dir();
+    Input in = split_input(data, size);
+    if (in.chunks.empty()) return 0;
+
+    bool two_pages = (in.flags & FLAG_TWO_PAGES) != 0;
+    std::size_t next = 0;
+    std::string root;
+    if (two_pages) {
+        place_file("dp1.pic", in.chunks, next++);
+        place_file("dp2.pic", in.chunks, next++);
+        root = "dp1";
+    } else {
+        place_file("d.pic", in.chunks, next++);
+        root = "d";
+    }
+    for (std::string_view name : PART_NAMES) {
+        place_file("lib/" + std::string(name) + ".pic", in.chunks, next++);
+    }
+    // Outputs of the previous run must not be mistaken for this run's.
+    ::unlink("D.net");
+    ::unlink("D.ref");
+
+    std::string answers(RANGE_ANSWERS[(in.flags >> FLAG_RANGE_SHIFT) & 3]);
+    pavo::platform::ScriptConsole console(answers);
+    pavo::platform::FixedClock clock({23, 59, 59, 99, 31, 12, 1999, 5});
+    pavo::platform::Allocator allocator;
+    if (in.flags & FLAG_ALLOC_LIMIT) allocator.fail_after(TABLE_GRANTS + in.alloc_extra);
+    pavo::platform::Platform platform{console, clock, allocator};
+
+    std::string pin_mode = (in.flags & FLAG_NO_PIN_DESIGNATORS) ? "n" : "p";
+    int status = pavo::run_pavo(platform, {root, pin_mode, "lib"});
+    // PAVO_FUZZ_ECHO=1 shows what a run printed, for looking into an input.
+    static const bool echo = std::getenv("PAVO_FUZZ_ECHO") != nullptr;
+    if (echo) {
+        std::fprintf(stderr, "%s[status %d, %d key waits]\n", console.output.c_str(), status,
+                     console.key_waits);
+    }
+    // The only statuses a run ends with.
+    if (status != 0 && status != 1 && status != pavo::EXIT_NO_ANSWER && status != 255) {
+        std::fprintf(stderr, "unexpected exit status %d\n", status);
+        std::abort();
+    }
+    return 0;
+}

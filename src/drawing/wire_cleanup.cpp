@@ -41,8 +41,11 @@ void load_page(Run& run) {
     t.plist_count = 0;
     read_page(run);
     t.pic_count += 1;
-    t.pic_last = t.pic_count;
     run.say(format("Loaded %d elements\n", t.pic_count));
+    // A missing page keeps the previous count; after a full page the empty
+    // slot would lie past the table, so the scans stop at its last slot.
+    if (t.pic_count > PIC_SLOTS - 1) t.pic_count = PIC_SLOTS - 1;
+    t.pic_last = t.pic_count;
     remove_bad_lines(run);
     add_pin_lines(run);
     combine_lines(run);

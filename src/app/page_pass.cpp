@@ -23,9 +23,7 @@ void record_trace(Run& run) {
     PagePassState& pass = run.pass;
     DesignTables& t = run.tables;
     const int room = check_capacity(run);
-    if (room == 0) return;
-
-    if (f.pins_found == 1 && f.net_named == 0) {
+    if (room == 1 && f.pins_found == 1 && f.net_named == 0) {
         f.net_name = format("def%d", pass.def_counter);
         f.net_name_slot = 0;
         pass.def_counter += 1;
@@ -44,7 +42,7 @@ void record_trace(Run& run) {
     // The name is trimmed where it stands: the naming text shortens too.
     trim_blanks(f.net_name);
     if (f.net_name_slot > 0) trim_blanks(t.pic[f.net_name_slot].name);
-    if (f.net_named != 1) return;
+    if (room == 0 || f.net_named != 1) return;
 
     std::string copy;
     int k = find_net(run, f.net_name, copy);

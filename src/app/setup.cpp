@@ -68,9 +68,10 @@ void command_line_mode(Run& run, const std::vector<std::string>& args) {
         usage(run);
     }
     std::string path = args.size() >= 3 ? args[2] : std::string();
+    if (path.empty()) usage(run);
+    // A newline ends the path (after the emptiness test, as the argument is given).
     std::size_t newline = path.find('\n');
     if (newline != std::string::npos) path.resize(newline);
-    if (path.empty()) usage(run);
     s.library_path = path + "\\";
     set_output_names(s);
 }

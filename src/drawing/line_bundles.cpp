@@ -22,15 +22,8 @@ void expand_line_bundles(Run& run) {
         for (int k = range.first_pin; k < range.first_pin + range.pin_slots; ++k) {
             const Element& lib_line = t.lib[k];
             if (lib_line.kind != KIND_LINE) continue;
-            Segment s = place_segment(place, lib_line, 0);
-            Element line;
-            line.xu = s.xu;
-            line.yu = s.yu;
-            line.kind = KIND_LINE;
-            line.xv = s.xv;
-            line.yv = s.yv;
             // Lines that do not fit the page table are dropped.
-            if (!append_pic_element(run, line)) break;
+            if (!append_pic_element(run, line_element(place_segment(place, lib_line, 0)))) break;
         }
         t.pic[p].set_kind_word(0);
     }

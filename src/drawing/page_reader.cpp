@@ -46,11 +46,7 @@ void read_page(Run& run) {
     for (; i <= n; ++i) {
         if (!pf.read_record()) break;
         Element& e = t.pic[i];
-        e.xu = pf.word(0);
-        e.yu = pf.word(2);
-        e.kind = pf.record[4];
-        e.attr = pf.record[5];
-        e.xv = pf.word(6);
+        pf.read_head(e);
         if (e.kind == KIND_TEXT) {
             e.name = read_text(pf);
         } else if (e.kind == KIND_PART) {

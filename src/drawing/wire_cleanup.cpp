@@ -89,13 +89,7 @@ void add_pin_lines(Run& run) {
                 const Element& pin = t.lib[k];
                 if (pin.kind != KIND_PIN) continue;
                 if (!pin_touches_line(run.place, pin, dx, dy, dx, dy, orientation)) continue;
-                Segment s = place_segment(run.place, pin, orientation);
-                Element line;
-                line.xu = s.xu;
-                line.yu = s.yu;
-                line.kind = KIND_LINE;
-                line.xv = s.xv;
-                line.yv = s.yv;
+                Element line = line_element(place_segment(run.place, pin, orientation));
                 // When the table is full the remaining dots get no line.
                 if (!append_pic_element(run, line)) {
                     t.pic_count = t.pic_last;

@@ -167,11 +167,7 @@ void load_part(Run& run, int k) {
         while (!got_p && load.read_element()) {
             Element& e = load.slot(j);
             e.clear();
-            e.xu = pf.word(0);
-            e.yu = pf.word(2);
-            e.kind = pf.record[4];
-            e.attr = pf.record[5];
-            e.xv = pf.word(6);
+            pf.read_head(e);
             if (e.kind == KIND_TEXT) {
                 std::string text = pf.text_field();
                 prepare_lib_text(run, text);

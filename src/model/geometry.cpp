@@ -17,6 +17,16 @@ Point place_point(const Placement& place, std::int16_t x, std::int16_t y, int or
     }
 }
 
+Element line_element(const Segment& s) {
+    Element line;
+    line.xu = s.xu;
+    line.yu = s.yu;
+    line.kind = KIND_LINE;
+    line.xv = s.xv;
+    line.yv = s.yv;
+    return line;
+}
+
 Segment place_segment(const Placement& place, const Element& e, int orientation) {
     Point p = place_point(place, e.xu, e.yu, orientation);
     Point q = place_point(place, e.xv, e.yv, orientation);

@@ -30,6 +30,8 @@ struct Placement {
     std::int16_t place_y = 0;
 };
 
+// A line element (attr 0, other words 0, no name) along the segment.
+Element line_element(const Segment& s);
 // Page position of library point (x, y) for the placement and orientation.
 Point place_point(const Placement& place, std::int16_t x, std::int16_t y, int orientation);
 // Both end points of a library element placed on the page.

@@ -30,6 +30,14 @@ std::int16_t PictureFile::word(int offset) const {
         static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8)));
 }
 
+void PictureFile::read_head(Element& e) const {
+    e.xu = word(0);
+    e.yu = word(2);
+    e.kind = record[4];
+    e.attr = record[5];
+    e.xv = word(6);
+}
+
 std::string PictureFile::text_field() const {
     return bytes_to_nul(record.data() + 8, 8);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/element.h"
 #include "platform/files.h"
 
 namespace pavo {
@@ -32,6 +33,8 @@ struct PictureFile {
     // Reads the next record; false (and a zeroed buffer) at the end of the file.
     bool read_record();
     std::int16_t word(int offset) const;
+    // Copies bytes 0..7 (xu, yu, kind, attr, xv) of the record into e.
+    void read_head(Element& e) const;
     // Bytes 8..15 up to the first NUL.
     std::string text_field() const;
     // All 16 bytes up to the first NUL.

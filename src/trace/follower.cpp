@@ -194,17 +194,11 @@ void find_terminal(Run& run) {
             if (within(dot.xu, dot.yu, pin_line.xu, pin_line.yu, PIN_END_TOL - 1) ||
                 within(dot.xu, dot.yu, pin_line.xv, pin_line.yv, PIN_END_TOL - 1))
                 continue;
-            Element line;
-            line.xu = pin_line.xu;
-            line.yu = pin_line.yu;
-            line.kind = KIND_LINE;
-            line.xv = pin_line.xv;
-            line.yv = pin_line.yv;
             // On a full page table the line is not added and the dot stays unused.
             if (t.pic_last + 1 < PIC_SLOTS) {
                 run.say(format("adding line %d at terminal: %s\n", t.pic_last + 1,
                                f.terminal_item.c_str()));
-                append_pic_element(run, line);
+                append_pic_element(run, line_element(pin_line));
                 t.pic_count = t.pic_last;
                 dot.xv = 1;
             }

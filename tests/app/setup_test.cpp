@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             {"ap1", "p", "x"}, "3 2 3 3", "A", 1, 3, 3, 0, "x\\", PAGE_QUESTIONS + PAGE_QUESTIONS},
         CommandLineCase{{"a", "p", "lib\npart", "extra"}, "", "A", 0, 1, 1, 0, "lib\\", ""},
+        CommandLineCase{{"a", "p", "\nlib"}, "", "A", 0, 1, 1, 0, "\\", ""},
         CommandLineCase{
             {"\xc3\xa9t\xc3\xa9", "n", "l"}, "", "\xc3\xa9T\xc3\xa9", 0, 1, 1, 1, "l\\", ""}));
 
@@ -110,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineUsage,
                                            UsageCase{{"demo", "", "lib"}, "", ""},
                                            UsageCase{{"demo", "p"}, "", ""},
                                            UsageCase{{"demo", "p", ""}, "", ""},
-                                           UsageCase{{"demo", "n", "\nlib"}, "", ""},
                                            UsageCase{{"demop2", "x", "lib"}, "1 2", PAGE_QUESTIONS},
                                            UsageCase{{"demop2", "p"}, "1 2", PAGE_QUESTIONS}));
 

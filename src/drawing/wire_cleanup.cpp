@@ -22,6 +22,14 @@ void remove_element(Element& e) {
     e.set_kind_word(0);
 }
 
+// Orders both spans and widens (lo, hi) to cover the other one.
+void absorb_span(std::int16_t& lo, std::int16_t& hi, std::int16_t other_lo, std::int16_t other_hi) {
+    if (lo > hi) swap_words(lo, hi);
+    if (other_lo > other_hi) swap_words(other_lo, other_hi);
+    lo = lo < other_lo ? lo : other_lo;
+    hi = hi > other_hi ? hi : other_hi;
+}
+
 }  // namespace
 
 bool append_pic_element(Run& run, const Element& e) {
@@ -122,13 +130,9 @@ void combine_lines(Run& run) {
                     continue;
                 bool l_vertical = abs16(w16(xu - xv)) < SNAP_TOL;
                 bool l_horizontal = abs16(w16(yu - yv)) < SNAP_TOL;
-                std::int16_t mxu = other.xu, myu = other.yu, mxv = other.xv, myv = other.yv;
                 if (l_vertical && is_vertical(other)) {
                     remove_element(other);
-                    if (yu > yv) swap_words(yu, yv);
-                    if (myu > myv) swap_words(myu, myv);
-                    yu = yu < myu ? yu : myu;
-                    yv = yv > myv ? yv : myv;
+                    absorb_span(yu, yv, other.yu, other.yv);
                     line.yu = yu;
                     line.yv = yv;
                     ++combined;
@@ -136,10 +140,7 @@ void combine_lines(Run& run) {
                 }
                 if (l_horizontal && is_horizontal(other)) {
                     remove_element(other);
-                    if (xu > xv) swap_words(xu, xv);
-                    if (mxu > mxv) swap_words(mxu, mxv);
-                    xu = xu < mxu ? xu : mxu;
-                    xv = xv > mxv ? xv : mxv;
+                    absorb_span(xu, xv, other.xu, other.xv);
                     line.xu = xu;
                     line.xv = xv;
                     ++combined;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/pavo.h"
-#include "model/picture_writer.h"
+#include "pictext/picture_writer.h"
 
 namespace {
 

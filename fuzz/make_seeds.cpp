@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "model/picture_text.h"
+#include "pictext/picture_text.h"
 
 namespace {
 

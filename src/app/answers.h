@@ -15,7 +15,5 @@ std::string ask_word(Run& run);
 // The next word read as a decimal number; ends the run (status 2) when input
 // has ended or the word is not a number.
 std::int16_t ask_number(Run& run);
-// Exit status of a run whose answers ran out or were unusable.
-constexpr int EXIT_NO_ANSWER = 2;
 
 }  // namespace pavo

@@ -1,7 +1,5 @@
 #include "app/page_pass.h"
 
-#include "app/ref_list.h"
-#include "app/run.h"
 #include "app/setup.h"
 #include "drawing/line_bundles.h"
 #include "drawing/wire_cleanup.h"
@@ -9,6 +7,8 @@
 #include "model/strings.h"
 #include "nets/net_table.h"
 #include "nets/power_nets.h"
+#include "state/ref_list.h"
+#include "state/run.h"
 #include "trace/connectors.h"
 #include "trace/follower.h"
 #include "trace/pin_names.h"

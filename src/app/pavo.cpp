@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/page_pass.h"
-#include "app/run.h"
 #include "app/setup.h"
 #include "app/summary.h"
+#include "state/run.h"
 
 namespace pavo {
 

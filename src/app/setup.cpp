@@ -1,9 +1,9 @@
 #include "app/setup.h"
 
 #include "app/answers.h"
-#include "app/run.h"
 #include "model/strings.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 
 namespace pavo {
 
@@ -24,7 +24,7 @@ bool is_digit(char c) {
     run.say("Correct usage for one file netlist is:\n");
     run.say("pavo <filename> <pinmode> <library path>\n");
     run.say("Use p or n for <pinmode> (see manual)\n");
-    run.end(0);
+    run.end(EXIT_USAGE);
 }
 
 // Removes a final "P" with one or two digits; true when the name was cut.
@@ -35,7 +35,8 @@ bool cut_page_suffix(std::string& name) {
         name.resize(n - 2);
         cut = true;
     }
-    // Test B looks at the same positions; after a cut, position n-2 is gone.
+    // "P" and two digits: tested on the name as it came, so a name that
+    // lost "P<digit>" above is not cut a second time.
     if (n >= 3 && name.size() == n && name[n - 3] == 'P' && is_digit(name[n - 2]) &&
         is_digit(name[n - 1])) {
         name.resize(n - 3);

@@ -1,9 +1,9 @@
 #include "app/summary.h"
 
-#include "app/run.h"
 #include "model/strings.h"
 #include "nets/netlist_writer.h"
 #include "platform/files.h"
+#include "state/run.h"
 
 namespace pavo {
 
@@ -14,7 +14,7 @@ const char* const WEEKDAY_NAMES[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", 
 [[noreturn]] void disk_error(Run& run) {
     run.say("Disk error----push ENTER\n");
     run.wait_key();
-    run.end(1);
+    run.end(EXIT_DISK);
 }
 
 void write_header(Run& run, platform::OutputFile& out, double processing_time, int signals) {
@@ -62,7 +62,7 @@ int finish_run(Run& run) {
     const RefTable& refs = run.refs;
     for (int i = 1; i <= refs.ref_count; ++i)
         ref_file.write(refs.ref_names[i] + " " + refs.ref_lines[i] + "\n");
-    return ref_file.close() ? 0 : 255;
+    return ref_file.close() ? EXIT_OK : EXIT_REF_CLOSE;
 }
 
 }  // namespace pavo

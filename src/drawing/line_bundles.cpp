@@ -1,10 +1,10 @@
 #include "drawing/line_bundles.h"
 
-#include "app/run.h"
 #include "drawing/wire_cleanup.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 #include "model/strings.h"
+#include "state/run.h"
 
 namespace pavo {
 

@@ -1,8 +1,8 @@
 #include "drawing/page_reader.h"
 
-#include "app/run.h"
 #include "model/strings.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 
 namespace pavo {
 

@@ -4,8 +4,6 @@ namespace pavo {
 
 struct Run;
 
-constexpr int PAGE_ELEMENT_LIMIT = 1990;
-
 // Empties pic_array and reads the page file "<page_file_name>.pic" into it.
 void read_page(Run& run);
 

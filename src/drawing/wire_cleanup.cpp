@@ -1,11 +1,11 @@
 #include "drawing/wire_cleanup.h"
 
-#include "app/run.h"
 #include "drawing/page_reader.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 #include "model/strings.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 
 namespace pavo {
 

@@ -1,10 +1,10 @@
 #include "library/part_lookup.h"
 
-#include "app/run.h"
 #include "library/part_reader.h"
 #include "library/pin_marking.h"
 #include "model/strings.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 
 namespace pavo {
 
@@ -83,7 +83,7 @@ SectionLookup find_section(Run& run, int k, int s) {
         if (h < 0) {
             run.say(format("Pointer error in part %s\n", entry.name.c_str()));
             run.wait_key();
-            run.end(0);
+            run.end(EXIT_FATAL);
         }
         if (h >= LIB_SLOTS) break;
         const Element& header = t.lib[h];

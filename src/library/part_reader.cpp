@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/run.h"
 #include "model/strings.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 
 namespace pavo {
 

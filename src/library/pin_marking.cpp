@@ -1,9 +1,9 @@
 #include "library/pin_marking.h"
 
-#include "app/run.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 
 namespace pavo {
 

@@ -13,6 +13,8 @@ namespace pavo {
 constexpr int RECORD_SIZE = 16;
 // Longest text an element can have.
 constexpr std::size_t MAX_TEXT = 81;
+// Most elements a page keeps; a header counting more is cut to this.
+constexpr int PAGE_ELEMENT_LIMIT = 1990;
 
 // Header record of a picture file.
 struct PictureHeader {

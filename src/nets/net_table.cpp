@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/run.h"
 #include "model/strings.h"
+#include "state/run.h"
 
 namespace pavo {
 
@@ -39,7 +39,7 @@ int add_net(Run& run, const std::string& name, const std::string& start_item) {
     if (!run.platform.allocator.grant(size)) {
         run.say("Out of NET space\n");
         run.wait_key();
-        run.end(0);
+        run.end(EXIT_FATAL);
     }
     nets.net_members[k] = {start_item, size};
     return k;
@@ -59,7 +59,7 @@ void add_member(Run& run, platform::TextBlock& list, const std::string& item,
         if (!run.platform.allocator.grant(size)) {
             run.say("Out of NET space!\n");
             run.wait_key();
-            run.end(0);
+            run.end(EXIT_FATAL);
         }
         list.capacity = size;
     }

@@ -1,9 +1,9 @@
 #include "nets/netlist_writer.h"
 
-#include "app/run.h"
 #include "model/strings.h"
 #include "nets/net_table.h"
 #include "platform/files.h"
+#include "state/run.h"
 
 namespace pavo {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/run.h"
 #include "model/strings.h"
 #include "nets/net_table.h"
+#include "state/run.h"
 
 namespace pavo {
 
@@ -22,7 +22,7 @@ std::string power_pin_choice(const std::string& pins, int pin_number_bit) {
 [[noreturn]] void out_of_space(Run& run, const char* message) {
     run.say(message);
     run.wait_key();
-    run.end(0);
+    run.end(EXIT_FATAL);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "trace/connectors.h"
 
-#include "app/ref_list.h"
-#include "app/run.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 #include "model/strings.h"
+#include "state/ref_list.h"
+#include "state/run.h"
 
 namespace pavo {
 

@@ -1,9 +1,9 @@
 #include "trace/follower.h"
 
-#include "app/run.h"
 #include "drawing/wire_cleanup.h"
 #include "library/part_lookup.h"
 #include "model/strings.h"
+#include "state/run.h"
 #include "trace/pin_names.h"
 
 namespace pavo {
@@ -45,7 +45,7 @@ void name_net(Run& run, int slot) {
     run.say("   b) break in line\n");
     run.say("   c) line too small (less than 2 screen pixels)\n");
     run.say("You may want to re-draw this net!\n");
-    run.end(0);
+    run.end(EXIT_FATAL);
 }
 
 // Makes line k the current line and follows it one level deeper.
@@ -82,7 +82,7 @@ void follow_pop(Run& run) {
     f.follow_top -= FRAME_WORDS;
     if (f.follow_top < 0) {
         run.say("Stack underflow\n");
-        run.end(0);
+        run.end(EXIT_FATAL);
     }
     const std::int16_t* frame = &f.follow_stack[f.follow_top];
     f.scan_index = frame[0];

@@ -1,7 +1,7 @@
 #include "trace/pin_names.h"
 
-#include "app/run.h"
 #include "model/strings.h"
+#include "state/run.h"
 
 namespace pavo {
 

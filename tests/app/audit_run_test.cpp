@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/pavo.h"
-#include "app/ref_list.h"
+#include "state/ref_list.h"
 #include "support/design.h"
 
 namespace pavo {
@@ -70,7 +70,7 @@ TEST(RefList, The510thDesignatorEndsTheRunWithoutAKeyWait) {
     for (int n = 1; n <= 511; ++n) page += "part 0 0 " + std::to_string(n << 6) + " \"u:NOPART\"\n";
     d.page("many", page);
     DesignRun r = d.run("many");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, EXIT_FATAL);
     const std::string tail = "Processing part:u:NOPART510\nToo many reference numbers\n";
     ASSERT_GE(r.console.size(), tail.size());
     EXPECT_EQ(r.console.substr(r.console.size() - tail.size()), tail);

@@ -112,7 +112,7 @@ TEST(FuzzRegressions, NestedLinesEndTheRunInsteadOfBranchingForever) {
     dir.write("d.pic", nested_lines_page(20));
     dir.write("lib/GATE.pic", gate_part());
     Outcome r = run_design(dir);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, EXIT_FATAL);
     ASSERT_GE(r.console.size(), std::string(NET_ERROR).size());
     EXPECT_EQ(r.console.substr(r.console.size() - std::string(NET_ERROR).size()), NET_ERROR);
 }

@@ -215,7 +215,7 @@ line 300 200 300 100
 line 300 100 200 100
 )");
     DesignRun r = d.run("loop");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, EXIT_FATAL);
     std::string tail =
         "Net error----check schematic near pin u1-4, for error:\n"
         "   a) no connector dot at line junction\n"
@@ -272,10 +272,10 @@ TEST(WholeRun, FailedCloseOfTheReferenceListGivesStatus255) {
     EXPECT_EQ(r.status, 255);
 }
 
-TEST(WholeRun, UsageMessageEndsWithStatusZero) {
+TEST(WholeRun, UsageMessageEndsWithTheUsageStatus) {
     Design d;
     DesignRun r = d.run_args({"demo", "p"}, "", "demo");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, EXIT_USAGE);
     EXPECT_NE(r.console.find("Incorrect command line format\n"), std::string::npos);
 }
 

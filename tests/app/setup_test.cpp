@@ -98,10 +98,10 @@ struct UsageCase {
 
 class CommandLineUsage : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(CommandLineUsage, PrintsUsageAndEndsWithStatusZero) {
+TEST_P(CommandLineUsage, PrintsUsageAndEndsWithTheUsageStatus) {
     const UsageCase& c = GetParam();
     TestRun t(c.input);
-    EXPECT_EQ(set_up(t, c.args), 0);
+    EXPECT_EQ(set_up(t, c.args), EXIT_USAGE);
     EXPECT_EQ(t.console.output, std::string(BANNER) + c.questions + USAGE);
 }
 
@@ -189,14 +189,14 @@ TEST(Allocation, TooLittleMemoryForThePageTableEndsBeforeTheBanner) {
     TestRun t;
     // The slot table and 1999 records succeed; the 2000th record fails.
     t.allocator.fail_after(2000);
-    EXPECT_EQ(set_up(t, {"demo", "p", "lib"}), 0);
+    EXPECT_EQ(set_up(t, {"demo", "p", "lib"}), EXIT_FATAL);
     EXPECT_EQ(t.console.output, "Not enough memory for PIC array----quitting\n");
 }
 
 TEST(Allocation, TooLittleMemoryForTheLibraryTable) {
     TestRun t;
     t.allocator.fail_after(2001 + 10);
-    EXPECT_EQ(set_up(t, {"demo", "p", "lib"}), 0);
+    EXPECT_EQ(set_up(t, {"demo", "p", "lib"}), EXIT_FATAL);
     EXPECT_EQ(t.console.output, "Not enough memory for library array----quitting\n");
 }
 

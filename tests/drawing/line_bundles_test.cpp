@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/run.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/sheet.h"
 
 namespace pavo {

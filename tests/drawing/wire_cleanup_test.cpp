@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/run.h"
-#include "model/picture_text.h"
-#include "model/table_ops.h"
+#include "pictext/picture_text.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "support/test_run.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "library/part_lookup.h"
 #include "library/part_reader.h"
 #include "library/pin_marking.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {

@@ -333,7 +333,7 @@ TEST_F(FindSection, NegativeHeaderEndsTheRun) {
             lib(1).yu = static_cast<std::int16_t>(c.next_link);
         }
         int k = entry(c.first_header, 1);
-        EXPECT_EQ(ends_run(k, 1), 0) << c.first_header << " " << c.next_link;
+        EXPECT_EQ(ends_run(k, 1), EXIT_FATAL) << c.first_header << " " << c.next_link;
         EXPECT_EQ(t.console.output, "Pointer error in part BAD\n");
         EXPECT_EQ(t.console.key_waits, 1);
     }

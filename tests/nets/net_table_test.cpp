@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/sheet.h"
 
 namespace pavo {
@@ -104,7 +104,7 @@ TEST(NetSpace, ExhaustedMemoryEndsTheRunAfterAKeyPress) {
     {
         Nets n;
         n.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { add_net(n.run, "N", "u1-1,"); }), 0);
+        EXPECT_EQ(run_end_status([&] { add_net(n.run, "N", "u1-1,"); }), EXIT_FATAL);
         EXPECT_EQ(n.out(), "Out of NET space\n");
         EXPECT_EQ(n.key_waits(), 1);
     }
@@ -114,7 +114,8 @@ TEST(NetSpace, ExhaustedMemoryEndsTheRunAfterAKeyPress) {
         n.t.allocator.fail_after(0);
         platform::TextBlock& list = n.nets.net_members[1];
         add_member(n.run, list, "u2-1,", LIST_HEADROOM);  // fits: no allocation
-        EXPECT_EQ(run_end_status([&] { add_member(n.run, list, "u3-10,", LIST_HEADROOM); }), 0);
+        EXPECT_EQ(run_end_status([&] { add_member(n.run, list, "u3-10,", LIST_HEADROOM); }),
+                  EXIT_FATAL);
         EXPECT_EQ(n.out(), "Out of NET space!\n");
         EXPECT_EQ(n.key_waits(), 1);
     }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/run.h"
 #include "platform/files.h"
+#include "state/run.h"
 #include "support/test_run.h"
 
 namespace pavo {

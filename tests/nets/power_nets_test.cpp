@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/run.h"
-#include "model/table_ops.h"
 #include "nets/net_table.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/sheet.h"
 
 namespace pavo {
@@ -136,7 +136,7 @@ TEST(PowerSpace, EachExhaustedAllocationEndsTheRunWithItsMessage) {
         Power p;
         p.texts(1, {"g=7"});
         p.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { collect_power_pins(p.run, 1, "u1", 0); }), 0);
+        EXPECT_EQ(run_end_status([&] { collect_power_pins(p.run, 1, "u1", 0); }), EXIT_FATAL);
         EXPECT_EQ(p.out(), "Out of string space for POWER nets\n");
         EXPECT_EQ(p.t.console.key_waits, 1);
     }
@@ -146,7 +146,7 @@ TEST(PowerSpace, EachExhaustedAllocationEndsTheRunWithItsMessage) {
         collect_power_pins(p.run, 1, "u1", 0);
         p.power.power_net_members[0].text = std::string(498, 'a');
         p.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { collect_power_pins(p.run, 1, "u2", 0); }), 0);
+        EXPECT_EQ(run_end_status([&] { collect_power_pins(p.run, 1, "u2", 0); }), EXIT_FATAL);
         EXPECT_EQ(p.out(), "Out of string space!\n");
         EXPECT_EQ(p.t.console.key_waits, 1);
     }
@@ -156,7 +156,7 @@ TEST(PowerSpace, EachExhaustedAllocationEndsTheRunWithItsMessage) {
         collect_power_pins(p.run, 1, "u1", 0);
         add_net(p.run, "GND", "u5-1,");
         p.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { merge_power_net(p.run, "GND", "g"); }), 0);
+        EXPECT_EQ(run_end_status([&] { merge_power_net(p.run, "GND", "g"); }), EXIT_FATAL);
         EXPECT_EQ(p.out(), "Out of string space>>>>\n");
         EXPECT_EQ(p.t.console.key_waits, 1);
     }

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/pavo.h"
-#include "model/picture_text.h"
+#include "pictext/picture_text.h"
 
 namespace pavo::testing {
 

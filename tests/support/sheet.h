@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/run.h"
 #include "model/element.h"
 #include "model/geometry.h"
-#include "model/table_ops.h"
 #include "platform/run_end.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "platform/platform.h"
+#include "state/run.h"
 
 namespace pavo::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "state/run.h"
 #include "support/design.h"
 #include "support/sheet.h"
 #include "trace/connectors.h"

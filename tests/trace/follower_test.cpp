@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/run.h"
 #include "model/strings.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "trace/pin_names.h"
 
@@ -205,7 +205,7 @@ TEST(FollowNet, ThreeLineEndsAtOnePoint) {
                 s.trace(u1, PIN_2);
                 ADD_FAILURE() << "the run did not end";
             } catch (const platform::RunEnd& end) {
-                EXPECT_EQ(end.status, 0);
+                EXPECT_EQ(end.status, EXIT_FATAL);
             }
             EXPECT_EQ(s.out(),
                       "Net error----check schematic near pin u1-2, for error:\n"
@@ -245,7 +245,7 @@ TEST(FollowNet, AClosedUnnamedLoopEndsTheRun) {
     } catch (const platform::RunEnd& end) {
         status = end.status;
     }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, EXIT_FATAL);
     EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u1-2, for error:\n"));
     EXPECT_EQ(s.t.console.key_waits, 0);
 }
@@ -335,7 +335,7 @@ TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
         follow_push(s.run);
         ADD_FAILURE() << "the run did not end";
     } catch (const platform::RunEnd& end) {
-        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(end.status, EXIT_FATAL);
     }
     EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u9-3, for error:\n"));
     EXPECT_EQ(s.t.console.key_waits, 0);
@@ -347,7 +347,7 @@ TEST(FollowStack, PopOnAnEmptyStackEndsTheRun) {
         follow_pop(s.run);
         ADD_FAILURE() << "the run did not end";
     } catch (const platform::RunEnd& end) {
-        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(end.status, EXIT_FATAL);
     }
     EXPECT_EQ(s.out(), "Stack underflow\n");
 }

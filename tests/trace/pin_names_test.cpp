@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
-#include "model/table_ops.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "model/picture_dump.h"
-#include "model/picture_text.h"
+#include "pictext/picture_dump.h"
+#include "pictext/picture_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "model/table_ops.h"
+#include "state/table_ops.h"
 
 #include <algorithm>
 
-#include "app/run.h"
+#include "state/run.h"
 
 namespace pavo {
 
@@ -23,12 +23,12 @@ void allocate_tables(Run& run) {
     DesignTables& t = run.tables;
     if (!reserve_slots(run, PIC_SLOTS)) {
         run.say("Not enough memory for PIC array----quitting\n");
-        run.end(0);
+        run.end(EXIT_FATAL);
     }
     t.pic.assign(PIC_SLOTS, Element{});
     if (!reserve_slots(run, LIB_SLOTS)) {
         run.say("Not enough memory for library array----quitting\n");
-        run.end(0);
+        run.end(EXIT_FATAL);
     }
     t.lib.assign(LIB_SLOTS, Element{});
     for (auto& entry : t.plist) entry.clear();

@@ -1,9 +1,9 @@
-#include "model/picture_writer.h"
+#include "pictext/picture_writer.h"
 
 #include <fstream>
 
 #include "model/element.h"
-#include "model/picture_text.h"
+#include "pictext/picture_text.h"
 
 namespace pavo {
 

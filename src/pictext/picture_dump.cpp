@@ -1,13 +1,12 @@
-#include "model/picture_dump.h"
+#include "pictext/picture_dump.h"
 
 #include <cctype>
 #include <vector>
 
-#include "drawing/page_reader.h"
 #include "model/element.h"
 #include "model/picture_file.h"
-#include "model/picture_text.h"
-#include "model/picture_writer.h"
+#include "pictext/picture_text.h"
+#include "pictext/picture_writer.h"
 
 namespace pavo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/picture_writer.h"
+#include "pictext/picture_writer.h"
 
 namespace pavo {
 

@@ -1,7 +1,7 @@
-#include "app/ref_list.h"
+#include "state/ref_list.h"
 
-#include "app/run.h"
 #include "model/strings.h"
+#include "state/run.h"
 
 namespace pavo {
 
@@ -13,7 +13,7 @@ void add_reference(Run& run, int flag, const std::string& designator, const std:
     r.ref_count += 1;
     if (r.ref_count > MAX_REFS) {
         run.say("Too many reference numbers\n");
-        run.end(0);
+        run.end(EXIT_FATAL);
     }
     r.ref_names[r.ref_count] = designator;
     r.ref_lines[r.ref_count] = format("%s %d %d", type_name.c_str(), flag, units);

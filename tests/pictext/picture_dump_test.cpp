@@ -1,8 +1,8 @@
-#include "model/picture_dump.h"
+#include "pictext/picture_dump.h"
 
 #include <gtest/gtest.h>
 
-#include "model/picture_text.h"
+#include "pictext/picture_text.h"
 
 namespace pavo {
 namespace {

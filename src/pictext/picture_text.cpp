@@ -1,4 +1,4 @@
-#include "model/picture_text.h"
+#include "pictext/picture_text.h"
 
 #include <map>
 #include <optional>

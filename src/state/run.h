@@ -2,17 +2,18 @@
 
 #include <string_view>
 
-#include "app/page_pass_state.h"
-#include "app/ref_list.h"
-#include "app/settings.h"
-#include "library/library_state.h"
 #include "model/geometry.h"
 #include "model/picture_file.h"
 #include "model/tables.h"
-#include "nets/net_store.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "platform/run_end.h"
-#include "trace/follow_state.h"
+#include "state/follow_state.h"
+#include "state/library_state.h"
+#include "state/net_store.h"
+#include "state/page_pass_state.h"
+#include "state/ref_tables.h"
+#include "state/settings.h"
 
 namespace pavo {
 
@@ -37,7 +38,7 @@ struct Run {
 
     void say(std::string_view text) { platform.console.write(text); }
     void wait_key() { platform.console.wait_key(); }
-    [[noreturn]] void end(int status) {
+    [[noreturn]] void end(ExitStatus status) {
         platform.console.flush();
         platform::end_run(status);
     }

@@ -7,8 +7,6 @@
 
 namespace pavo {
 
-struct Run;
-
 constexpr int MAX_REFS = 509;
 constexpr int ERROR_SLOTS = 20;
 
@@ -24,11 +22,5 @@ struct ErrorList {
     std::array<std::string, ERROR_SLOTS> error_list{};
     std::int16_t error_count = 0;
 };
-
-// Lists a designator once; the 510th distinct one ends the run.
-void add_reference(Run& run, int flag, const std::string& designator, const std::string& type_name,
-                   int units);
-// Stores an error message; from the twentieth on, each replaces the last slot.
-void add_error(Run& run, const std::string& message);
 
 }  // namespace pavo

@@ -1,11 +1,12 @@
-#include "model/picture_text.h"
+#include "pictext/picture_text.h"
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
 #include "drawing/page_reader.h"
 #include "model/element.h"
-#include "model/table_ops.h"
+#include "model/picture_file.h"
+#include "state/run.h"
+#include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo {

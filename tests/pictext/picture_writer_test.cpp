@@ -1,4 +1,4 @@
-#include "model/picture_writer.h"
+#include "pictext/picture_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace pavo {
+
+// Every exit status the programs give, named in one place.
+enum ExitStatus : int {
+    // The run finished and wrote its netlist and reference list.
+    EXIT_OK = 0,
+    // An output file could not be created or written.
+    EXIT_DISK = 1,
+    // A usage error, or an answer that is missing or not a number.
+    EXIT_USAGE = 2,
+    // The run ended on a fatal condition of the drawing, the tables or the
+    // memory; nothing was written.
+    EXIT_FATAL = 3,
+    // With --strict: a finished run that could not read every file, lost
+    // members to a limit, or whose checks found an error.
+    EXIT_STRICT = 4,
+    // Closing the reference list failed.
+    EXIT_REF_CLOSE = 255,
+};
+
+}  // namespace pavo

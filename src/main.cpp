@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pavo.h"
+#include "cli/pavo_main.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
     pavo::platform::Allocator allocator;
     pavo::platform::Platform platform{console, clock, allocator};
     std::vector<std::string> args(argv + 1, argv + argc);
-    return pavo::run_pavo(platform, args);
+    return pavo::pavo_main(platform, args);
 }

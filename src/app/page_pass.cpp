@@ -1,5 +1,8 @@
 #include "app/page_pass.h"
 
+#include <algorithm>
+
+#include "app/design_pages.h"
 #include "app/setup.h"
 #include "drawing/line_bundles.h"
 #include "drawing/wire_cleanup.h"
@@ -17,12 +20,36 @@ namespace pavo {
 
 namespace {
 
+// Appends an item to net k's list and notes its member when it went in.
+void add_filed_member(Run& run, int k, const std::string& item, const MemberRef& member) {
+    platform::TextBlock& list = run.nets.net_members[k];
+    const std::size_t before = list.text.size();
+    add_member(run, list, item, LIST_HEADROOM);
+    if (list.text.size() != before) run.record.net_refs[k].push_back(member);
+}
+
+// Adds the lines the trace entered to net k's lines on this page.
+void note_entered_lines(Run& run, int k) {
+    DesignRecord& r = run.record;
+    if (r.entered.empty()) return;
+    auto& lines = r.net_lines[k];
+    if (lines.empty() || lines.back().page != r.page) lines.push_back({r.page, {}});
+    std::vector<int>& slots = lines.back().slots;
+    slots.insert(slots.end(), r.entered.begin(), r.entered.end());
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+}
+
 // Files the result of one trace in the net table.
 void record_trace(Run& run) {
     FollowState& f = run.follow;
     PagePassState& pass = run.pass;
     DesignTables& t = run.tables;
     const int room = check_capacity(run);
+    if (room == 0 && (f.net_named == 1 || f.pins_found == 1))
+        note_problem(run, design::ProblemKind::members_lost, "", f.start_pin,
+                     "the net or page table was full: " + without_comma(f.start_pin) +
+                         " was filed in no net");
     if (room == 1 && f.pins_found == 1 && f.net_named == 0) {
         f.net_name = format("def%d", pass.def_counter);
         f.net_name_slot = 0;
@@ -47,16 +74,18 @@ void record_trace(Run& run) {
     std::string copy;
     int k = find_net(run, f.net_name, copy);
     if (k > 0) {
-        platform::TextBlock& list = run.nets.net_members[k];
-        if (!contains(copy, f.start_pin)) add_member(run, list, f.start_pin, LIST_HEADROOM);
+        if (!contains(copy, f.start_pin)) add_filed_member(run, k, f.start_pin, run.record.start);
         if (!f.terminal_item.empty() && !contains(copy, f.terminal_item))
-            add_member(run, list, f.terminal_item, LIST_HEADROOM);
+            add_filed_member(run, k, f.terminal_item, run.record.terminal);
+        note_entered_lines(run, k);
         return;
     }
     if (f.net_name.empty()) return;
     int created = add_net(run, f.net_name, f.start_pin);
+    run.record.net_refs[created] = {run.record.start};
     if (!f.terminal_item.empty())
-        add_member(run, run.nets.net_members[created], f.terminal_item, LIST_HEADROOM);
+        add_filed_member(run, created, f.terminal_item, run.record.terminal);
+    note_entered_lines(run, created);
 }
 
 void trace_pin(Run& run, int e, int p, int pin_number_bit) {
@@ -75,10 +104,15 @@ void trace_pin(Run& run, int e, int p, int pin_number_bit) {
     pass.xx1 = f.current_line.xv;
     pass.yy1 = f.current_line.yv;
 
+    DesignRecord& r = run.record;
+    r.entered.clear();
+    r.terminal = MemberRef{};
     if (inst.name != "CONN") {
         f.start_pin = pass.ref_designator + "-" + pin_name(run, p, pin_number_bit);
+        r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
     } else {
         attach_connector(run, e);
+        r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
     }
     f.follow_top = 0;
     f.current_line_index = 0;
@@ -114,6 +148,7 @@ void visit_instance(Run& run, int e) {
         add_reference(run, entry.words[7], pass.ref_designator, entry.name,
                       sec.found ? sec.units : 1);
     }
+    note_traced_instance(run, e, range);
     // The loop keeps the slots of this lookup, whatever the traces look up.
     pass.first_pin = range.first_pin;
     pass.pin_slots = range.pin_slots;
@@ -133,12 +168,15 @@ void page_pass(Run& run) {
         s.page_file_name =
             s.multi_page == 1 ? format("%sp%d", s.design_name.c_str(), page) : s.design_name;
         run.say(format("Reading file %s\n", s.page_file_name.c_str()));
+        open_design_page(run);
         load_page(run);
         expand_line_bundles(run);
+        begin_design_page(run);
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);
             visit_instance(run, e);
         }
+        end_design_page(run);
     }
     run.pass.end_time = seconds_of_day(run);
     run.power.signal_count = run.nets.net_count;

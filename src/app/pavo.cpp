@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/design_builder.h"
 #include "app/page_pass.h"
 #include "app/setup.h"
 #include "app/summary.h"
@@ -9,18 +10,24 @@
 
 namespace pavo {
 
-int run_pavo(platform::Platform& platform, const std::vector<std::string>& args) {
+RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args) {
     auto run = std::make_unique<Run>(platform);
-    int status;
+    RunOutcome outcome;
     try {
         set_up_run(*run, args);
         page_pass(*run);
-        status = finish_run(*run);
+        outcome.status = finish_run(*run);
     } catch (const platform::RunEnd& end) {
-        status = end.status;
+        outcome.status = end.status;
+        finish_design(*run);
     }
     platform.console.flush();
-    return status;
+    outcome.design = std::move(run->record.design);
+    return outcome;
+}
+
+int run_pavo(platform::Platform& platform, const std::vector<std::string>& args) {
+    return run_netlister(platform, args).status;
 }
 
 }  // namespace pavo

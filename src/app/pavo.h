@@ -3,12 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "platform/platform.h"
 
 namespace pavo {
 
-// One whole run of the netlister with the arguments after the program name;
-// returns the exit status.
+// What one run of the netlister leaves: its exit status and the design as
+// traced, complete or up to the condition that ended the run.
+struct RunOutcome {
+    int status = 0;
+    design::Design design;
+};
+
+// One whole run of the netlister with its arguments (after the program name
+// and any options).
+RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args);
+// The same, for its exit status alone.
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace pavo

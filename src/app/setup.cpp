@@ -80,15 +80,15 @@ void command_line_mode(Run& run, const std::vector<std::string>& args) {
 void interactive_mode(Run& run) {
     Settings& s = run.settings;
     s.multi_page = 1;
-    run.say("Enter drawing root name:");
+    run.ask("Enter drawing root name:");
     s.design_name = ask_word(run);
     ask_page_range(run);
-    run.say("Enter local library pathname:");
+    run.ask("Enter local library pathname:");
     s.library_path = ask_word(run) + "\\";
     set_output_names(s);
     for (;;) {
-        run.say("Enter \"p\" for listing with pin designators\n");
-        run.say("      or \"n\" for no designators:");
+        run.ask("Enter \"p\" for listing with pin designators\n");
+        run.ask("      or \"n\" for no designators:");
         std::string answer = ask_word(run);
         if (!answer.empty() && answer[0] == 'p') {
             s.no_pin_designators = 0;
@@ -106,9 +106,9 @@ void interactive_mode(Run& run) {
 void ask_page_range(Run& run) {
     Settings& s = run.settings;
     do {
-        run.say("Enter first drawing page:");
+        run.ask("Enter first drawing page:");
         s.first_page = ask_number(run);
-        run.say("Enter final drawing page:");
+        run.ask("Enter final drawing page:");
         s.last_page = ask_number(run);
     } while (s.last_page < s.first_page);
 }

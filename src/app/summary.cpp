@@ -1,7 +1,12 @@
 #include "app/summary.h"
 
+#include <sstream>
+
+#include "app/design_builder.h"
+#include "app/netlist_output.h"
+#include "export/netlist.h"
+#include "export/reference_list.h"
 #include "model/strings.h"
-#include "nets/netlist_writer.h"
 #include "platform/files.h"
 #include "state/run.h"
 
@@ -9,31 +14,29 @@ namespace pavo {
 
 namespace {
 
-const char* const WEEKDAY_NAMES[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
 [[noreturn]] void disk_error(Run& run) {
     run.say("Disk error----push ENTER\n");
     run.wait_key();
     run.end(EXIT_DISK);
 }
 
-void write_header(Run& run, platform::OutputFile& out, double processing_time, int signals) {
-    out.write(format("Netlist for design: %s\n", run.settings.design_name.c_str()));
+// The header's time and date: two clock readings, as the header is written.
+void read_header_time(Run& run, design::RunTime& time, float elapsed) {
     platform::ClockReading now = run.platform.clock.now();
-    out.write(format("Time: %u:%02u\n", static_cast<unsigned>(now.hour),
-                     static_cast<unsigned>(now.minute)));
+    time.hour = static_cast<unsigned>(now.hour);
+    time.minute = static_cast<unsigned>(now.minute);
     now = run.platform.clock.now();
-    const char* weekday = now.weekday >= 0 && now.weekday < 7 ? WEEKDAY_NAMES[now.weekday] : "";
-    out.write(format("Date: %u/%02u/%02u %s\n", static_cast<unsigned>(now.month),
-                     static_cast<unsigned>(now.day), static_cast<unsigned>(now.year - 1900),
-                     weekday));
-    out.write(format("Processing time:%.1f\n", processing_time));
-    out.write(format("Number of signals found=%d\n", signals));
-    const ErrorList& errors = run.errors;
-    if (errors.error_count > 0) {
-        out.write(format("******found %d errors:\n", errors.error_count));
-        for (int i = 0; i < errors.error_count; ++i) out.write(errors.error_list[i] + "\n");
-    }
+    time.month = static_cast<unsigned>(now.month);
+    time.day = static_cast<unsigned>(now.day);
+    time.year = static_cast<unsigned>(now.year);
+    time.weekday = now.weekday;
+    time.processing_time = static_cast<double>(elapsed);
+}
+
+void write_text(platform::OutputFile& out, auto writer, const design::Design& d) {
+    std::ostringstream text;
+    writer(d, text);
+    out.write(text.str());
 }
 
 }  // namespace
@@ -47,11 +50,14 @@ int finish_run(Run& run) {
     const float elapsed = run.pass.end_time - run.settings.start_time;
     run.say(format("Processing time:%.1f\n", static_cast<double>(elapsed)));
 
+    finish_design(run);
+    design::Design& d = run.record.design;
     {
         platform::OutputFile net_file;
         if (!net_file.create(run.settings.net_file_name)) disk_error(run);
-        write_header(run, net_file, static_cast<double>(elapsed), signals);
-        write_nets(run, net_file);
+        read_header_time(run, d.time, elapsed);
+        write_text(net_file, write_netlist_header, d);
+        write_net_entries(run, d, net_file);
         // A netlist that could not be written whole is reported like one
         // that could not be created.
         if (!net_file.close()) disk_error(run);
@@ -59,9 +65,7 @@ int finish_run(Run& run) {
 
     platform::OutputFile ref_file;
     if (!ref_file.create(run.settings.ref_file_name)) disk_error(run);
-    const RefTable& refs = run.refs;
-    for (int i = 1; i <= refs.ref_count; ++i)
-        ref_file.write(refs.ref_names[i] + " " + refs.ref_lines[i] + "\n");
+    write_text(ref_file, write_reference_list, d);
     return ref_file.close() ? EXIT_OK : EXIT_REF_CLOSE;
 }
 

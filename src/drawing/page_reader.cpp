@@ -20,7 +20,8 @@ void read_page(Run& run) {
     PictureFile& pf = run.picture;
     clear_page(run);
 
-    if (!pf.file.open(run.settings.page_file_name + ".pic")) {
+    run.record.page_opened = pf.file.open(run.settings.page_file_name + ".pic");
+    if (!run.record.page_opened) {
         run.say(format("Can't open this file:%s\n", run.settings.page_file_name.c_str()));
         run.wait_key();
         return;
@@ -35,6 +36,8 @@ void read_page(Run& run) {
     int n = header.element_count;
     if (n >= PAGE_ELEMENT_LIMIT) {
         run.say("Schematic FULL--objects not loaded\n");
+        note_problem(run, design::ProblemKind::page_full, run.settings.page_file_name + ".pic", "",
+                     "Schematic FULL--objects not loaded");
         run.wait_key();
         n = PAGE_ELEMENT_LIMIT;
     }

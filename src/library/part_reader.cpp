@@ -11,6 +11,12 @@ namespace pavo {
 
 namespace {
 
+// Notes a part type that could not be loaded whole.
+void note_part_problem(Run& run, const std::string& type, const std::string& message) {
+    note_problem(run, design::ProblemKind::part_not_loaded,
+                 run.settings.library_path + type + ".pic", type, message);
+}
+
 // Why a load stopped early.
 enum class Abandon { none, full, other };
 
@@ -67,6 +73,7 @@ struct PartLoad {
     // Ends a load that cannot be completed: the slots it wrote above lib_count
     // are emptied and the entry names no section, so its instances have no pins.
     void abandon(Abandon why) {
+        note_part_problem(run, entry().name, run.record.last_said);
         pf().file.close();
         int high = std::min(t().lib_high, LIB_SLOTS - 1);
         for (int i = t().lib_count + 1; i <= high; ++i) t().lib[i].clear();
@@ -137,6 +144,7 @@ void load_part(Run& run, int k) {
     if (!pf.file.open(run.settings.library_path + entry.name + ".pic")) {
         run.say(format("Error in loading:%s%s\n", run.settings.library_path.c_str(),
                        entry.name.c_str()));
+        note_part_problem(run, entry.name, run.record.last_said);
         run.wait_key();
         return;
     }
@@ -330,6 +338,7 @@ void load_part(Run& run, int k) {
     entry.power_count() = w16(t.power_pin_count - power_first);
     if (load.n_elements < 1) {
         run.say(format("part not found:%s\n", entry.name.c_str()));
+        note_part_problem(run, entry.name, run.record.last_said);
         run.wait_key();
     }
 }

@@ -15,6 +15,9 @@ std::string copy_members(Run& run, int k) {
     const std::string& list = run.nets.net_members[k].text;
     if (list.size() < COPY_LIMIT) return list;
     run.say(format("Too many pins in net %s\n", run.nets.net_names[k].c_str()));
+    note_problem(run, design::ProblemKind::net_too_long, "", run.nets.net_names[k],
+                 "the net " + run.nets.net_names[k] +
+                     " has too many members for the netlist; they are left out of it");
     run.wait_key();
     return std::string();
 }

@@ -68,7 +68,12 @@ void collect_power_pins(Run& run, int k, const std::string& designator, int pin_
         bool created = false;
         if (j == power.power_net_count) {
             // An eleventh power name finds no room and is ignored.
-            if (power.power_net_count >= MAX_POWER_NETS) continue;
+            if (power.power_net_count >= MAX_POWER_NETS) {
+                note_problem(run, design::ProblemKind::power_name_dropped, "", name,
+                             "no room for an eleventh power name: " + designator + "-" + pin +
+                                 " is in no power net");
+                continue;
+            }
             power.power_net_names[j] = name;
             power.power_net_count += 1;
             created = true;
@@ -84,6 +89,8 @@ void collect_power_pins(Run& run, int k, const std::string& designator, int pin_
                 out_of_space(run, "Out of string space for POWER nets\n");
             list = {item, size};
         }
+        run.record.power_refs[j].push_back({design::MemberKind::power_pin, without_comma(item),
+                                            run.record.page, run.pass.current_part, -1, pin});
     }
 }
 
@@ -94,6 +101,7 @@ void merge_power_net(Run& run, const std::string& net_name, const std::string& p
     while (k <= nets.net_count && nets.net_names[k] != net_name) ++k;
     if (k > nets.net_count) return;
     std::string copy = copy_members(run, k);
+    const bool lost = copy.empty() && !nets.net_members[k].text.empty();
     if (!copy.empty() && copy.back() == ',') copy.pop_back();
     for (int j = 0; j < power.power_net_count; ++j) {
         if (power.power_net_names[j] != power_name) continue;
@@ -103,6 +111,15 @@ void merge_power_net(Run& run, const std::string& net_name, const std::string& p
         } else {
             list = join_strings(run, list, copy);
         }
+        std::vector<MemberRef>& moved = run.record.net_refs[k];
+        if (lost) {
+            note_problem(run, design::ProblemKind::ground_merge_lost, "", net_name,
+                         "the net " + net_name + " was too long to join its power net");
+        } else {
+            auto& refs = run.record.power_refs[j];
+            refs.insert(refs.end(), moved.begin(), moved.end());
+        }
+        moved.clear();
         nets.net_names[k].clear();
         power.signal_count -= 1;
         nets.net_members[k].text.clear();

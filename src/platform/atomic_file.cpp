@@ -33,8 +33,8 @@ std::string system_error_text(int err) {
 }  // namespace
 
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
-    std::string pattern = directory_of(path) + "/." +
-                          std::filesystem::path(path).filename().string() + ".XXXXXX";
+    std::string pattern =
+        directory_of(path) + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

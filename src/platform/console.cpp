@@ -50,6 +50,16 @@ void StdConsole::flush() {
     std::fflush(stdout);
 }
 
+void StdConsole::note(std::string_view text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+bool StdConsole::interactive() const {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
 int StdConsole::next_byte() {
     if (in_pos_ < in_buffer_.size()) return static_cast<unsigned char>(in_buffer_[in_pos_++]);
     if (in_ended_) return -1;

@@ -18,6 +18,12 @@ class Console {
     // Waits for one key press without echo (only where a person can press one).
     virtual void wait_key() = 0;
     virtual void flush() {}
+    // A question that an answer follows; written like any other text.
+    virtual void prompt(std::string_view text) { write(text); }
+    // A message for the user beside the console text (standard error).
+    virtual void note(std::string_view) {}
+    // Can a person at a terminal answer the questions?
+    virtual bool interactive() const { return false; }
 };
 
 // Standard output and standard input; key waits only when stdin is a terminal.
@@ -27,6 +33,8 @@ class StdConsole : public Console {
     std::optional<std::string> read_word() override;
     void wait_key() override;
     void flush() override;
+    void note(std::string_view text) override;
+    bool interactive() const override;
 
   private:
     int next_byte();
@@ -42,13 +50,34 @@ class ScriptConsole : public Console {
     void write(std::string_view text) override { output += text; }
     std::optional<std::string> read_word() override;
     void wait_key() override { ++key_waits; }
+    void note(std::string_view text) override { notes += text; }
 
     std::string output;
+    std::string notes;
     int key_waits = 0;
 
   private:
     std::string input_;
     std::size_t pos_ = 0;
+};
+
+// Console text off: only questions get through, and only when a person can
+// answer them. Answers, key waits and notes pass unchanged.
+class QuietConsole : public Console {
+  public:
+    explicit QuietConsole(Console& inner) : inner_(inner) {}
+    void write(std::string_view) override {}
+    std::optional<std::string> read_word() override { return inner_.read_word(); }
+    void wait_key() override { inner_.wait_key(); }
+    void flush() override { inner_.flush(); }
+    void prompt(std::string_view text) override {
+        if (inner_.interactive()) inner_.write(text);
+    }
+    void note(std::string_view text) override { inner_.note(text); }
+    bool interactive() const override { return inner_.interactive(); }
+
+  private:
+    Console& inner_;
 };
 
 // Splits the next word off text starting at pos (shared by both consoles).

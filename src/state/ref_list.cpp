@@ -17,6 +17,8 @@ void add_reference(Run& run, int flag, const std::string& designator, const std:
     }
     r.ref_names[r.ref_count] = designator;
     r.ref_lines[r.ref_count] = format("%s %d %d", type_name.c_str(), flag, units);
+    run.record.design.references.push_back(
+        {designator, type_name, flag, units, r.ref_lines[r.ref_count]});
 }
 
 void add_error(Run& run, const std::string& message) {

@@ -8,6 +8,7 @@
 #include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "platform/run_end.h"
+#include "state/design_record.h"
 #include "state/follow_state.h"
 #include "state/library_state.h"
 #include "state/net_store.h"
@@ -35,10 +36,26 @@ struct Run {
     PowerNets power;
     RefTable refs;
     ErrorList errors;
+    DesignRecord record;
 
-    void say(std::string_view text) { platform.console.write(text); }
+    void say(std::string_view text) {
+        record.last_said.assign(text);
+        platform.console.write(text);
+    }
+    void ask(std::string_view question) {
+        record.last_said.assign(question);
+        platform.console.prompt(question);
+    }
     void wait_key() { platform.console.wait_key(); }
     [[noreturn]] void end(ExitStatus status) {
+        if (status != EXIT_OK && !record.design.fatal.ended) {
+            record.design.fatal.ended = true;
+            record.design.fatal.status = status;
+            record.design.fatal.page = record.page;
+            std::string_view line(record.last_said);
+            while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+            if (record.design.fatal.message.empty()) record.design.fatal.message = line;
+        }
         platform.console.flush();
         platform::end_run(status);
     }

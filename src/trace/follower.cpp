@@ -39,6 +39,18 @@ void name_net(Run& run, int slot) {
 
 // Ends the run on wiring that the follower cannot get out of.
 [[noreturn]] void net_error(Run& run) {
+    design::Fatal& fatal = run.record.design.fatal;
+    fatal.net_error = true;
+    fatal.start_pin = without_comma(run.follow.start_pin);
+    fatal.message =
+        format("Net error----check schematic near pin %s for error:", run.follow.start_pin.c_str());
+    for (int top = 0; top + FRAME_WORDS <= run.follow.follow_top; top += FRAME_WORDS) {
+        const int line = run.follow.follow_stack[top + 5];
+        if (line > 0) fatal.stack_lines.push_back(line);
+    }
+    if (run.follow.current_line_index > 0)
+        fatal.stack_lines.push_back(run.follow.current_line_index);
+    fatal.entered_lines.assign(run.record.entered.begin(), run.record.entered.end());
     run.say(format("Net error----check schematic near pin %s for error:\n",
                    run.follow.start_pin.c_str()));
     run.say("   a) no connector dot at line junction\n");
@@ -53,6 +65,7 @@ void branch_to(Run& run, int k) {
     FollowState& f = run.follow;
     const Element& line = run.tables.pic[k];
     if (++f.branches > BRANCH_LIMIT) net_error(run);
+    run.record.entered.push_back(w16(k));
     follow_push(run);
     f.current_line = {line.xu, line.yu, line.xv, line.yv};
     f.previous_line_index = f.current_line_index;
@@ -160,10 +173,14 @@ void find_terminal(Run& run) {
     if (pin < 0) return;
 
     std::string pin_text = pin_name(run, pin, pin_number_flag);
-    if (f.pins_found == 0)
+    if (f.pins_found == 0) {
         f.terminal_item = format("%s%d-%s", inst.name.c_str(), ref_number, pin_text.c_str());
+        run.record.terminal = {
+            design::MemberKind::pin, without_comma(f.terminal_item), run.record.page, e, pin, {}};
+    }
     if (f.terminal_item == f.start_pin) {
         f.terminal_item.clear();
+        run.record.terminal = MemberRef{};
         return;
     }
     follow_push(run);

@@ -1,4 +1,4 @@
-#include "nets/netlist_writer.h"
+#include "app/netlist_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,30 @@
+#include "app/design_builder.h"
+
+#include "app/design_pages.h"
+#include "nets/net_design.h"
+#include "state/run.h"
+
+namespace pavo {
+
+void finish_design(Run& run) {
+    DesignRecord& r = run.record;
+    design::Design& d = r.design;
+    d.name = run.settings.design_name;
+    d.pin_designators = run.settings.no_pin_designators == 0;
+    d.library_path = run.settings.library_path;
+    if (r.page >= 0 && !d.pages[r.page].complete) end_design_page(run, false);
+    collect_nets(run, d);
+    d.drawing_errors.assign(run.errors.error_list.begin(),
+                            run.errors.error_list.begin() + run.errors.error_count);
+    d.signal_count = run.power.power_net_count + run.power.signal_count;
+    for (design::Pin& pin : d.pins) pin.net = pin.power_net = -1;
+    for (std::size_t i = 0; i < d.nets.size(); ++i)
+        for (const design::Member& m : d.nets[i].members)
+            if (m.pin >= 0 && d.pins[m.pin].net < 0) d.pins[m.pin].net = static_cast<int>(i);
+    for (std::size_t i = 0; i < d.power_nets.size(); ++i)
+        for (const design::Member& m : d.power_nets[i].members)
+            if (m.pin >= 0 && d.pins[m.pin].power_net < 0)
+                d.pins[m.pin].power_net = static_cast<int>(i);
+}
+
+}  // namespace pavo

@@ -1,0 +1,143 @@
+#include "app/design_pages.h"
+
+#include "model/geometry.h"
+#include "model/strings.h"
+#include "state/run.h"
+#include "trace/pin_names.h"
+
+namespace pavo {
+
+namespace {
+
+bool is_lower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+// Units of section s of part k, read without the lookup's messages.
+int units_of(const DesignTables& t, int k, int s) {
+    if (k < 0 || k >= PLIST_SLOTS) return 1;
+    int h = t.plist[k].words[1];
+    for (int n = 0; n < 5 && h >= 0 && h < LIB_SLOTS; ++n) {
+        const Element& header = t.lib[h];
+        if (header.yv == s) return header.kind_word() == 0 ? 1 : header.kind_word();
+        h = w16(header.yu + 1);
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::string pin_number_of(const std::string& pin_text) {
+    std::size_t comma = pin_text.find(',');
+    std::string number = comma == std::string::npos ? pin_text : pin_text.substr(comma + 1);
+    if (number.size() > 1 && is_lower(number.back())) number.pop_back();
+    return number;
+}
+
+void open_design_page(Run& run) {
+    DesignRecord& r = run.record;
+    design::Page page;
+    page.number = run.settings.current_page;
+    page.file_name = run.settings.page_file_name;
+    r.page = static_cast<int>(r.design.pages.size());
+    r.design.pages.push_back(std::move(page));
+    r.instance_at.emplace_back(PIC_SLOTS, -1);
+    r.page_opened = false;
+}
+
+void begin_design_page(Run& run) {
+    DesignRecord& r = run.record;
+    design::Design& d = r.design;
+    design::Page& page = d.pages[r.page];
+    page.loaded = r.page_opened;
+    if (!page.loaded)
+        note_problem(run, design::ProblemKind::page_not_opened, page.file_name + ".pic", "",
+                     "Can't open this file:" + page.file_name);
+    const DesignTables& t = run.tables;
+    for (int e = 1; e <= t.pic_count && e < PIC_SLOTS; ++e) {
+        const Element& el = t.pic[e];
+        if (!el.is_part()) continue;
+        design::Instance in;
+        in.page = r.page;
+        in.slot = e;
+        in.name = el.name;
+        in.x = el.xu;
+        in.y = el.yu;
+        in.orientation = el.word_orientation();
+        in.pin_number_bit = (el.ref & 32) != 0;
+        in.is_connector = el.name == "CONN";
+        in.is_ground = right_chars(el.name, 3) == "GND";
+        const int index = static_cast<int>(d.instances.size());
+        d.instances.push_back(std::move(in));
+        page.instances.push_back(index);
+        r.instance_at[r.page][e] = index;
+    }
+}
+
+void note_traced_instance(Run& run, int e, const PinRange& range) {
+    DesignRecord& r = run.record;
+    if (r.page < 0 || e <= 0 || e >= PIC_SLOTS) return;
+    const int index = r.instance_at[r.page][e];
+    if (index < 0) return;
+    design::Design& d = r.design;
+    const DesignTables& t = run.tables;
+    const Element& el = t.pic[e];
+    design::Instance& in = d.instances[index];
+    in.traced = true;
+    in.name = el.name;
+    in.is_connector = el.name == "CONN";
+    if (!in.is_connector) in.designator = run.pass.ref_designator;
+    in.unit = el.ref == NO_REF ? 1 : (el.ref & 7) + 1;
+    in.section = el.ref == NO_REF ? 0 : (el.ref >> 3) & 3;
+    const int k = in.is_connector ? CONN_ENTRY : el.kind - KIND_PART;
+    in.units = units_of(t, k, in.is_connector ? 0 : in.section);
+    in.resolved = range.pin_slots > 0;
+    in.pin_number_bit = (el.ref & 32) != 0;
+    const Placement place{el.xu, el.yu};
+    for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
+        if (p < 0 || p >= LIB_SLOTS) continue;
+        const Element& lib = t.lib[p];
+        in.drawing.push_back(lib);
+        if (lib.kind != KIND_PIN) continue;
+        design::Pin pin;
+        pin.instance = index;
+        pin.lib_slot = p;
+        pin.text = lib.name;
+        if (!in.is_connector) pin.item = without_comma(pin_name(run, p, el.ref & 32));
+        pin.number = pin_number_of(lib.name);
+        pin.placed = place_segment(place, lib, in.orientation);
+        in.pins.push_back(static_cast<int>(d.pins.size()));
+        d.pins.push_back(std::move(pin));
+    }
+}
+
+void end_design_page(Run& run, bool complete) {
+    DesignRecord& r = run.record;
+    if (r.page < 0) return;
+    design::Design& d = r.design;
+    design::Page& page = d.pages[r.page];
+    const DesignTables& t = run.tables;
+    const int count = std::min<int>(std::max<int>(t.pic_count, 0), PIC_SLOTS - 1);
+    page.elements.assign(t.pic.begin(), t.pic.begin() + count + 1);
+    page.default_labels.clear();
+    for (int e = 1; e <= count; ++e)
+        if (t.pic[e].kind == KIND_TEXT && t.pic[e].ref == DEF_NET_MARK)
+            page.default_labels.push_back(e);
+    for (int index : page.instances) {
+        design::Instance& in = d.instances[index];
+        const Element& el = t.pic[in.slot];
+        in.name = el.name;
+        const int k = el.kind - KIND_PART;
+        if (in.is_connector || el.name == "CONN") {
+            in.type = "CONN";
+        } else if (k > 0 && k < PLIST_SLOTS && !t.plist[k].name.empty()) {
+            in.type = t.plist[k].name;
+        } else {
+            std::size_t colon = el.name.find(':');
+            in.type = colon == std::string::npos ? el.name : el.name.substr(colon + 1);
+        }
+    }
+    page.complete = complete;
+}
+
+}  // namespace pavo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "library/part_lookup.h"
+
+namespace pavo {
+
+struct Run;
+
+// The page records of the traced design, kept as the page pass goes.
+
+// A new page record for the page about to be read.
+void open_design_page(Run& run);
+// The page's instances, once the page is loaded and its bundles expanded.
+void begin_design_page(Run& run);
+// The instance in slot e as the page pass visits it, with its unit's pins.
+void note_traced_instance(Run& run, int e, const PinRange& range);
+// The page as traced, before its table is reused; `complete` is false when
+// the run ends on it.
+void end_design_page(Run& run, bool complete = true);
+// The pin number of a pin text: the part after a comma, or the whole text,
+// without the designator letter that ends it.
+std::string pin_number_of(const std::string& pin_text);
+
+}  // namespace pavo

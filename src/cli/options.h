@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pavo {
+
+// What the options before the three positional arguments ask for. With no
+// option the run is the netlister's alone.
+struct Options {
+    bool quiet = false;
+    bool strict = false;
+    std::string kicad;                      // --kicad FILE
+    std::string tedax;                      // --tedax FILE
+    std::string json;                       // --json FILE
+    std::string bom;                        // --bom FILE
+    std::string parts;                      // --parts FILE (a TOML parts map)
+    std::string svg;                        // --svg DIR
+    std::string html;                       // --html FILE
+    std::string lepton;                     // --lepton DIR
+    bool check = false;                     // --check
+    std::string check_report;               // --check-report FILE
+    std::vector<std::string> check_ignore;  // --check-ignore CODE[,CODE]
+
+    // Does any option ask for checks (--check, --check-report)?
+    bool checks_wanted() const { return check || !check_report.empty(); }
+};
+
+// The command line split into options and the netlister's arguments.
+struct CommandLine {
+    enum class Action { run, help, version, error };
+    Action action = Action::run;
+    Options options;
+    std::vector<std::string> arguments;  // the positional arguments
+    std::string error;                   // with Action::error: what is wrong
+};
+
+// Parses the arguments after the program name. Options come only before the
+// positional arguments; "--" ends them. A first argument that is not an
+// option leaves the whole line to the netlister as it is.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+// The text of --help.
+std::string help_text();
+
+}  // namespace pavo

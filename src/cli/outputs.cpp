@@ -1,0 +1,57 @@
+#include "cli/outputs.h"
+
+#include "export/problems.h"
+#include "platform/atomic_file.h"
+#include "platform/exit_status.h"
+
+namespace pavo {
+
+namespace {
+
+// --strict: a finished run that could not read or keep everything fails.
+int strict_status(OutputContext& ctx) {
+    int problems = 0;
+    for (const design::Problem& p : ctx.design.problems) {
+        std::string where = p.file.empty() ? std::string() : p.file + ": ";
+        tell(ctx, "strict: " + std::string(problem_words(p.kind)) + ": " + where + p.message);
+        ++problems;
+    }
+    for (const design::Finding& f : ctx.findings)
+        if (f.severity == design::Severity::error) ++problems;
+    return problems > 0 ? EXIT_STRICT : EXIT_OK;
+}
+
+}  // namespace
+
+void tell(OutputContext& ctx, const std::string& message) {
+    ctx.platform.console.note("pavo: " + message + "\n");
+}
+
+bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes) {
+    std::string error;
+    if (platform::write_file_atomically(path, bytes, error)) return true;
+    tell(ctx, "cannot write " + path + ": " + error);
+    ctx.failed = true;
+    return false;
+}
+
+bool make_output_folder(OutputContext& ctx, const std::string& path) {
+    std::string error;
+    if (platform::make_directories(path, error)) return true;
+    tell(ctx, "cannot make the folder " + path + ": " + error);
+    ctx.failed = true;
+    return false;
+}
+
+int write_requested_outputs(OutputContext& ctx) {
+    run_checks(ctx);
+    write_exports(ctx);
+    write_pictures(ctx);
+    write_lepton(ctx);
+    if (ctx.status != EXIT_OK) return ctx.status;
+    if (ctx.failed) return EXIT_DISK;
+    if (ctx.options.strict) return strict_status(ctx);
+    return EXIT_OK;
+}
+
+}  // namespace pavo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "design/design.h"
+#include "design/finding.h"
+#include "design/parts_map.h"
+#include "platform/platform.h"
+
+namespace pavo {
+
+// What the writers of the options share: the run's design and status, and
+// what earlier steps found.
+struct OutputContext {
+    OutputContext(platform::Platform& platform, const Options& options, design::Design& design,
+                  int status = 0)
+        : platform(platform), options(options), design(design), status(status) {}
+
+    platform::Platform& platform;
+    const Options& options;
+    design::Design& design;
+    int status = 0;                         // the netlister's exit status
+    design::PartsMap parts;                 // --parts, read before the run
+    std::vector<design::Finding> findings;  // the checks' findings
+    bool failed = false;                    // an output could not be written
+};
+
+// Did the netlister finish (its netlist and reference list written)?
+inline bool run_finished(const OutputContext& ctx) {
+    return ctx.status == 0 && !ctx.design.fatal.ended;
+}
+
+// A message of the options on standard error, "pavo: " first.
+void tell(OutputContext& ctx, const std::string& message);
+// Writes an output file whole or not at all; on failure says why (naming the
+// file) and marks the run failed.
+bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
+// Makes an output folder; on failure says why and marks the run failed.
+bool make_output_folder(OutputContext& ctx, const std::string& path);
+
+// The steps, in order. Each does nothing unless its options ask for it.
+// Reads the inputs that options name (the parts map) before the run; false
+// when one is unusable (the reason said).
+bool read_option_inputs(OutputContext& ctx);
+void run_checks(OutputContext& ctx);      // --check, --check-report
+void write_exports(OutputContext& ctx);   // --kicad, --tedax, --json, --bom
+void write_pictures(OutputContext& ctx);  // --svg, --html
+void write_lepton(OutputContext& ctx);    // --lepton
+
+// Writes everything the options ask for after the run; returns the exit status.
+int write_requested_outputs(OutputContext& ctx);
+
+}  // namespace pavo

@@ -1,0 +1,48 @@
+#include "nets/net_design.h"
+
+#include "model/strings.h"
+#include "nets/net_table.h"
+#include "state/run.h"
+
+namespace pavo {
+
+namespace {
+
+std::vector<design::Member> resolve_all(const DesignRecord& record,
+                                        const std::vector<MemberRef>& refs) {
+    std::vector<design::Member> members;
+    members.reserve(refs.size());
+    for (const MemberRef& ref : refs) members.push_back(resolve_member(record, ref));
+    return members;
+}
+
+}  // namespace
+
+void collect_nets(const Run& run, design::Design& d) {
+    const NetTable& nets = run.nets;
+    const DesignRecord& record = run.record;
+    d.nets.clear();
+    for (int k = 1; k <= nets.net_count; ++k) {
+        if (nets.net_names[k].empty()) continue;
+        design::Net net;
+        net.name = nets.net_names[k];
+        net.member_text = nets.net_members[k].text;
+        net.members = resolve_all(record, record.net_refs[k]);
+        net.lines = record.net_lines[k];
+        net.omitted = net.member_text.size() >= COPY_LIMIT;
+        d.nets.push_back(std::move(net));
+    }
+    const PowerNets& power = run.power;
+    d.power_nets.clear();
+    for (int j = 0; j < power.power_net_count; ++j) {
+        std::string stored = power.power_net_names[j];
+        trim_blanks(stored);
+        design::PowerNet net;
+        net.name = stored == "g" ? "GROUND" : stored == "v" ? "Vcc" : stored;
+        net.member_text = without_comma(power.power_net_members[j].text);
+        net.members = resolve_all(record, record.power_refs[j]);
+        d.power_nets.push_back(std::move(net));
+    }
+}
+
+}  // namespace pavo

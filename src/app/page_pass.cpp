@@ -82,7 +82,8 @@ void record_trace(Run& run) {
     }
     if (f.net_name.empty()) return;
     int created = add_net(run, f.net_name, f.start_pin);
-    run.record.net_refs[created] = {run.record.start};
+    run.record.net_refs[created].clear();
+    if (!f.start_pin.empty()) run.record.net_refs[created].push_back(run.record.start);
     if (!f.terminal_item.empty())
         add_filed_member(run, created, f.terminal_item, run.record.terminal);
     note_entered_lines(run, created);

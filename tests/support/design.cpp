@@ -1,9 +1,15 @@
 #include "support/design.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <sstream>
 
 #include "app/pavo.h"
+#include "export/netlist.h"
+#include "export/reference_list.h"
 #include "pictext/picture_text.h"
+#include "support/design_print.h"
 
 namespace pavo::testing {
 
@@ -30,6 +36,29 @@ std::vector<std::string> split_lines(const std::string& text) {
         start = end + 2;
     }
     return lines;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Every whole run also checks its design: sound structure, and a netlist and
+// reference list that the design's writers give byte for byte.
+void check_design(const DesignRun& result) {
+    for (const std::string& fault : design_faults(result.design)) ADD_FAILURE() << fault;
+    if (result.status != 0 || result.net.empty()) return;
+    std::ostringstream net;
+    write_netlist_header(result.design, net);
+    write_net_entries(result.design, net);
+    EXPECT_EQ(with_crlf(net.str()), result.net) << "the netlist from the design differs";
+    std::ostringstream ref;
+    write_reference_list(result.design, ref);
+    EXPECT_EQ(with_crlf(ref.str()), result.ref) << "the reference list from the design differs";
 }
 
 }  // namespace
@@ -65,7 +94,10 @@ DesignRun Design::run_args(const std::vector<std::string>& args, const std::stri
     TestRun t(input);
     t.clock.reading = {9, 5, 0, 0, 22, 12, 2026, 2};
     DesignRun result;
-    result.status = run_pavo(t.platform, args);
+    RunOutcome outcome = run_netlister(t.platform, args);
+    result.status = outcome.status;
+    result.design = std::move(outcome.design);
+    check_design(result);
     result.console = t.console.output;
     result.key_waits = t.console.key_waits;
     (void)root;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
@@ -12,8 +13,9 @@ struct DesignRun {
     int status = -1;
     std::string console;
     int key_waits = 0;
-    std::string net;  // the netlist file, "" when none was written
-    std::string ref;  // the reference list file
+    std::string net;        // the netlist file, "" when none was written
+    std::string ref;        // the reference list file
+    design::Design design;  // the design as traced
     // The netlist body: the lines after the header and the error block, CR LF removed.
     std::vector<std::string> net_body() const;
     // The netlist's lines, CR LF removed.

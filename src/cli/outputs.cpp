@@ -13,12 +13,19 @@ int strict_status(OutputContext& ctx) {
     int problems = 0;
     for (const design::Problem& p : ctx.design.problems) {
         std::string where = p.file.empty() ? std::string() : p.file + ": ";
-        tell(ctx, "strict: " + std::string(problem_words(p.kind)) + ": " + where + p.message);
+        tell(ctx, where + problem_words(p.kind) + " (\"" + p.message + "\")");
         ++problems;
     }
+    int errors = 0;
     for (const design::Finding& f : ctx.findings)
-        if (f.severity == design::Severity::error) ++problems;
-    return problems > 0 ? EXIT_STRICT : EXIT_OK;
+        if (f.severity == design::Severity::error) ++errors;
+    if (problems + errors == 0) return EXIT_OK;
+    std::string count = std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+    if (errors > 0)
+        count +=
+            " and " + std::to_string(errors) + (errors == 1 ? " check error" : " check errors");
+    tell(ctx, "--strict: " + count + ", exit status 4");
+    return EXIT_STRICT;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //                     directory (pages at the top, the part library in lib/)
 //   expected.console  standard output of the run
 //   expected.status   its exit status
+//   expected.stderr   optional: its standard error; without it, standard error is empty
 //   expected.net      the netlist, lines without CR; absent when none may be written
 //   expected.ref      the reference list, likewise
 //
@@ -193,7 +194,8 @@ TEST_P(EndToEnd, WritesTheExpectedConsoleNetlistAndReferenceList) {
 
     EXPECT_EQ(std::to_string(status), first_line(read_file(case_dir() / "expected.status")));
     EXPECT_EQ(mask(read_file(case_dir() / "expected.console")), mask(console));
-    EXPECT_EQ("", read_file(dir / "console.err"));
+    EXPECT_EQ(read_optional(case_dir() / "expected.stderr").value_or(""),
+              read_file(dir / "console.err"));
 
     // Outputs are named after the design, as the netlist's first line gives it.
     const std::vector<fs::path> nets = files_with_extension(dir, ".net");

@@ -29,7 +29,7 @@ void write_nets(Run& run, platform::OutputFile& out) {
     for (int j = 0; j < power.power_net_count; ++j) {
         trim_blanks(power.power_net_names[j]);
         std::string& list = power.power_net_members[j].text;
-        if (!list.empty() && list.back() == ',') list.pop_back();
+        list = without_comma(list);
     }
 }
 

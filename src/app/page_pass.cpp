@@ -151,10 +151,7 @@ void visit_instance(Run& run, int e) {
     }
     note_traced_instance(run, e, range);
     // The loop keeps the slots of this lookup, whatever the traces look up.
-    pass.first_pin = range.first_pin;
-    pass.pin_slots = range.pin_slots;
     for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
-        pass.current_pin = w16(p);
         if (t.lib[p].kind == KIND_PIN) trace_pin(run, e, p, pin_number_bit);
     }
 }

@@ -57,9 +57,8 @@ void write_netlist_header(const design::Design& d, std::ostream& out) {
 void write_net_entries(const design::Design& d, std::ostream& out) {
     for (const design::Net& net : d.nets) {
         if (!netlist_holds(net)) continue;
-        std::string list = net.member_text;
-        if (list.back() == ',') list.pop_back();
-        write_entry(out, net.name, list);
+        const std::string& text = net.member_text;
+        write_entry(out, net.name, text.substr(0, text.size() - (text.back() == ',' ? 1 : 0)));
     }
     for (const design::PowerNet& net : d.power_nets) write_entry(out, net.name, net.member_text);
 }

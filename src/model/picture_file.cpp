@@ -25,9 +25,12 @@ bool PictureFile::read_record() {
     return false;
 }
 
+std::int16_t le_word(const std::uint8_t* bytes) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
 std::int16_t PictureFile::word(int offset) const {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8)));
+    return le_word(record.data() + offset);
 }
 
 void PictureFile::read_head(Element& e) const {
@@ -47,9 +50,7 @@ std::string PictureFile::record_text() const {
 }
 
 PictureHeader decode_header(const std::array<std::uint8_t, RECORD_SIZE + 1>& r) {
-    auto word = [&](int o) {
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(r[o] | (r[o + 1] << 8)));
-    };
+    auto word = [&](int o) { return le_word(r.data() + o); };
     PictureHeader h;
     h.element_count = word(0);
     h.mode_word = word(2);

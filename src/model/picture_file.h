@@ -16,6 +16,9 @@ constexpr std::size_t MAX_TEXT = 81;
 // Most elements a page keeps; a header counting more is cut to this.
 constexpr int PAGE_ELEMENT_LIMIT = 1990;
 
+// The signed 16-bit little-endian word at bytes[0..1], as records hold them.
+std::int16_t le_word(const std::uint8_t* bytes);
+
 // Header record of a picture file.
 struct PictureHeader {
     std::int16_t element_count = 0;

@@ -102,7 +102,7 @@ void merge_power_net(Run& run, const std::string& net_name, const std::string& p
     if (k > nets.net_count) return;
     std::string copy = copy_members(run, k);
     const bool lost = copy.empty() && !nets.net_members[k].text.empty();
-    if (!copy.empty() && copy.back() == ',') copy.pop_back();
+    copy = without_comma(copy);
     for (int j = 0; j < power.power_net_count; ++j) {
         if (power.power_net_names[j] != power_name) continue;
         platform::TextBlock& list = power.power_net_members[j];

@@ -13,7 +13,7 @@ namespace pavo {
 namespace {
 
 std::int16_t word_at(const RecordBytes& r, int offset) {
-    return w16(r[offset] | (r[offset + 1] << 8));
+    return le_word(r.data() + offset);
 }
 
 std::string hex(const RecordBytes& r) {

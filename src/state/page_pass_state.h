@@ -6,13 +6,12 @@
 namespace pavo {
 
 struct PagePassState {
+    // The instance being visited.
     std::int16_t current_part = 0;
-    std::int16_t first_pin = 0;
-    std::int16_t pin_slots = 0;
-    std::int16_t current_pin = 0;
     std::string ref_designator;
     std::int16_t def_counter = 0;
     float end_time = 0.0f;
+    // The start pin of the trace, placed: where a default label is written.
     std::int16_t xx0 = 0, yy0 = 0, xx1 = 0, yy1 = 0;
 };
 

@@ -1,9 +1,7 @@
 #include "pictext/picture_writer.h"
-
-#include <fstream>
-
 #include "model/element.h"
 #include "pictext/picture_text.h"
+#include "platform/atomic_file.h"
 
 namespace pavo {
 
@@ -300,11 +298,9 @@ std::string picture_bytes(const PictureContent& content) {
 
 void write_picture(const PictureContent& content, const std::string& path) {
     std::string bytes = picture_bytes(content);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw PictureError(0, "cannot create " + path);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw PictureError(0, "cannot write " + path);
+    std::string error;
+    if (!platform::write_file_atomically(path, bytes, error))
+        throw PictureError(0, "cannot write " + path + ": " + error);
 }
 
 }  // namespace pavo

@@ -120,7 +120,7 @@ std::string encode_picture(const PictureContent& content, const ProblemSink& pro
 
 // The whole file. Throws PictureError at the first problem.
 std::string picture_bytes(const PictureContent& content);
-// Writes the file to `path`. Throws PictureError.
+// Writes the file to `path`, whole or not at all. Throws PictureError.
 void write_picture(const PictureContent& content, const std::string& path);
 
 }  // namespace pavo

@@ -1,4 +1,5 @@
 #include "pictext/picture_writer.h"
+
 #include "model/element.h"
 #include "pictext/picture_text.h"
 #include "platform/atomic_file.h"

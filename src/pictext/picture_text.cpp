@@ -1,5 +1,6 @@
 #include "pictext/picture_text.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -369,7 +370,11 @@ std::string quote_string(std::string_view s) {
     return out + "\"";
 }
 
-PictureContent parse_picture_text(std::string_view source) {
+namespace {
+
+// Parses every line of a description; a line that fails is reported to
+// `problem` (when given) and left out, else its error is thrown.
+PictureContent parse_lines(std::string_view source, const ProblemSink* problem) {
     PictureContent content;
     int number = 0;
     std::size_t pos = 0;
@@ -380,16 +385,43 @@ PictureContent parse_picture_text(std::string_view source) {
         pos = end + 1;
         ++number;
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        std::vector<Token> tokens = tokenize(text, number);
-        if (tokens.empty()) continue;
-        if (tokens.front().quoted) throw PictureError(number, "a line must start with a keyword");
-        parse_line(Line(number, std::move(tokens)), content);
+        try {
+            std::vector<Token> tokens = tokenize(text, number);
+            if (tokens.empty()) continue;
+            if (tokens.front().quoted)
+                throw PictureError(number, "a line must start with a keyword");
+            parse_line(Line(number, std::move(tokens)), content);
+        } catch (const PictureError& e) {
+            if (!problem) throw;
+            (*problem)(e.line, e.what());
+        }
     }
     return content;
 }
 
+}  // namespace
+
+PictureContent parse_picture_text(std::string_view source) {
+    return parse_lines(source, nullptr);
+}
+
 std::string build_picture(std::string_view source) {
     return picture_bytes(parse_picture_text(source));
+}
+
+PictureBuild build_picture_checked(std::string_view source) {
+    PictureBuild build;
+    ProblemSink collect = [&](int line, const std::string& message) {
+        build.problems.push_back(PictureProblem{line, message});
+    };
+    PictureContent content = parse_lines(source, &collect);
+    const bool every_line_parsed = build.problems.empty();
+    build.bytes = encode_picture(content, collect, every_line_parsed);
+    std::stable_sort(
+        build.problems.begin(), build.problems.end(),
+        [](const PictureProblem& a, const PictureProblem& b) { return a.line < b.line; });
+    if (!build.problems.empty()) build.bytes.clear();
+    return build;
 }
 
 }  // namespace pavo

@@ -1,9 +1,8 @@
 #include "pictext/picture_writer.h"
 
-#include <fstream>
-
 #include "model/element.h"
 #include "pictext/picture_text.h"
+#include "platform/atomic_file.h"
 
 namespace pavo {
 
@@ -196,13 +195,14 @@ PicRecord raw_record(const RecordBytes& bytes) {
     return r;
 }
 
-std::string picture_bytes(const PictureContent& content) {
+std::string encode_picture(const PictureContent& content, const ProblemSink& problem,
+                           bool whole_file_checks) {
     std::string out;
     std::size_t elements = 0;
     for (const PicRecord& r : content.records)
         if (r.is_element()) ++elements;
-    if (!content.element_count && elements > 32767)
-        throw PictureError(0, "more than 32767 elements: give the count explicitly");
+    if (whole_file_checks && !content.element_count && elements > 32767)
+        problem(0, "more than 32767 elements: give the count explicitly");
     std::int16_t count = content.element_count.value_or(static_cast<std::int16_t>(elements));
 
     put_word(out, count);
@@ -232,39 +232,47 @@ std::string picture_bytes(const PictureContent& content) {
                 put_word(out, r.tag);
                 break;
             case PicRecord::Form::text: {
-                head();
                 // Before version 1 a part's text is its field alone.
                 if (r.kind == KIND_PART && content.version() < 1) {
                     std::string kept = r.text;
                     trim_trailing_blanks(kept);
                     if (r.text.size() > FIELD_SIZE || kept != r.text ||
-                        r.text.find('\0') != std::string::npos)
-                        throw PictureError(
-                            r.line, "part text " + quote_string(r.text) +
-                                        " does not fit the field of a version-0 file (at most "
-                                        "8 characters, no trailing blank, no NUL)");
+                        r.text.find('\0') != std::string::npos) {
+                        problem(r.line, "part text " + quote_string(r.text) +
+                                            " does not fit the field of a version-0 file (at "
+                                            "most 8 characters, no trailing blank, no NUL)");
+                        break;
+                    }
+                    head();
                     put_padded(out, r.text, FIELD_SIZE);
                     break;
                 }
                 std::string why;
                 std::optional<TextRecords> split = split_text(r.text, &why);
-                if (!split) throw PictureError(r.line, "text " + quote_string(r.text) + ": " + why);
+                if (!split) {
+                    problem(r.line, "text " + quote_string(r.text) + ": " + why);
+                    break;
+                }
+                head();
                 out.append(reinterpret_cast<const char*>(split->field.data()), FIELD_SIZE);
                 for (const RecordBytes& c : split->continuations)
                     out.append(reinterpret_cast<const char*>(c.data()), CONT_SIZE);
                 break;
             }
             case PicRecord::Form::field:
-                if (r.text.size() > FIELD_SIZE)
-                    throw PictureError(r.line,
-                                       "field " + quote_string(r.text) + " is longer than 8 bytes");
+                if (r.text.size() > FIELD_SIZE) {
+                    problem(r.line, "field " + quote_string(r.text) + " is longer than 8 bytes");
+                    break;
+                }
                 head();
                 put_padded(out, r.text, FIELD_SIZE);
                 break;
             case PicRecord::Form::cont:
-                if (r.text.size() > CONT_SIZE)
-                    throw PictureError(r.line, "continuation record " + quote_string(r.text) +
-                                                   " is longer than 16 bytes");
+                if (r.text.size() > CONT_SIZE) {
+                    problem(r.line, "continuation record " + quote_string(r.text) +
+                                        " is longer than 16 bytes");
+                    break;
+                }
                 put_padded(out, r.text, CONT_SIZE);
                 break;
             case PicRecord::Form::raw:
@@ -272,23 +280,28 @@ std::string picture_bytes(const PictureContent& content) {
                 break;
         }
     }
-    if (content.truncate_to) {
+    if (whole_file_checks && content.truncate_to) {
         if (*content.truncate_to > out.size())
-            throw PictureError(content.truncate_line,
-                               "cannot truncate to " + std::to_string(*content.truncate_to) +
-                                   " bytes: the file has only " + std::to_string(out.size()));
-        out.resize(*content.truncate_to);
+            problem(content.truncate_line,
+                    "cannot truncate to " + std::to_string(*content.truncate_to) +
+                        " bytes: the file has only " + std::to_string(out.size()));
+        else
+            out.resize(*content.truncate_to);
     }
     return out;
 }
 
+std::string picture_bytes(const PictureContent& content) {
+    return encode_picture(
+        content, [](int line, const std::string& message) { throw PictureError(line, message); },
+        true);
+}
+
 void write_picture(const PictureContent& content, const std::string& path) {
     std::string bytes = picture_bytes(content);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw PictureError(0, "cannot create " + path);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw PictureError(0, "cannot write " + path);
+    std::string error;
+    if (!platform::write_file_atomically(path, bytes, error))
+        throw PictureError(0, "cannot write " + path + ": " + error);
 }
 
 }  // namespace pavo

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,9 +107,20 @@ Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& fo
 // The bytes up to the first NUL (or all of them).
 std::string bytes_text(const std::uint8_t* bytes, std::size_t size);
 
-// The whole file. Throws PictureError.
+// Receives one problem found while encoding: the source line (0 for the file
+// as a whole) and what is wrong.
+using ProblemSink = std::function<void(int line, const std::string& message)>;
+
+// The whole file, reporting every record that cannot be encoded to `problem`
+// and leaving it out; the bytes are only meaningful when nothing was
+// reported. Without `whole_file_checks` the element limit and `truncate` are
+// not checked (their outcome depends on records that may be missing).
+std::string encode_picture(const PictureContent& content, const ProblemSink& problem,
+                           bool whole_file_checks);
+
+// The whole file. Throws PictureError at the first problem.
 std::string picture_bytes(const PictureContent& content);
-// Writes the file to `path`. Throws PictureError.
+// Writes the file to `path`, whole or not at all. Throws PictureError.
 void write_picture(const PictureContent& content, const std::string& path);
 
 }  // namespace pavo

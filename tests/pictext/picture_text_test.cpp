@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "drawing/page_reader.h"
 #include "model/element.h"
 #include "model/picture_file.h"
@@ -117,6 +120,36 @@ TEST(PictureText, ReportsErrorsWithTheirLine) {
             EXPECT_EQ(e.line, c.line);
             EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
         }
+    }
+}
+
+// The checked build finds the problems of every line, not only the first,
+// and gives the same bytes as the plain build when there are none.
+TEST(PictureText, CheckedBuildReportsEveryProblem) {
+    struct Case {
+        std::string source;
+        std::vector<int> lines;  // the lines of the problems, in order
+    };
+    const std::vector<Case> cases = {
+        {"line 0 0 1 0\ndot 1 1\n", {}},
+        {"lne 1\nline 0 0 1 0\nversion 10\n", {1, 3}},
+        // Encoding problems are found beside parse problems, in line order.
+        {"text 0 0 \"   \"\nbogus\nfield 4 0 0 0 0 \"123456789\"\n", {1, 2, 3}},
+        {"cont \"0123456789abcdefg\"\ntext 1 1 \"x\"\ncont \"0123456789abcdefgh\"\n", {1, 3}},
+        // After a bad line the file's length is unknown: no truncate problem.
+        {"truncate 30\nline 0 0 1 0\nbogus\n", {3}},
+        {"truncate 100\nline 0 0 1 0\n", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        PictureBuild b = build_picture_checked(c.source);
+        std::vector<int> lines;
+        for (const PictureProblem& p : b.problems) lines.push_back(p.line);
+        EXPECT_EQ(lines, c.lines);
+        if (c.lines.empty())
+            EXPECT_EQ(b.bytes, build_picture(c.source));
+        else
+            EXPECT_EQ(b.bytes, "");
     }
 }
 

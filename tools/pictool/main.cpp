@@ -1,71 +1,95 @@
 // pictool: builds picture files from their text description and dumps
 // picture files as text.
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <optional>
-#include <sstream>
 #include <string>
 
+#include "pavo_version.h"
 #include "pictext/picture_dump.h"
 #include "pictext/picture_text.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-int usage() {
-    std::cerr << "usage: pictool build SRC.txt OUT.pic\n"
-                 "       pictool dump FILE.pic\n";
-    return EXIT_USAGE;
-}
+constexpr const char* USAGE =
+    "usage: pictool build SRC.txt OUT.pic\n"
+    "       pictool dump FILE.pic\n"
+    "       pictool --help | --version\n";
 
-std::optional<std::string> read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+// Reads a whole file; on failure `error` holds the system's reason.
+bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ok = false;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 int build(const std::string& source_path, const std::string& out_path) {
-    std::optional<std::string> source = read_whole(source_path);
-    if (!source) {
-        std::cerr << "pictool: cannot read " << source_path << "\n";
+    std::string source;
+    std::string error;
+    if (!read_whole(source_path, source, error)) {
+        std::cerr << "pictool: cannot read " << source_path << ": " << error << "\n";
         return EXIT_FAILED;
     }
-    std::string bytes;
-    try {
-        bytes = pavo::build_picture(*source);
-    } catch (const pavo::PictureError& e) {
-        if (e.line > 0)
-            std::cerr << source_path << ":" << e.line << ": " << e.what() << "\n";
-        else
-            std::cerr << source_path << ": " << e.what() << "\n";
+    pavo::PictureBuild built = pavo::build_picture_checked(source);
+    if (!built.problems.empty()) {
+        for (const pavo::PictureProblem& p : built.problems) {
+            std::cerr << "pictool: " << source_path;
+            if (p.line > 0) std::cerr << ":" << p.line;
+            std::cerr << ": " << p.message << "\n";
+        }
+        std::size_t n = built.problems.size();
+        std::cerr << "pictool: " << source_path << ": " << n << (n == 1 ? " error" : " errors")
+                  << ", " << out_path << " not written\n";
         return EXIT_FAILED;
     }
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "pictool: cannot write " << out_path << "\n";
+    if (!pavo::platform::write_file_atomically(out_path, built.bytes, error)) {
+        std::cerr << "pictool: cannot write " << out_path << ": " << error << "\n";
         return EXIT_FAILED;
     }
     return 0;
 }
 
 int dump(const std::string& path) {
-    std::optional<std::string> bytes = read_whole(path);
-    if (!bytes) {
-        std::cerr << "pictool: cannot open " << path << "\n";
+    std::string bytes;
+    std::string error;
+    if (!read_whole(path, bytes, error)) {
+        std::cerr << "pictool: cannot read " << path << ": " << error << "\n";
         return EXIT_FAILED;
     }
-    pavo::PictureDump d = pavo::dump_picture(*bytes);
+    pavo::PictureDump d = pavo::dump_picture(bytes);
     std::cout << d.text << std::flush;
+    if (!std::cout) {
+        std::cerr << "pictool: cannot write the dump to standard output\n";
+        return EXIT_FAILED;
+    }
     if (d.damaged) {
-        std::cerr << "damaged: " << path << ": " << d.problem << "\n";
+        std::cerr << "pictool: " << path << ": damaged: " << d.problem << "\n";
         return EXIT_FAILED;
     }
     return 0;
@@ -74,9 +98,34 @@ int dump(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    std::string command = argv[1];
-    if (command == "build" && argc == 4) return build(argv[2], argv[3]);
-    if (command == "dump" && argc == 3) return dump(argv[2]);
-    return usage();
+    CLI::App app{
+        "pictool: builds picture files from their readable text description and dumps\n"
+        "picture files as text (see pictool(1)).",
+        "pictool"};
+    app.set_version_flag("--version", std::string("pictool ") + PAVO_VERSION,
+                         "Print the version and exit");
+    app.require_subcommand(1);
+
+    std::string source_path;
+    std::string out_path;
+    CLI::App* build_command =
+        app.add_subcommand("build", "Build a picture file from its text description");
+    build_command->add_option("SRC.txt", source_path, "The text description")->required();
+    build_command->add_option("OUT.pic", out_path, "The picture file to write")->required();
+
+    std::string dump_path;
+    CLI::App* dump_command =
+        app.add_subcommand("dump", "Print a picture file in the description's vocabulary");
+    dump_command->add_option("FILE.pic", dump_path, "The picture file to dump")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here with status 0, their text on stdout.
+        if (e.get_exit_code() == 0) return app.exit(e);
+        std::cerr << "pictool: " << e.what() << "\n" << USAGE;
+        return EXIT_USAGE;
+    }
+    if (build_command->parsed()) return build(source_path, out_path);
+    return dump(dump_path);
 }

@@ -1,0 +1,159 @@
+// The pictool binary: help and version, usage errors, every build error with
+// its line, the system's reason for a file it cannot read or write, and no
+// output file after a failed build.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pavo_version.h"
+#include "support/command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pavo::test::CommandResult;
+using pavo::test::read_text_file;
+using pavo::test::run_command;
+using pavo::test::ScratchDir;
+using pavo::test::shell_quote;
+using pavo::test::write_text_file;
+
+CommandResult pictool(const std::string& args, const fs::path& dir) {
+    return run_command(shell_quote(PICTOOL_BINARY) + " " + args, dir);
+}
+
+// Every line a message on stderr, each one starting with "pictool:"; the
+// usage lines that follow a usage error are the exception.
+void expect_prefixed(const std::string& err) {
+    std::size_t start = 0;
+    while (start < err.size()) {
+        std::size_t end = err.find('\n', start);
+        if (end == std::string::npos) end = err.size();
+        std::string line = err.substr(start, end - start);
+        bool usage = line.rfind("usage: pictool", 0) == 0 || line.rfind("       pictool", 0) == 0;
+        EXPECT_TRUE(usage || line.rfind("pictool: ", 0) == 0) << line;
+        start = end + 1;
+    }
+}
+
+TEST(Pictool, HelpAndVersionGoToStdoutWithStatusZero) {
+    ScratchDir dir;
+    for (const std::string args : {"--help", "-h", "build --help", "dump -h"}) {
+        SCOPED_TRACE(args);
+        CommandResult r = pictool(args, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("Usage: pictool"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    CommandResult help = pictool("--help", dir.path());
+    EXPECT_NE(help.out.find("build"), std::string::npos);
+    EXPECT_NE(help.out.find("dump"), std::string::npos);
+
+    CommandResult version = pictool("--version", dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("pictool ") + PAVO_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(Pictool, UsageErrorsGiveStatusTwoAndTheUsage) {
+    ScratchDir dir;
+    for (const std::string args : {"", "build", "build a.txt", "build a.txt b.pic c", "dump",
+                                   "dump a b", "frob x", "--frob"}) {
+        SCOPED_TRACE(args);
+        CommandResult r = pictool(args, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: pictool build SRC.txt OUT.pic"), std::string::npos) << r.err;
+        expect_prefixed(r.err);
+    }
+}
+
+TEST(Pictool, FilesThatCannotBeReadOrWrittenAreNamedWithTheReason) {
+    ScratchDir dir;
+    write_text_file(dir.path() / "ok.txt", "line 0 0 10 0\n");
+    fs::create_directory(dir.path() / "folder");
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"build nofile.txt out.pic",
+         "pictool: cannot read nofile.txt: No such file or directory\n"},
+        {"build folder out.pic", "pictool: cannot read folder: Is a directory\n"},
+        {"dump nofile.pic", "pictool: cannot read nofile.pic: No such file or directory\n"},
+        {"dump folder", "pictool: cannot read folder: Is a directory\n"},
+        {"build ok.txt nodir/out.pic",
+         "pictool: cannot write nodir/out.pic: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CommandResult r = pictool(c.args, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(fs::exists(dir.path() / "out.pic"));
+    }
+}
+
+TEST(Pictool, BuildReportsEveryErrorAndWritesNothing) {
+    ScratchDir dir;
+    write_text_file(dir.path() / "bad.txt",
+                    "line 0 0 10 0\n"
+                    "lne 1 2 3 4\n"
+                    "text 0 0 \"   \"\n"
+                    "dot 5 5\n"
+                    "version 10\n"
+                    "part 0 0 64 \"u:GATE\" orient=7\n");
+    write_text_file(dir.path() / "bad.pic", "old contents");
+    CommandResult r = pictool("build bad.txt bad.pic", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string expected =
+        "pictool: bad.txt:2: unknown keyword: lne\n"
+        "pictool: bad.txt:3: text \"   \": cannot be stored: its first 16 characters hold "
+        "nothing but blanks and '~'\n"
+        "pictool: bad.txt:5: version must be a digit 0..9 (or byte=B for any byte)\n"
+        "pictool: bad.txt:6: orient must be 0..3\n"
+        "pictool: bad.txt: 4 errors, bad.pic not written\n";
+    EXPECT_EQ(r.err, expected);
+    // A failed build leaves an earlier file as it was, and no temporary file.
+    EXPECT_EQ(read_text_file(dir.path() / "bad.pic"), "old contents");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 2u);
+
+    // A whole-file problem has no line number.
+    write_text_file(dir.path() / "short.txt", "truncate 100\nline 0 0 10 0\n");
+    r = pictool("build short.txt short.pic", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "pictool: short.txt:1: cannot truncate to 100 bytes: the file has only 48\n"
+              "pictool: short.txt: 1 error, short.pic not written\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "short.pic"));
+}
+
+TEST(Pictool, BuildsAndDumpsAndNamesADamagedFile) {
+    ScratchDir dir;
+    write_text_file(dir.path() / "page.txt", "line 0 0 10 0\ntext 0 0 \"CLK\"\n");
+    CommandResult r = pictool("build page.txt page.pic", dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(fs::file_size(dir.path() / "page.pic"), 64u);
+
+    r = pictool("dump page.pic", dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("text 0 0 \"CLK\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    write_text_file(dir.path() / "cut.txt", "line 0 0 10 0\ntruncate 40\n");
+    ASSERT_EQ(pictool("build cut.txt cut.pic", dir.path()).status, 0);
+    r = pictool("dump cut.pic", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("pictool: cut.pic: damaged: ", 0), 0u) << r.err;
+    expect_prefixed(r.err);
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,10 +49,11 @@ void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
 bool read_option_inputs(OutputContext& ctx) {
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
+    std::error_code ignored;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    if (in && !std::filesystem::is_directory(file, ignored)) text << in.rdbuf();
+    if (!in || in.bad() || std::filesystem::is_directory(file, ignored)) {
         tell(ctx, "cannot read the parts map " + file);
         return false;
     }

@@ -212,7 +212,9 @@ void write_design_json(const design::Design& d, const BoardNetlist& board, std::
                                  {"message", text(p.message)}});
     j["fatal"] = fatal_json(d.fatal);
     j["board"] = board_json(board);
-    out << j.dump(1, '\t') << '\n';
+    // Every design text is UTF-8 already; a file name from the command line
+    // may not be, and is then written with replacement characters.
+    out << j.dump(1, '\t', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace pavo

@@ -132,6 +132,18 @@ TEST_F(ExportOptions, MapEntriesThatMatchNothingAreWarnings) {
     EXPECT_TRUE(exists("out.kicad"));
 }
 
+TEST_F(ExportOptions, JsonStaysValidWhenTheMapsFileNameIsNotUtf8) {
+    design.page("BOARD", PAGE);
+    design.part("GATE", GATE_PART);
+    const std::string map = at("m\xFF.toml");
+    std::ofstream(map) << "[designators.q1]\nvalue = \"x\"\n";  // a warning naming the file
+    const Outcome r = run({"--parts", map, "--json", at("out.json")});
+    EXPECT_EQ(r.status, 0) << r.notes;
+    const auto j = nlohmann::json::parse(read("out.json"));
+    ASSERT_EQ(j["board"]["warnings"].size(), 1u);
+    EXPECT_NE(j["board"]["warnings"][0].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos);
+}
+
 TEST_F(ExportOptions, FatalRunWritesOnlyTheJsonWithTheConditionThatEndedIt) {
     design.page("BOARD", LOOP_PAGE);
     design.part("GATE", GATE_PART);

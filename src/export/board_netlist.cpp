@@ -141,6 +141,11 @@ class Builder {
         for (const design::Member& m : members) {
             if (m.kind == design::MemberKind::connector) continue;
             const std::string designator = designator_of(m);
+            if (designator.empty()) {
+                warn("net " + name + ": the member " + utf8_of(m.text) +
+                     " names no part and is left out");
+                continue;
+            }
             auto c = component_at_.find(designator);
             std::size_t component = c != component_at_.end() ? c->second : [&] {
                 const bool known =

@@ -103,9 +103,11 @@ TEST(BoardNetlist, PowerPinsUseTheirNumberAndAPadIsInOneNetOnly) {
     ground.members = {Builder::member(u1, -1, "u1-7", "7", MemberKind::power_pin),
                       Builder::member(u1, -1, "u1-14", "", MemberKind::power_pin)};
     b.d.power_nets.push_back(ground);
+    b.d.power_nets[0].members.push_back(Builder::member(-1, -1, "-9", "9", MemberKind::power_pin));
     const BoardNetlist board = board_netlist(b.d, {});
     ASSERT_EQ(board.nets.size(), 2u);
     EXPECT_EQ(pads_of(board.nets[0]), (std::vector<std::string>{"u1-7"}));
+    EXPECT_TRUE(warned(board, "net GROUND: the member -9 names no part and is left out"));
     // u1-14 has no number recorded: taken from its item.
     EXPECT_EQ(pads_of(board.nets[1]), (std::vector<std::string>{"u1-14"}));
     EXPECT_TRUE(warned(board, "pad u1-7 is in the nets GND and GROUND: kept in GND"));

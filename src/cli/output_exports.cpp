@@ -50,10 +50,11 @@ bool read_option_inputs(OutputContext& ctx) {
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
     std::error_code ignored;
+    const bool folder = std::filesystem::is_directory(file, ignored);
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
-    if (in && !std::filesystem::is_directory(file, ignored)) text << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(file, ignored)) {
+    if (in && !folder) text << in.rdbuf();
+    if (!in || in.bad() || folder) {
         tell(ctx, "cannot read the parts map " + file);
         return false;
     }

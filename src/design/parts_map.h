@@ -9,6 +9,7 @@ namespace pavo::design {
 
 struct PartInfo {
     std::string footprint;
+    std::string kicad_footprint;  // for the KiCad netlist only ("lib:name"); else `footprint`
     std::string value;
     std::map<std::string, std::string> pads;  // pin number or text -> pad
 };

@@ -1,0 +1,232 @@
+#include "export/board_netlist.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "export/text_utf8.h"
+
+namespace pavo {
+
+namespace {
+
+// The map's entry for one component: the designator's fields win over the
+// type's, field by field.
+struct Resolved {
+    std::string footprint;
+    std::string kicad_footprint;
+    std::string value;
+    const std::map<std::string, std::string>* pads = nullptr;
+};
+
+class Builder {
+  public:
+    Builder(const design::Design& d, const design::PartsMap& parts) : d_(d), parts_(parts) {}
+
+    BoardNetlist build() {
+        for (const design::Instance& in : d_.instances) add_component(in);
+        for (const design::Net& net : d_.nets) {
+            if (net.name.empty()) continue;
+            if (net.omitted)
+                warn("net " + utf8_of(net.name) +
+                     ": left out of the netlist for its length, exported whole");
+            add_net(net.name, net.members);
+        }
+        for (const design::PowerNet& net : d_.power_nets) add_net(net.name, net.members);
+        for (const design::Problem& p : d_.problems)
+            if (p.kind == design::ProblemKind::members_lost ||
+                p.kind == design::ProblemKind::ground_merge_lost)
+                warn(utf8_of(p.message) + ": these members are missing from the exports too");
+        std::vector<BoardNet> kept;
+        for (BoardNet& net : out_.nets)
+            if (!net.nodes.empty()) kept.push_back(std::move(net));
+        out_.nets = std::move(kept);
+        warn_unmatched();
+        return std::move(out_);
+    }
+
+  private:
+    void warn(const std::string& message) {
+        if (said_.insert(message).second) out_.warnings.push_back(message);
+    }
+
+    Resolved resolve(const std::string& type, const std::string& designator) {
+        Resolved r;
+        auto take = [&r](const design::PartInfo& info) {
+            if (!info.footprint.empty()) r.footprint = info.footprint;
+            if (!info.kicad_footprint.empty()) r.kicad_footprint = info.kicad_footprint;
+            if (!info.value.empty()) r.value = info.value;
+            if (!info.pads.empty()) r.pads = &info.pads;
+        };
+        if (auto t = parts_.types.find(type); t != parts_.types.end()) {
+            used_types_.insert(type);
+            take(t->second);
+        }
+        if (auto e = parts_.designators.find(designator); e != parts_.designators.end()) {
+            used_designators_.insert(designator);
+            take(e->second);
+        }
+        return r;
+    }
+
+    std::size_t add_component(const std::string& designator, const std::string& type) {
+        BoardComponent c;
+        c.designator = designator;
+        c.type = type;
+        Resolved r = resolve(type, designator);
+        c.value = r.value.empty() ? type : r.value;
+        c.footprint = r.footprint;
+        c.kicad_footprint = r.kicad_footprint.empty() ? r.footprint : r.kicad_footprint;
+        resolved_.push_back(r);
+        component_at_[designator] = out_.components.size();
+        out_.components.push_back(std::move(c));
+        return out_.components.size() - 1;
+    }
+
+    void add_component(const design::Instance& in) {
+        if (in.is_connector || in.is_ground || in.designator.empty()) return;
+        const std::string designator = utf8_of(in.designator);
+        const std::string type = utf8_of(in.type);
+        auto at = component_at_.find(designator);
+        if (at == component_at_.end()) {
+            add_component(designator, type);
+            return;
+        }
+        const BoardComponent& c = out_.components[at->second];
+        if (c.type != type)
+            warn(designator + " is drawn as " + c.type + " and as " + type + ": " + c.type +
+                 " used");
+    }
+
+    std::string designator_of(const design::Member& m) const {
+        if (m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size()) &&
+            !d_.instances[m.instance].designator.empty())
+            return utf8_of(d_.instances[m.instance].designator);
+        return utf8_of(m.text.substr(0, m.text.find('-')));
+    }
+
+    // The pin number of a member; from its item when the pin is unknown.
+    std::string number_of(const design::Member& m) const {
+        if (!m.pin_number.empty()) return utf8_of(m.pin_number);
+        std::size_t dash = m.text.find('-');
+        if (dash == std::string::npos) return {};
+        std::string item = m.text.substr(dash + 1);
+        std::size_t comma = item.find(',');
+        if (comma != std::string::npos) item = item.substr(comma + 1);
+        if (item.size() > 1 && std::islower(static_cast<unsigned char>(item.back())))
+            item.pop_back();
+        return utf8_of(item);
+    }
+
+    std::string pad_of(const design::Member& m, std::size_t component) {
+        const std::string number = number_of(m);
+        const Resolved& r = resolved_[component];
+        if (r.pads == nullptr || number.empty()) return number;
+        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
+        if (m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size())) {
+            const std::string text = utf8_of(d_.pins[m.pin].text);
+            if (auto p = r.pads->find(text); p != r.pads->end()) return p->second;
+        }
+        const BoardComponent& c = out_.components[component];
+        warn("parts map: pin " + number + " of " + c.designator + " (" + c.type +
+             ") has no pad in the map; pad " + number + " used");
+        return number;
+    }
+
+    void add_net(const std::string& dos_name, const std::vector<design::Member>& members) {
+        const std::string name = utf8_of(dos_name);
+        auto [at, fresh] = net_at_.try_emplace(name, out_.nets.size());
+        if (fresh) out_.nets.push_back({name, {}});
+        for (const design::Member& m : members) {
+            if (m.kind == design::MemberKind::connector) continue;
+            const std::string designator = designator_of(m);
+            if (designator.empty()) {
+                warn("net " + name + ": the member " + utf8_of(m.text) +
+                     " names no part and is left out");
+                continue;
+            }
+            auto c = component_at_.find(designator);
+            std::size_t component = c != component_at_.end() ? c->second : [&] {
+                const bool known =
+                    m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size());
+                return add_component(designator,
+                                     known ? utf8_of(d_.instances[m.instance].type) : "");
+            }();
+            if (number_of(m).empty()) {
+                warn("net " + name + ": the member " + utf8_of(m.text) +
+                     " has no pin number and is left out");
+                continue;
+            }
+            BoardNode node{designator, pad_of(m, component)};
+            const std::string key = node.designator + "-" + node.pad;
+            auto [owner, first] = pad_net_.try_emplace(key, at->second);
+            if (!first) {
+                if (owner->second != at->second)
+                    warn("pad " + key + " is in the nets " + out_.nets[owner->second].name +
+                         " and " + name + ": kept in " + out_.nets[owner->second].name);
+                continue;
+            }
+            out_.nets[at->second].nodes.push_back(std::move(node));
+        }
+    }
+
+    void warn_unmatched() {
+        for (const auto& [type, info] : parts_.types)
+            if (!used_types_.count(type))
+                warn("parts map " + parts_.file + ": the type " + type +
+                     " matches no part of the drawing");
+        for (const auto& [designator, info] : parts_.designators)
+            if (!used_designators_.count(designator))
+                warn("parts map " + parts_.file + ": the designator " + designator +
+                     " matches no part of the drawing");
+    }
+
+    const design::Design& d_;
+    const design::PartsMap& parts_;
+    BoardNetlist out_;
+    std::vector<Resolved> resolved_;  // per component
+    std::map<std::string, std::size_t> component_at_;
+    std::map<std::string, std::size_t> net_at_;
+    std::map<std::string, std::size_t> pad_net_;  // "designator-pad" -> net
+    std::set<std::string> used_types_, used_designators_, said_;
+};
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& parts) {
+    return Builder(d, parts).build();
+}
+
+bool natural_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
+            std::size_t i0 = i, j0 = j;
+            while (i0 < a.size() && a[i0] == '0') ++i0;
+            while (j0 < b.size() && b[j0] == '0') ++j0;
+            std::size_t i1 = i0, j1 = j0;
+            while (i1 < a.size() && is_digit(a[i1])) ++i1;
+            while (j1 < b.size() && is_digit(b[j1])) ++j1;
+            if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0;
+            int c = a.compare(i0, i1 - i0, b, j0, j1 - j0);
+            if (c != 0) return c < 0;
+            i = i1;
+            j = j1;
+            continue;
+        }
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if ((i < a.size()) != (j < b.size())) return j < b.size();
+    return a < b;
+}
+
+}  // namespace pavo

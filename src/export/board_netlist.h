@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+#include "design/parts_map.h"
+
+// The design as a circuit board sees it: components with their footprints,
+// values and pads, and nets of component pads. Shared by the KiCad and tEDAx
+// netlists and the parts list.
+namespace pavo {
+
+struct BoardComponent {
+    std::string designator;
+    std::string type;             // the part type, the library file's name
+    std::string value;            // the map's value, else the part type
+    std::string footprint;        // the map's footprint, "" without one
+    std::string kicad_footprint;  // the map's KiCad footprint, else `footprint`
+};
+
+struct BoardNode {
+    std::string designator;
+    std::string pad;
+    bool operator==(const BoardNode&) const = default;
+};
+
+struct BoardNet {
+    std::string name;
+    std::vector<BoardNode> nodes;  // in netlist order, each once
+};
+
+struct BoardNetlist {
+    std::vector<BoardComponent> components;  // in drawing order, each designator once
+    std::vector<BoardNet> nets;              // drawn nets, then power nets; names unique
+    std::vector<std::string> warnings;       // what a user should know, one line each
+};
+
+// Builds the board view. Nets of the same name are one net; off-page
+// connectors are left out; a net the netlist leaves out for its length is
+// kept whole. A pad is in one net only (the first that names it).
+BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& parts);
+
+// Natural order of designators: "r2" before "r10".
+bool natural_less(const std::string& a, const std::string& b);
+
+}  // namespace pavo

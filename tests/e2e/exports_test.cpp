@@ -1,0 +1,120 @@
+// The export options on the real pavo binary with the example design RADIO
+// and its parts map (examples/radio/parts.toml): pcb-rnd imports the tEDAx
+// and the KiCad netlist and must find the nets of RADIO.net on the board; the
+// JSON validates against docs/design.schema.json; a bad map ends the run with
+// status 2 before anything is written.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/export_designs.h"
+
+namespace pavo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path RADIO = fs::path(PAVO_EXAMPLES_DIR) / "radio";
+const fs::path SCHEMA = fs::path(PAVO_EXAMPLES_DIR).parent_path() / "docs" / "design.schema.json";
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class ExampleExports : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pavo-exports-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "lib");
+        for (const fs::path& from : {RADIO, RADIO / "lib"})
+            for (const auto& entry : fs::directory_iterator(from)) {
+                if (entry.path().extension() != ".txt") continue;
+                fs::path to = (from == RADIO ? dir : dir / "lib") / entry.path().stem();
+                to += ".pic";
+                const std::string command = quoted(PICTOOL_BINARY) + " build " +
+                                            quoted(entry.path().string()) + " " +
+                                            quoted(to.string());
+                ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure()) fs::remove_all(dir, ignored);
+    }
+
+    // Runs pavo in the work folder with the page answers piped in; returns
+    // the exit status.
+    int pavo(const std::string& options) {
+        const std::string command = "cd " + quoted(dir.string()) + " && printf '1 2\\n' | " +
+                                    quoted(PAVO_BINARY) + " " + options +
+                                    " RADIOp1 p lib >console.out 2>console.err";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string all_exports(const std::string& map) const {
+        return "--parts " + quoted(map) +
+               " --kicad RADIO.kicad --tedax RADIO.tdx --json RADIO.json --bom RADIO.csv";
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ExampleExports, PcbRndFindsTheNetsOfTheNetlistFromBothNetlists) {
+    ASSERT_EQ(pavo(all_exports((RADIO / "parts.toml").string())), 0);
+    EXPECT_EQ(read_text(dir / "console.err"), "");  // the example's map fits the drawing
+    const PadNets expected = as_ipc_holds(
+        nets_of_netlist(read_text(dir / "RADIO.net"), {{"d", {{"A", "1"}, {"K", "2"}}}}));
+    ASSERT_EQ(expected.size(), 9u);
+    EXPECT_EQ(expected.at("def4"), (std::set<std::string>{"r3-2", "d1-1"}));
+    if (!program_available("pcb-rnd")) GTEST_SKIP() << "pcb-rnd is not installed";
+    for (const auto& [importer, file] :
+         {std::pair{"tEDAx", "RADIO.tdx"}, {"eeschema", "RADIO.kicad"}}) {
+        std::string log;
+        const std::string ipc = pcb_rnd_connectivity(dir, importer, file, log);
+        ASSERT_FALSE(ipc.empty()) << importer << ": " << log;
+        EXPECT_EQ(nets_of_ipc(ipc), expected) << importer << ": " << log;
+    }
+}
+
+TEST_F(ExampleExports, PartsListAndJson) {
+    ASSERT_EQ(pavo(all_exports((RADIO / "parts.toml").string())), 0);
+    EXPECT_EQ(read_text(dir / "RADIO.csv"),
+              "Quantity,Designators,Value,Footprint\r\n"
+              "1,c1,100n,rcy(200)\r\n"
+              "1,d1,red,LED5\r\n"
+              "1,r1,10k,acy(400)\r\n"
+              "2,r2 r3,1k,acy(400)\r\n"
+              "1,s1,Morse key,\"connector(2,1)\"\r\n"
+              "1,u1,7400,dip(14)\r\n");
+    if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 with jsonschema is not installed";
+    const std::string command =
+        "python3 -c 'import json,sys,jsonschema; "
+        "jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))"
+        ".validate(json.load(open(sys.argv[2])))' " +
+        quoted(SCHEMA.string()) + " " + quoted((dir / "RADIO.json").string());
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(ExampleExports, BadMapIsStatusTwoWithFileLineAndReasonAndNothingWritten) {
+    const fs::path map = dir / "bad.toml";
+    std::ofstream(map) << "version = 1\n[types.LED]\npads = { A = 1, K = }\n";
+    EXPECT_EQ(pavo(all_exports(map.string())), 2);
+    const std::string err = read_text(dir / "console.err");
+    EXPECT_EQ(err.rfind("pavo: bad parts map: " + map.string() + ":3: ", 0), 0u) << err;
+    EXPECT_EQ(read_text(dir / "console.out"), "");
+    for (const char* name :
+         {"RADIO.net", "RADIO.ref", "RADIO.kicad", "RADIO.tdx", "RADIO.json", "RADIO.csv"})
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+}
+
+}  // namespace
+}  // namespace pavo::testing

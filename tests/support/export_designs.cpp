@@ -1,0 +1,210 @@
+#include "support/export_designs.h"
+
+#include <cstdint>
+
+namespace pavo::testing {
+
+namespace {
+
+// A quad gate package: gate 1 drawn (inputs 1a and 2b, output 3y), gates 2
+// to 4 from the %pins lists, ground pin 7 and supply pin 14 not drawn.
+const char* const QUAD_PART = R"(
+version 3
+line -266 -121 -246 -121
+text -256 -123 "1a"
+line -266 -101 -246 -101
+text -256 -103 "2b"
+line -246 -131 -246 -91
+line -246 -131 -206 -111
+line -246 -91 -206 -111
+line -206 -111 -186 -111
+text -196 -113 "3y"
+text -236 -116 "u?"
+text -236 -106 "p?"
+text 0 0 "p=4"
+text 0 0 "%pins 4 5 6"
+text 0 0 "%pins 9 10 8"
+text 0 0 "%pins 12 13 11"
+text 0 0 "g=7"
+text 0 0 "v=14"
+)";
+
+const char* const RES_PART = R"(
+version 3
+line -266 -111 -246 -111
+text -256 -113 "1"
+line -246 -116 -206 -116
+line -246 -106 -206 -106
+line -206 -111 -186 -111
+text -196 -113 "2"
+text -236 -131 "r?"
+text -236 -141 "p?"
+)";
+
+const char* const LED_PART = R"(
+version 3
+line -266 -111 -246 -111
+text -256 -113 "A"
+line -246 -119 -226 -111
+line -246 -103 -226 -111
+line -226 -111 -206 -111
+text -216 -113 "K"
+text -246 -131 "d?"
+text -246 -141 "p?"
+)";
+
+const char* const GND_PART = R"(
+version 3
+line -246 -111 -246 -101
+line -256 -101 -236 -101
+text -236 -121 "p?"
+)";
+
+// Small, portable and deterministic.
+class Random {
+  public:
+    explicit Random(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
+    unsigned below(unsigned n) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_ % n;
+    }
+
+  private:
+    std::uint32_t state_;
+};
+
+// Net names the wires are labelled with; several wires on several pages get
+// the same one. "|" reads as a blank.
+const char* const LABELS[] = {"A", "B", "CLK", "DATA", "Vcc", "n|\\\"1\\\"", "EN"};
+
+class PageWriter {
+  public:
+    PageWriter(Random& random, std::string& text) : random_(random), text_(text) {}
+
+    void line(int x1, int y1, int x2, int y2) {
+        text_ += "line " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+                 std::to_string(x2) + " " + std::to_string(y2) + "\n";
+    }
+    void label(int x, int y, const std::string& name) {
+        text_ += "text " + std::to_string(x) + " " + std::to_string(y) + " \"" + name + "\"\n";
+    }
+    void part(int x, int y, int ref, const std::string& name) {
+        text_ += "part " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(ref) +
+                 " \"" + name + "\"\n";
+    }
+    std::string any_label() { return LABELS[random_.below(sizeof LABELS / sizeof *LABELS)]; }
+
+    // A pin whose outer end is (x, y), facing left.
+    void left_pin(int x, int y) {
+        const unsigned pick = random_.below(10);
+        if (pick < 1) return;  // left open
+        line(x - 20, y, x, y);
+        if (pick < 8) label(x - 16, y - 4, any_label());
+    }
+    // A pin whose outer end is (x, y), facing right.
+    void right_pin(int x, int y) {
+        const unsigned pick = random_.below(10);
+        if (pick < 1) return;
+        if (pick < 3) {  // to ground
+            line(x, y, x + 20, y);
+            line(x + 20, y, x + 20, y + 30);
+            part(x + 20, y + 30, -1, "GND");
+            return;
+        }
+        if (pick < 5) {  // to an off-page connector
+            const std::string name = any_label();
+            line(x, y, x + 60, y);
+            label(x + 4, y - 4, name);
+            part(x + 62, y, 0, "CONN");
+            label(x + 80, y - 3, name);
+            return;
+        }
+        line(x, y, x + 20, y);
+        if (pick < 9) label(x + 4, y - 4, any_label());
+    }
+    // A wire from a right-facing pin's end to the next part's left pin end,
+    // labelled or not.
+    void wire_through(int x, int to_x, int y) {
+        line(x, y, to_x, y);
+        if (random_.below(2) == 0) label(x + 10, y - 4, any_label());
+    }
+    bool chance(unsigned in_ten) { return random_.below(10) < in_ten; }
+
+  private:
+    Random& random_;
+    std::string& text_;
+};
+
+}  // namespace
+
+ExportDesign export_design(unsigned seed) {
+    Random random(seed);
+    ExportDesign d;
+    const int pages = 2 + static_cast<int>(random.below(2));
+    d.root = "GENp1";
+    d.answers = "1 " + std::to_string(pages) + "\n";
+    d.parts = {{"QUAD", QUAD_PART}, {"RES", RES_PART}, {"LED", LED_PART}, {"GND", GND_PART}};
+    d.pads_by_letter["d"] = {{"A", "1"}, {"K", "2"}};
+    int quads = 0, quad_unit = 4, resistors = 0, leds = 0;
+    for (int p = 1; p <= pages; ++p) {
+        std::string text = "version 3\n";
+        PageWriter page(random, text);
+        const int rows = 2 + static_cast<int>(random.below(2));
+        const int columns = 2 + static_cast<int>(random.below(2));
+        for (int r = 0; r < rows; ++r) {
+            std::vector<unsigned> kinds;
+            for (int c = 0; c < columns; ++c) kinds.push_back(random.below(3));
+            bool wired_in = false;  // the left pin is wired from the part before
+            for (int c = 0; c < columns; ++c) {
+                const int x = 70 + c * 240, y = 80 + r * 90;
+                // A direct wire to the next part when its left pin is level with
+                // this part's right pin.
+                const bool wire_out = c + 1 < columns && kinds[c + 1] != 0 && page.chance(4);
+                auto right = [&](int end_x) {
+                    if (wire_out)
+                        page.wire_through(end_x, x + 240 - 20, y);
+                    else
+                        page.right_pin(end_x, y);
+                };
+                auto left = [&](int end_x, int end_y) {
+                    if (!wired_in) page.left_pin(end_x, end_y);
+                };
+                switch (kinds[c]) {
+                    case 0:  // the next gate of a quad package, a new package after four
+                        if (quad_unit == 4) {
+                            ++quads;
+                            quad_unit = 0;
+                        }
+                        page.part(x, y, quads * 64 + quad_unit++, "u:QUAD");
+                        page.left_pin(x - 20, y - 10);
+                        page.left_pin(x - 20, y + 10);
+                        right(x + 60);
+                        break;
+                    case 1:
+                        page.part(x, y, ++resistors * 64, "r:RES");
+                        left(x - 20, y);
+                        right(x + 60);
+                        break;
+                    default:
+                        page.part(x, y, ++leds * 64, "d:LED");
+                        left(x - 20, y);
+                        right(x + 40);
+                        break;
+                }
+                wired_in = wire_out;
+            }
+        }
+        d.pages.emplace_back("GENp" + std::to_string(p), text);
+    }
+    d.parts_map =
+        "version = 1\n"
+        "[types.QUAD]\nfootprint = \"dip(14)\"\nvalue = \"quad NAND\"\n"
+        "[types.RES]\nfootprint = \"acy(400)\"\n"
+        "[types.LED]\nfootprint = \"LED5\"\npads = { A = \"1\", K = \"2\" }\n";
+    if (resistors > 0) d.parts_map += "[designators.r1]\nvalue = \"4k7\"\n";
+    return d;
+}
+
+}  // namespace pavo::testing

@@ -9,6 +9,7 @@
 
 #include "pictext/picture_dump.h"
 #include "pictext/picture_text.h"
+#include "svg_command.h"
 
 namespace {
 
@@ -78,5 +79,6 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "build" && argc == 4) return build(argv[2], argv[3]);
     if (command == "dump" && argc == 3) return dump(argv[2]);
+    if (command == "svg") return svg_command(argc, argv);
     return usage();
 }

@@ -18,7 +18,7 @@ void write_svg_pages(OutputContext& ctx) {
         if (!page.loaded) continue;
         std::ostringstream svg;
         picture::write_page_svg(d, static_cast<int>(i), options, svg);
-        const std::string path = ctx.options.svg + "/" + page.file_name + ".svg";
+        const std::string path = ctx.options.svg + "/" + picture::page_base_name(page) + ".svg";
         if (!write_output(ctx, path, svg.str())) continue;
         if (picture::ends_on_net_error(d, static_cast<int>(i)))
             tell(ctx, "the net error is drawn in " + path);

@@ -128,11 +128,11 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
     for (std::size_t i = 0; i < d.pages.size(); ++i) {
         const design::Page& page = d.pages[i];
         out << "<section class=\"page\" data-page=\"" << page.number << "\"><h2>Page "
-            << page.number << " \u2014 " << xml_text(page.file_name) << "</h2>\n";
+            << page.number << " \u2014 " << xml_text(page_base_name(page)) << "</h2>\n";
         if (page.loaded)
             write_page_svg(d, static_cast<int>(i), options, out);
         else
-            out << "<p class=\"err\">" << xml_text(page.file_name)
+            out << "<p class=\"err\">" << xml_text(page_base_name(page))
                 << ".pic could not be opened.</p>\n";
         out << "</section>\n";
     }

@@ -82,8 +82,8 @@ class PageDrawer {
 
         if (options_.standalone) out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"pv-page\" data-page=\""
-            << xml_text(page_.file_name) << "\" viewBox=\"" << left << ' ' << top << ' ' << width
-            << ' ' << height << "\"";
+            << xml_text(page_base_name(page_)) << "\" viewBox=\"" << left << ' ' << top << ' '
+            << width << ' ' << height << "\"";
         if (options_.standalone)
             out << " width=\"" << num(width * SCALE) << "\" height=\"" << num(height * SCALE)
                 << "\"";
@@ -583,7 +583,7 @@ class PageDrawer {
         if (ends_on_net_error(d_, index_)) lines.push_back(net_error_legend(d_));
         if (!page_.complete && d_.fatal.ended && !ends_on_net_error(d_, index_))
             lines.push_back("The run ended on this page: " + d_.fatal.message);
-        if (!page_.loaded) lines.push_back(page_.file_name + ".pic could not be opened.");
+        if (!page_.loaded) lines.push_back(page_base_name(page_) + ".pic could not be opened.");
         return lines;
     }
 
@@ -626,6 +626,11 @@ class PageDrawer {
 
 }  // namespace
 
+std::string page_base_name(const Page& page) {
+    const std::size_t cut = page.file_name.find_last_of("/\\");
+    return cut == std::string::npos ? page.file_name : page.file_name.substr(cut + 1);
+}
+
 bool ends_on_net_error(const Design& design, int page) {
     return design.fatal.ended && design.fatal.net_error && design.fatal.page == page;
 }
@@ -644,7 +649,7 @@ std::string title_line(const Design& design, int page) {
     std::string line = design.name.empty() ? std::string("design") : design.name;
     if (page >= 0 && page < static_cast<int>(design.pages.size())) {
         const Page& p = design.pages[page];
-        line += " - page " + std::to_string(p.number) + " (" + p.file_name + ".pic)";
+        line += " - page " + std::to_string(p.number) + " (" + page_base_name(p) + ".pic)";
     }
     // A run that ended early, and a page drawn without a run, have no time.
     if (t.weekday < 0) return line;

@@ -24,6 +24,9 @@ struct PageOptions {
 void write_page_svg(const design::Design& design, int page, const PageOptions& options,
                     std::ostream& out);
 
+// The page file's own name without its folder (either slash) and ".pic":
+// "RADIOp1" for "..\\DRAW\\RADIOp1".
+std::string page_base_name(const design::Page& page);
 // Did the run end on a net error on this page?
 bool ends_on_net_error(const design::Design& design, int page);
 // The legend of a net error: where the trace began and what to look for.

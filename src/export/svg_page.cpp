@@ -76,7 +76,12 @@ class PageDrawer {
         bounds_.add(0, 0);
         const int left = bounds_.left - MARGIN;
         const int top = bounds_.top - MARGIN;
-        const int width = std::max(bounds_.right - bounds_.left + 2 * MARGIN, 320);
+        int width = std::max(bounds_.right - bounds_.left + 2 * MARGIN, 320);
+        // Room for the longest line under the drawing (11-unit sans-serif
+        // letters are about 6.2 units wide).
+        std::size_t longest = title_line(d_, index_).size();
+        for (const std::string& words : legend_lines()) longest = std::max(longest, words.size());
+        width = std::max(width, static_cast<int>(longest * 6.2) + 2 * MARGIN);
         const int height = bounds_.bottom - bounds_.top + 2 * MARGIN + FOOTER + legend_height();
         draw_footer(left, top + height - FOOTER - legend_height(), width);
 
@@ -350,7 +355,7 @@ class PageDrawer {
                 body_ << "<rect class=\"pv-unknown\" x=\"" << in.x - 6 << "\" y=\"" << in.y - 6
                       << "\" width=\"12\" height=\"12\"/>\n";
                 text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
-                     " fill=\"#777\"");
+                     " style=\"fill:#777\"");
             } else {
                 for (const Element& e : in.drawing) {
                     if (e.kind == KIND_TEXT) {
@@ -490,6 +495,7 @@ class PageDrawer {
     }
 
     // Pins of traced parts that ended in no net: a ring on the outer end.
+    // Not on a page the run ended on: the pins after that were never traced.
     void draw_loose_pins() {
         for (int index : page_.instances)
             if (index >= 0 && index < static_cast<int>(d_.instances.size()) &&
@@ -499,7 +505,7 @@ class PageDrawer {
         for (int index : page_.instances) {
             if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
             const Instance& in = d_.instances[index];
-            if (!in.traced || connector_net_.count(index)) continue;
+            if (!in.traced || !page_.complete || connector_net_.count(index)) continue;
             for (int p : in.pins) {
                 if (!valid_pin(p) || pin_net_.count(p)) continue;
                 const Pin& pin = d_.pins[p];
@@ -552,8 +558,9 @@ class PageDrawer {
                       << "\"><circle cx=\"" << cx << "\" cy=\"" << cy << "\" r=\"12\"/></g>\n";
                 TextStyle style;
                 style.align = Align::middle;
-                text(place_text(cx, cy - 15, f.start_pin.size() + 6, style), "start " + f.start_pin,
-                     " fill=\"" + std::string(WARNING) + "\"");
+                text(place_text(cx, cy + 14 + CHAR_UNITS, f.start_pin.size() + 6, style),
+                     "start " + f.start_pin,
+                     " style=\"fill:" + std::string(WARNING) + "\" font-weight=\"bold\"");
             }
         }
         body_ << "</g>\n";

@@ -21,6 +21,7 @@ constexpr int FOOTER = 34;
 constexpr double DOT_RADIUS = 2.6;
 // CSS pixels per page unit of a page on its own.
 constexpr double SCALE = 1.5;
+constexpr double MAX_PIXELS = 4000;
 
 using design::Design;
 using design::Instance;
@@ -89,9 +90,14 @@ class PageDrawer {
         out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"pv-page\" data-page=\""
             << xml_text(page_base_name(page_)) << "\" viewBox=\"" << left << ' ' << top << ' '
             << width << ' ' << height << "\"";
-        if (options_.standalone)
-            out << " width=\"" << num(width * SCALE) << "\" height=\"" << num(height * SCALE)
+        if (options_.standalone) {
+            // A page with far-flung elements (a damaged file) still opens
+            // whole: at most MAX_PIXELS across.
+            const double scale =
+                std::min({SCALE, MAX_PIXELS / width, MAX_PIXELS / static_cast<double>(height)});
+            out << " width=\"" << num(width * scale) << "\" height=\"" << num(height * scale)
                 << "\"";
+        }
         out << ">\n";
         out << "<title>" << xml_text(title_line(d_, index_)) << "</title>\n";
         if (options_.standalone) out << "<style>" << svg_css() << "</style>\n";
@@ -214,9 +220,17 @@ class PageDrawer {
         return t.size() >= 2 && t[0] == 'p' && t[1] == '?';
     }
 
+    bool overlaps_text(const TextPlacement& p) const {
+        for (const TextPlacement& t : text_boxes_)
+            if (p.left < t.right && t.left < p.right && p.top < t.bottom && t.top < p.bottom)
+                return true;
+        return false;
+    }
+
     void text(const TextPlacement& p, const std::string& words, const std::string& attributes) {
         bounds_.add(p.left, p.top);
         bounds_.add(p.right, p.bottom);
+        text_boxes_.push_back(p);
         body_ << "<text class=\"pv-text\" font-size=\""
               << num(small_text_ ? p.font_size * 0.75 : p.font_size) << "\" text-anchor=\"middle\"";
         if (p.vertical)
@@ -429,24 +443,30 @@ class PageDrawer {
                         outer.x == s.xu && outer.y == s.yu ? Point{s.xv, s.yv} : Point{s.xu, s.yu};
                 }
         }
+        // Beside the wire, away from the part: on the side where the first
+        // free place is (texts of the drawing stand over wires and pins).
         TextStyle style;
-        style.size = 1;
         int turns = 0;
         int x = outer.x, y = outer.y;
+        int side_x = 0, side_y = 0;  // from the first place to the second
         if (outer.x != inner.x || outer.y == inner.y) {
-            // Horizontal: under the wire (pin texts stand above), away from
-            // the part.
             style.align = outer.x < inner.x ? Align::end : Align::start;
             x += outer.x < inner.x ? -3 : 3;
-            y += 3 + CHAR_UNITS;
+            y -= 3;
+            side_y = 6 + CHAR_UNITS;
         } else {
-            // Upright: reads upwards, right of the wire, away from the part.
-            turns = 3;
+            turns = 3;  // reads upwards
             style.align = outer.y > inner.y ? Align::end : Align::start;
             y += outer.y > inner.y ? 3 : -3;
-            x += 3 + CHAR_UNITS;
+            x -= 3;
+            side_x = 6 + CHAR_UNITS;
         }
         TextPlacement p = place_text(x, y, label.name.size(), style, turns);
+        if (overlaps_text(p)) {
+            const TextPlacement other =
+                place_text(x + side_x, y + side_y, label.name.size(), style, turns);
+            if (!overlaps_text(other)) p = other;
+        }
         p.font_size = 10;
         body_ << "<g class=\"pv-label\" data-written=\"pavo\"><title>" << xml_text(label.name)
               << ": name given by PAVO</title>\n";
@@ -626,7 +646,9 @@ class PageDrawer {
     std::map<int, std::string> line_net_;
     std::set<int> pin_net_;
     std::set<int> connector_net_;
-    bool small_text_ = false;  // the part type where "p?" stands
+    bool small_text_ = false;
+    std::vector<TextPlacement>
+        text_boxes_;  // every text drawn so far  // the part type where "p?" stands
     std::set<int> dot_net_;
     std::set<int> label_slots_;
 };

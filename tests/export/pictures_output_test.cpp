@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "app/pavo.h"
 #include "cli/pavo_main.h"
+#include "export/svg_page.h"
+#include "export/svg_text.h"
 #include "support/design.h"
 #include "support/picture_designs.h"
 #include "support/test_run.h"
@@ -109,6 +113,46 @@ TEST(PicturesOutput, FolderThatCannotBeMadeFailsTheRunWithAReason) {
     const Outcome viewer = run_main(
         {"--html", d.dir() + "/no/such/dir/view.html", d.dir() + "/loop", "p", d.lib_dir()});
     EXPECT_NE(std::string::npos, viewer.notes.find("cannot write " + d.dir() + "/no/such/dir"));
+}
+
+// Generated pages, intact and damaged: every page read gets a well-formed
+// picture whose net groups hold the net's lines and member pins.
+TEST(PicturesOutput, GeneratedPagesDrawEveryNetAndSurviveDamage) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        const int damage = seed % 3 == 0 ? 40 : 0;
+        testing::Design d;
+        d.page("GEN", testing::generated_page(seed, 12, damage));
+        d.part("GATE", testing::GATE_PART);
+        testing::TestRun t;
+        t.clock.reading = {9, 5, 0, 0, 22, 12, 2026, 2};
+        RunOutcome outcome = run_netlister(t.platform, {d.dir() + "/gen", "p", d.lib_dir()});
+        ASSERT_EQ(1u, outcome.design.pages.size());
+        std::ostringstream out;
+        picture::write_page_svg(outcome.design, 0, picture::PageOptions{}, out);
+        const std::string svg = out.str();
+        std::string why;
+        ASSERT_TRUE(testing::well_formed(svg, &why)) << why;
+        for (const design::Net& net : outcome.design.nets) {
+            const std::string group = testing::element_with(
+                svg, "data-net=\"" + picture::xml_text(net.name) + "\" style");
+            ASSERT_FALSE(group.empty()) << net.name;
+            for (const design::NetLines& lines : net.lines)
+                for (int slot : lines.slots)
+                    EXPECT_NE(std::string::npos,
+                              group.find("data-slot=\"" + std::to_string(slot) + "\""))
+                        << net.name << " line " << slot;
+            for (const design::Member& m : net.members) {
+                if (m.kind != design::MemberKind::pin) continue;
+                EXPECT_NE(std::string::npos,
+                          group.find("data-member=\"" + picture::xml_text(m.text) + "\""))
+                    << net.name << " " << m.text;
+            }
+        }
+        if (damage == 0) {
+            EXPECT_FALSE(outcome.design.nets.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "support/picture_designs.h"
 
 #include <cstdint>
+#include <random>
+#include <sstream>
+
+#include "pictext/picture_text.h"
 
 namespace pavo::testing {
 
@@ -102,6 +106,47 @@ design::Design one_part_design(int orientation) {
     d.nets.push_back(net);
     d.pins[0].net = 0;
     return d;
+}
+
+std::string generated_page(unsigned seed, int parts, int damage) {
+    std::mt19937 random(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::ostringstream out;
+    out << "version 3\n";
+    for (int i = 0; i < parts; ++i) {
+        const int x = 100 + (i % 6) * 120, y = 80 + (i / 6) * 100;
+        const int orientation = pick(0, 3);
+        out << "part " << x << ' ' << y << ' ' << (64 * (i + 1))
+            << " \"u:GATE\" orient=" << orientation << "\n";
+        // Pin 1 of GATE ends 40 units left of the origin (orientation 0):
+        // a wire from there to the left, sometimes named, sometimes open.
+        const Point end = place_point({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)},
+                                      -266, -111, orientation);
+        const int dx = orientation == 0 ? -30 : orientation == 2 ? 30 : 0;
+        const int dy = orientation == 1 ? -30 : orientation == 3 ? 30 : 0;
+        if (pick(0, 4) > 0) {
+            out << "line " << end.x << ' ' << end.y << ' ' << end.x + dx << ' ' << end.y + dy
+                << "\n";
+            if (pick(0, 2) == 0)
+                out << "text " << end.x + dx / 2 << ' ' << end.y + dy / 2 - 4 << " \"N"
+                    << pick(0, 3) << "\"\n";
+            if (pick(0, 3) == 0) {
+                out << "dot " << end.x + dx << ' ' << end.y + dy << "\n";
+                out << "line " << end.x + dx << ' ' << end.y + dy << ' ' << end.x + dx + dy << ' '
+                    << end.y + dy + dx << "\n";
+            }
+        }
+    }
+    for (int i = 0; i < damage; ++i) {
+        out << "elem " << pick(0, 255) << ' ' << pick(0, 255);
+        for (int k = 0; k < 7; ++k) out << ' ' << pick(-32768, 32767);
+        out << "\n";
+        std::string bytes;
+        for (int k = 0, n = pick(1, 8); k < n; ++k) bytes += static_cast<char>(pick(1, 255));
+        out << "field 4 " << pick(0, 255) << ' ' << pick(-500, 1500) << ' ' << pick(-500, 1500)
+            << " 0 " << quote_string(bytes) << "\n";
+    }
+    return out.str();
 }
 
 namespace {

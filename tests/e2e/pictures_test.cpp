@@ -138,9 +138,11 @@ class Pictures : public ::testing::Test {
         if (!HasFailure()) fs::remove_all(dir_, ignored);
     }
 
+    // Skips the test (the caller returns when IsSkipped()) without the programs.
     void need_browser() {
         if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed: browser tests skipped";
         if (!have("convert")) GTEST_SKIP() << "ImageMagick convert is not installed: skipped";
+        if (!have("python3")) GTEST_SKIP() << "python3 (the XML parser) is not installed: skipped";
     }
 
     // Builds every SOURCE.txt of `from` into `to`/SOURCE.pic.
@@ -277,6 +279,7 @@ const Probe EXAMPLE_PROBES[] = {
 
 TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
     need_browser();
+    if (IsSkipped()) return;
     build_example();
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, pavo("RADIOp1 p lib", "1 2\n", "plain"));
@@ -304,6 +307,7 @@ TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
 
 TEST_F(Pictures, ViewerOpenedOnANetHighlightsExactlyItsMembers) {
     need_browser();
+    if (IsSkipped()) return;
     build_example();
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, pavo("--html view.html RADIOp1 p lib", "1 2\n", "viewer"));
@@ -342,6 +346,7 @@ TEST_F(Pictures, ViewerOpenedOnANetHighlightsExactlyItsMembers) {
 
 TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
     need_browser();
+    if (IsSkipped()) return;
     build(fs::path(PAVO_E2E_DIR) / "pictures", dir_);
     build(fs::path(PAVO_E2E_DIR) / "pictures" / "lib", dir_ / "lib");
     if (HasFatalFailure()) return;
@@ -364,6 +369,7 @@ TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
 
 TEST_F(Pictures, PictoolDrawsAPageAPartAndADamagedFile) {
     need_browser();
+    if (IsSkipped()) return;
     build_example();
     build(fs::path(PAVO_E2E_DIR) / "pictures", dir_ / "fixtures");
     if (HasFatalFailure()) return;

@@ -7,7 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "export/svg_canvas.h"
 #include "export/svg_geometry.h"
+#include "export/svg_page_nets.h"
 #include "export/svg_style.h"
 #include "export/svg_text.h"
 #include "model/geometry.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int MARGIN = 24;
 constexpr int FOOTER = 34;
-constexpr double DOT_RADIUS = 2.6;
 // CSS pixels per page unit of a page on its own.
 constexpr double SCALE = 1.5;
 constexpr double MAX_PIXELS = 4000;
@@ -28,25 +29,8 @@ using design::Instance;
 using design::Page;
 using design::Pin;
 
-// What one net has on the page.
-struct NetOnPage {
-    std::string name;
-    std::vector<int> lines;                               // page slots
-    std::vector<int> pins;                                // Design::pins indexes
-    std::vector<int> labels;                              // slots of labels the run wrote for it
-    std::vector<int> dots;                                // slots of junction dots on its lines
-    std::vector<std::pair<int, std::string>> connectors;  // instance, its text
-};
-
 bool is_lower(char c) {
     return c >= 'a' && c <= 'z';
-}
-
-std::string pin_member(const Design& d, const Pin& pin) {
-    if (pin.instance < 0 || pin.instance >= static_cast<int>(d.instances.size())) return pin.item;
-    const Instance& in = d.instances[pin.instance];
-    if (in.is_connector) return in.designator;
-    return in.designator + "-" + pin.item;
 }
 
 const char* severity_class(design::Severity s) {
@@ -63,27 +47,32 @@ const char* severity_class(design::Severity s) {
 class PageDrawer {
   public:
     PageDrawer(const Design& d, int page, const PageOptions& options)
-        : d_(d), index_(page), page_(d.pages[page]), options_(options), colours_(net_colours(d)) {}
+        : d_(d),
+          index_(page),
+          page_(d.pages[page]),
+          options_(options),
+          colours_(net_colours(d)),
+          nets_(gather_page_nets(d, page)) {}
 
     void write(std::ostream& out) {
-        gather_nets();
         draw_page_elements();
         draw_instances();
         draw_nets();
         draw_loose_pins();
         draw_net_error();
         draw_findings();
-        if (bounds_.empty) bounds_.add(0, 0);
-        bounds_.add(0, 0);
-        const int left = bounds_.left - MARGIN;
-        const int top = bounds_.top - MARGIN;
-        int width = std::max(bounds_.right - bounds_.left + 2 * MARGIN, 320);
+        if (canvas_.bounds.empty) canvas_.bounds.add(0, 0);
+        canvas_.bounds.add(0, 0);
+        const int left = canvas_.bounds.left - MARGIN;
+        const int top = canvas_.bounds.top - MARGIN;
+        int width = std::max(canvas_.bounds.right - canvas_.bounds.left + 2 * MARGIN, 320);
         // Room for the longest line under the drawing (11-unit sans-serif
         // letters are about 6.2 units wide).
         std::size_t longest = title_line(d_, index_).size();
         for (const std::string& words : legend_lines()) longest = std::max(longest, words.size());
         width = std::max(width, static_cast<int>(longest * 6.2) + 2 * MARGIN);
-        const int height = bounds_.bottom - bounds_.top + 2 * MARGIN + FOOTER + legend_height();
+        const int height =
+            canvas_.bounds.bottom - canvas_.bounds.top + 2 * MARGIN + FOOTER + legend_height();
         draw_footer(left, top + height - FOOTER - legend_height(), width);
 
         if (options_.standalone) out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -103,236 +92,32 @@ class PageDrawer {
         if (options_.standalone) out << "<style>" << svg_css() << "</style>\n";
         out << "<rect class=\"pv-sheet\" x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
             << "\" height=\"" << height << "\" fill=\"#fff\"/>\n";
-        out << body_.str();
+        out << canvas_.out.str();
         out << "</svg>\n";
     }
 
   private:
-    // --- the nets on this page ---
-
-    NetOnPage& net(const std::string& name) {
-        auto it = net_index_.find(name);
-        if (it != net_index_.end()) return nets_[it->second];
-        net_index_[name] = nets_.size();
-        nets_.push_back(NetOnPage{name, {}, {}, {}, {}, {}});
-        return nets_.back();
-    }
-
     bool valid_slot(int slot) const {
         return slot > 0 && slot < static_cast<int>(page_.elements.size());
     }
     bool valid_pin(int pin) const { return pin >= 0 && pin < static_cast<int>(d_.pins.size()); }
 
-    void gather_nets() {
-        for (const design::Net& n : d_.nets) {
-            for (const design::NetLines& lines : n.lines)
-                if (lines.page == index_)
-                    for (int slot : lines.slots)
-                        if (valid_slot(slot) && page_.elements[slot].kind == KIND_LINE &&
-                            !line_net_.count(slot)) {
-                            net(n.name).lines.push_back(slot);
-                            line_net_[slot] = n.name;
-                        }
-            add_members(n.name, n.members);
-        }
-        for (const design::PowerNet& n : d_.power_nets) add_members(n.name, n.members);
-        attach_connectors();
-        for (int slot : page_.default_labels)
-            if (valid_slot(slot)) {
-                net(page_.elements[slot].name).labels.push_back(slot);
-                label_slots_.insert(slot);
-            }
-        // Junction dots on a net's lines take its colour.
-        for (int slot = 1; slot < static_cast<int>(page_.elements.size()); ++slot) {
-            const Element& e = page_.elements[slot];
-            if (e.kind != KIND_DOT) continue;
-            for (NetOnPage& n : nets_) {
-                bool on = false;
-                for (int l : n.lines) {
-                    const Element& line = page_.elements[l];
-                    if (near_segment(e.xu, e.yu, line.xu, line.yu, line.xv, line.yv, 1)) on = true;
-                }
-                if (on) {
-                    n.dots.push_back(slot);
-                    dot_net_.insert(slot);
-                    break;
-                }
-            }
-        }
-    }
-
-    // A connector that the net lists on another page (a net names each
-    // connector text once) carries the net whose wire ends on its pin.
-    void attach_connectors() {
-        for (int index : page_.instances) {
-            if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
-            const Instance& in = d_.instances[index];
-            if (!in.is_connector || connector_net_.count(index)) continue;
-            for (NetOnPage& n : nets_) {
-                bool touches = false;
-                for (int p : in.pins) {
-                    if (!valid_pin(p)) continue;
-                    const Segment& s = d_.pins[p].placed;
-                    for (int l : n.lines) {
-                        const Element& e = page_.elements[l];
-                        if (ends_on(e.xu, e.yu, s) || ends_on(e.xv, e.yv, s)) touches = true;
-                    }
-                }
-                if (touches) {
-                    n.connectors.emplace_back(index, n.name);
-                    connector_net_.insert(index);
-                    break;
-                }
-            }
-        }
-    }
-
-    static bool ends_on(int x, int y, const Segment& s) {
-        return x >= std::min(s.xu, s.xv) - 3 && x <= std::max(s.xu, s.xv) + 3 &&
-               y >= std::min(s.yu, s.yv) - 3 && y <= std::max(s.yu, s.yv) + 3;
-    }
-
-    void add_members(const std::string& name, const std::vector<design::Member>& members) {
-        for (const design::Member& m : members) {
-            if (m.page != index_) continue;
-            if (m.kind == design::MemberKind::connector && m.instance >= 0 &&
-                m.instance < static_cast<int>(d_.instances.size())) {
-                net(name).connectors.emplace_back(m.instance, m.text);
-                connector_net_.insert(m.instance);
-                continue;
-            }
-            if (!valid_pin(m.pin) || pin_net_.count(m.pin)) continue;
-            net(name).pins.push_back(m.pin);
-            pin_net_.insert(m.pin);
-        }
-    }
-
-    // --- drawing primitives ---
-
-    void line(int x1, int y1, int x2, int y2, const std::string& attributes) {
-        bounds_.add(x1, y1);
-        bounds_.add(x2, y2);
-        body_ << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2
-              << "\"" << attributes << "/>\n";
-    }
-
     static bool starts_with_p_mark(const std::string& t) {
         return t.size() >= 2 && t[0] == 'p' && t[1] == '?';
-    }
-
-    bool overlaps_text(const TextPlacement& p) const {
-        for (const TextPlacement& t : text_boxes_)
-            if (p.left < t.right && t.left < p.right && p.top < t.bottom && t.top < p.bottom)
-                return true;
-        return false;
-    }
-
-    void text(const TextPlacement& p, const std::string& words, const std::string& attributes) {
-        bounds_.add(p.left, p.top);
-        bounds_.add(p.right, p.bottom);
-        text_boxes_.push_back(p);
-        body_ << "<text class=\"pv-text\" font-size=\""
-              << num(small_text_ ? p.font_size * 0.75 : p.font_size) << "\" text-anchor=\"middle\"";
-        if (p.vertical)
-            body_ << " transform=\"translate(" << num(p.x) << ' ' << num(p.y) << ") rotate(-90)\"";
-        else
-            body_ << " x=\"" << num(p.x) << "\" y=\"" << num(p.y) << "\"";
-        body_ << attributes << ">" << xml_text(words) << "</text>\n";
-    }
-
-    // One element, its points placed by `at`; `turns` turns its texts.
-    template <typename At>
-    void element(const Element& e, At at, int turns, const std::string& text_words,
-                 const std::string& line_class) {
-        switch (e.kind) {
-            case KIND_DELETED:
-                return;
-            case KIND_LINE:
-            case KIND_PIN: {
-                const Point a = at(e.xu, e.yu), b = at(e.xv, e.yv);
-                line(a.x, a.y, b.x, b.y, " class=\"" + line_class + "\"");
-                return;
-            }
-            case KIND_TEXT: {
-                if (text_words.empty()) return;
-                const Point a = at(e.xu, e.yu);
-                text(place_text(a.x, a.y, text_words.size(), text_style(e), turns), text_words, "");
-                return;
-            }
-            case KIND_DOT: {
-                const Point a = at(e.xu, e.yu);
-                dot(a.x, a.y, "pv-fill");
-                return;
-            }
-            case KIND_ELLIPSE: {
-                const Point c = at(e.xu, e.yu);
-                int rx = std::abs(static_cast<int>(e.xv)), ry = std::abs(static_cast<int>(e.yv));
-                if (turns & 1) std::swap(rx, ry);
-                bounds_.add(c.x - rx, c.y - ry);
-                bounds_.add(c.x + rx, c.y + ry);
-                body_ << "<ellipse class=\"pv-ink\" cx=\"" << c.x << "\" cy=\"" << c.y << "\" rx=\""
-                      << rx << "\" ry=\"" << ry << "\"/>\n";
-                return;
-            }
-            case KIND_SHAPE_2:
-            case KIND_SHAPE_5: {
-                const Point a = at(e.xu, e.yu), b = at(e.xv, e.yv);
-                const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-                bounds_.add(a.x, a.y);
-                bounds_.add(b.x, b.y);
-                body_ << "<rect class=\"" << (e.kind == KIND_SHAPE_5 ? "pv-fill" : "pv-ink")
-                      << "\" x=\"" << x << "\" y=\"" << y << "\" width=\"" << std::abs(a.x - b.x)
-                      << "\" height=\"" << std::abs(a.y - b.y) << "\"/>\n";
-                return;
-            }
-            case KIND_SHAPE_9: {
-                // A quarter arc from the first point to the second.
-                const Point a = at(e.xu, e.yu), b = at(e.xv, e.yv);
-                bounds_.add(a.x, a.y);
-                bounds_.add(b.x, b.y);
-                body_ << "<path class=\"pv-ink\" d=\"M" << a.x << ' ' << a.y << " A"
-                      << std::abs(a.x - b.x) << ' ' << std::abs(a.y - b.y) << " 0 0 1 " << b.x
-                      << ' ' << b.y << "\"/>\n";
-                return;
-            }
-            case KIND_SHAPE_10: {
-                const Point a = at(e.xu, e.yu);
-                line(a.x - 3, a.y, a.x + 3, a.y, " class=\"pv-ink\"");
-                line(a.x, a.y - 3, a.x, a.y + 3, " class=\"pv-ink\"");
-                return;
-            }
-            default: {
-                if (e.kind >= KIND_PART) return;  // instances are drawn as such
-                const Point a = at(e.xu, e.yu);
-                bounds_.add(a.x - 4, a.y - 4);
-                bounds_.add(a.x + 4, a.y + 4);
-                body_ << "<rect class=\"pv-unknown\" x=\"" << a.x - 4 << "\" y=\"" << a.y - 4
-                      << "\" width=\"8\" height=\"8\"><title>element of kind "
-                      << static_cast<int>(e.kind) << "</title></rect>\n";
-            }
-        }
-    }
-
-    void dot(int x, int y, const char* cls) {
-        bounds_.add(x - 3, y - 3);
-        bounds_.add(x + 3, y + 3);
-        body_ << "<circle class=\"" << cls << "\" cx=\"" << x << "\" cy=\"" << y << "\" r=\""
-              << num(DOT_RADIUS) << "\"/>\n";
     }
 
     // --- the page ---
 
     void draw_page_elements() {
-        body_ << "<g class=\"pv-elements\">\n";
-        auto at = [](std::int16_t x, std::int16_t y) { return Point{x, y}; };
+        canvas_.out << "<g class=\"pv-elements\">\n";
         for (int slot = 1; slot < static_cast<int>(page_.elements.size()); ++slot) {
             const Element& e = page_.elements[slot];
-            if (e.kind == KIND_LINE && line_net_.count(slot)) continue;
-            if (e.kind == KIND_DOT && dot_net_.count(slot)) continue;
-            if (e.kind == KIND_TEXT && label_slots_.count(slot)) continue;
-            element(e, at, 0, e.kind == KIND_TEXT ? e.name : std::string(), "pv-wire");
+            if (e.kind == KIND_LINE && nets_.lines.count(slot)) continue;
+            if (e.kind == KIND_DOT && nets_.dots.count(slot)) continue;
+            if (e.kind == KIND_TEXT && nets_.labels.count(slot)) continue;
+            canvas_.element(e, nullptr, 0, e.kind == KIND_TEXT ? e.name : std::string(), "pv-wire");
         }
-        body_ << "</g>\n";
+        canvas_.out << "</g>\n";
     }
 
     // The words a text of a part drawing shows on the placed instance.
@@ -345,71 +130,70 @@ class PageDrawer {
     }
 
     void draw_instances() {
-        body_ << "<g class=\"pv-parts\">\n";
+        canvas_.out << "<g class=\"pv-parts\">\n";
         for (int index : page_.instances) {
             if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
             const Instance& in = d_.instances[index];
             const Placement place{in.x, in.y};
             const int turns = in.orientation & 3;
-            auto at = [&](std::int16_t x, std::int16_t y) {
-                return place_point(place, x, y, turns);
-            };
             std::string title = in.designator.empty() ? in.name : in.designator;
             if (!in.type.empty() && in.type != title) title += " " + in.type;
             if (in.units > 1) title += " (unit " + std::to_string(in.unit) + ")";
-            body_ << "<g class=\"pv-part\" data-part=\"" << xml_text(in.designator)
-                  << "\" data-type=\"" << xml_text(in.type) << "\"><title>" << xml_text(title)
-                  << "</title>\n";
+            canvas_.out << "<g class=\"pv-part\" data-part=\"" << xml_text(in.designator)
+                        << "\" data-type=\"" << xml_text(in.type) << "\"><title>" << xml_text(title)
+                        << "</title>\n";
             if (in.is_ground && in.drawing.empty()) {
-                for (const Element& e : ground_glyph()) element(e, at, turns, "", "pv-ink");
+                for (const Element& e : ground_glyph())
+                    canvas_.element(e, &place, turns, "", "pv-ink");
             } else if (in.drawing.empty()) {
                 // Not drawn by the run: where it stands and what it is.
-                bounds_.add(in.x - 6, in.y - 6);
-                bounds_.add(in.x + 6, in.y + 6);
-                body_ << "<rect class=\"pv-unknown\" x=\"" << in.x - 6 << "\" y=\"" << in.y - 6
-                      << "\" width=\"12\" height=\"12\"/>\n";
-                text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
-                     " style=\"fill:#777\"");
+                canvas_.bounds.add(in.x - 6, in.y - 6);
+                canvas_.bounds.add(in.x + 6, in.y + 6);
+                canvas_.out << "<rect class=\"pv-unknown\" x=\"" << in.x - 6 << "\" y=\""
+                            << in.y - 6 << "\" width=\"12\" height=\"12\"/>\n";
+                canvas_.text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
+                             " style=\"fill:#777\"");
             } else {
                 for (const Element& e : in.drawing) {
                     if (e.kind == KIND_TEXT) {
                         const Point p = text_point_in_drawing(e);
                         Element moved = e;
                         moved.xu = p.x;
-                        small_text_ = starts_with_p_mark(e.name);
-                        element(moved, at, turns, drawing_words(in, e), "pv-ink");
-                        small_text_ = false;
+                        // The part type, where "p?" stands, in smaller letters.
+                        canvas_.element(moved, &place, turns, drawing_words(in, e), "pv-ink",
+                                        starts_with_p_mark(e.name) ? 0.75 : 1.0);
                     } else {
-                        element(e, at, turns, "", "pv-ink");
+                        canvas_.element(e, &place, turns, "", "pv-ink");
                     }
                 }
             }
-            body_ << "</g>\n";
+            canvas_.out << "</g>\n";
         }
-        body_ << "</g>\n";
+        canvas_.out << "</g>\n";
     }
 
     void draw_nets() {
-        for (const NetOnPage& n : nets_) {
+        for (const NetOnPage& n : nets_.nets) {
             const std::string& colour = colours_.of(n.name);
-            body_ << "<g class=\"net\" data-net=\"" << xml_text(n.name)
-                  << "\" style=\"--c:" << colour << "\" stroke=\"" << colour << "\"><title>"
-                  << xml_text(n.name) << "</title>\n";
+            canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name)
+                        << "\" style=\"--c:" << colour << "\" stroke=\"" << colour << "\"><title>"
+                        << xml_text(n.name) << "</title>\n";
             std::ostringstream hit;
             for (int slot : n.lines) {
                 const Element& e = page_.elements[slot];
-                line(e.xu, e.yu, e.xv, e.yv, " data-slot=\"" + std::to_string(slot) + "\"");
+                canvas_.line(e.xu, e.yu, e.xv, e.yv, " data-slot=\"" + std::to_string(slot) + "\"");
                 hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
             }
             for (int slot : n.dots) {
                 const Element& e = page_.elements[slot];
-                dot(e.xu, e.yu, "pv-dot");
+                canvas_.dot(e.xu, e.yu, "pv-dot");
             }
             for (int p : n.pins) {
                 const Pin& pin = d_.pins[p];
                 const Segment& s = pin.placed;
-                line(s.xu, s.yu, s.xv, s.yv,
-                     " class=\"pv-pin\" data-member=\"" + xml_text(pin_member(d_, pin)) + "\"");
+                canvas_.line(
+                    s.xu, s.yu, s.xv, s.yv,
+                    " class=\"pv-pin\" data-member=\"" + xml_text(member_item(d_, pin)) + "\"");
                 hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
             }
             for (int slot : n.labels) draw_written_label(page_.elements[slot]);
@@ -417,13 +201,14 @@ class PageDrawer {
                 for (int p : d_.instances[c].pins) {
                     if (!valid_pin(p)) continue;
                     const Segment& s = d_.pins[p].placed;
-                    line(s.xu, s.yu, s.xv, s.yv, " class=\"pv-pin\"");
+                    canvas_.line(s.xu, s.yu, s.xv, s.yv, " class=\"pv-pin\"");
                     hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
                 }
                 draw_connector(d_.instances[c], words, n.name);
             }
-            if (!hit.str().empty()) body_ << "<path class=\"pv-hit\" d=\"" << hit.str() << "\"/>\n";
-            body_ << "</g>\n";
+            if (!hit.str().empty())
+                canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.str() << "\"/>\n";
+            canvas_.out << "</g>\n";
         }
     }
 
@@ -462,18 +247,18 @@ class PageDrawer {
             side_x = 6 + CHAR_UNITS;
         }
         TextPlacement p = place_text(x, y, label.name.size(), style, turns);
-        if (overlaps_text(p)) {
+        if (canvas_.overlaps_text(p)) {
             const TextPlacement other =
                 place_text(x + side_x, y + side_y, label.name.size(), style, turns);
-            if (!overlaps_text(other)) p = other;
+            if (!canvas_.overlaps_text(other)) p = other;
         }
         p.font_size = 10;
-        body_ << "<g class=\"pv-label\" data-written=\"pavo\"><title>" << xml_text(label.name)
-              << ": name given by PAVO</title>\n";
-        body_ << "<rect x=\"" << p.left - 1 << "\" y=\"" << p.top << "\" width=\""
-              << p.right - p.left + 2 << "\" height=\"" << p.bottom - p.top + 1 << "\"/>\n";
-        text(p, label.name, "");
-        body_ << "</g>\n";
+        canvas_.out << "<g class=\"pv-label\" data-written=\"pavo\"><title>" << xml_text(label.name)
+                    << ": name given by PAVO</title>\n";
+        canvas_.out << "<rect x=\"" << p.left - 1 << "\" y=\"" << p.top << "\" width=\""
+                    << p.right - p.left + 2 << "\" height=\"" << p.bottom - p.top + 1 << "\"/>\n";
+        canvas_.text(p, label.name, "");
+        canvas_.out << "</g>\n";
     }
 
     // An off-page connector: a frame along its pin and the text it carries
@@ -501,17 +286,17 @@ class PageDrawer {
                    << box.right - 8 << ',' << y - 6 << ' ' << box.right << ',' << y << ' '
                    << box.right - 8 << ',' << y + 6 << ' ' << box.left + 8 << ',' << y + 6;
         }
-        body_ << "<g class=\"pv-conn\" data-carries=\"" << xml_text(carried) << "\"><title>"
-              << (carried.empty()
-                      ? std::string("off-page connector in no net")
-                      : "off-page connector " + xml_text(words) + ": net " + xml_text(carried))
-              << "</title>\n"
-              << "<polygon fill-opacity=\"0\" points=\"" << points.str() << "\"/>\n";
+        canvas_.out << "<g class=\"pv-conn\" data-carries=\"" << xml_text(carried) << "\"><title>"
+                    << (carried.empty() ? std::string("off-page connector in no net")
+                                        : "off-page connector " + xml_text(words) + ": net " +
+                                              xml_text(carried))
+                    << "</title>\n"
+                    << "<polygon fill-opacity=\"0\" points=\"" << points.str() << "\"/>\n";
         TextStyle style;
         style.align = Align::middle;
-        text(place_text((box.left + box.right) / 2, box.bottom + 17, words.size(), style), words,
-             " font-weight=\"bold\"");
-        body_ << "</g>\n";
+        canvas_.text(place_text((box.left + box.right) / 2, box.bottom + 17, words.size(), style),
+                     words, " font-weight=\"bold\"");
+        canvas_.out << "</g>\n";
     }
 
     // Pins of traced parts that ended in no net: a ring on the outer end.
@@ -519,27 +304,27 @@ class PageDrawer {
     void draw_loose_pins() {
         for (int index : page_.instances)
             if (index >= 0 && index < static_cast<int>(d_.instances.size()) &&
-                d_.instances[index].is_connector && !connector_net_.count(index))
+                d_.instances[index].is_connector && !nets_.connectors.count(index))
                 draw_connector(d_.instances[index], "", "");
-        body_ << "<g class=\"pv-nonets\">\n";
+        canvas_.out << "<g class=\"pv-nonets\">\n";
         for (int index : page_.instances) {
             if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
             const Instance& in = d_.instances[index];
-            if (!in.traced || !page_.complete || connector_net_.count(index)) continue;
+            if (!in.traced || !page_.complete || nets_.connectors.count(index)) continue;
             for (int p : in.pins) {
-                if (!valid_pin(p) || pin_net_.count(p)) continue;
+                if (!valid_pin(p) || nets_.pins.count(p)) continue;
                 const Pin& pin = d_.pins[p];
                 if (pin.net >= 0 || pin.power_net >= 0) continue;
                 const Point outer = outer_end(in, pin.placed);
-                bounds_.add(outer.x - 4, outer.y - 4);
-                bounds_.add(outer.x + 4, outer.y + 4);
-                body_ << "<g class=\"pv-nonet\" data-member=\"" << xml_text(pin_member(d_, pin))
-                      << "\"><title>" << xml_text(pin_member(d_, pin))
-                      << ": in no net</title><circle cx=\"" << outer.x << "\" cy=\"" << outer.y
-                      << "\" r=\"3.5\"/></g>\n";
+                canvas_.bounds.add(outer.x - 4, outer.y - 4);
+                canvas_.bounds.add(outer.x + 4, outer.y + 4);
+                canvas_.out << "<g class=\"pv-nonet\" data-member=\""
+                            << xml_text(member_item(d_, pin)) << "\"><title>"
+                            << xml_text(member_item(d_, pin)) << ": in no net</title><circle cx=\""
+                            << outer.x << "\" cy=\"" << outer.y << "\" r=\"3.5\"/></g>\n";
             }
         }
-        body_ << "</g>\n";
+        canvas_.out << "</g>\n";
     }
 
     static Point outer_end(const Instance& in, const Segment& s) {
@@ -557,33 +342,34 @@ class PageDrawer {
         slots.insert(slots.end(), f.stack_lines.begin(), f.stack_lines.end());
         std::sort(slots.begin(), slots.end());
         slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-        body_ << "<g class=\"pv-trace\" data-start=\"" << xml_text(f.start_pin) << "\"><title>"
-              << xml_text(net_error_legend(d_)) << "</title>\n";
+        canvas_.out << "<g class=\"pv-trace\" data-start=\"" << xml_text(f.start_pin)
+                    << "\"><title>" << xml_text(net_error_legend(d_)) << "</title>\n";
         for (int slot : slots) {
             if (!valid_slot(slot)) continue;
             const Element& e = page_.elements[slot];
-            line(e.xu, e.yu, e.xv, e.yv, " class=\"pv-halo\"");
-            line(e.xu, e.yu, e.xv, e.yv, " data-slot=\"" + std::to_string(slot) + "\"");
+            canvas_.line(e.xu, e.yu, e.xv, e.yv, " class=\"pv-halo\"");
+            canvas_.line(e.xu, e.yu, e.xv, e.yv, " data-slot=\"" + std::to_string(slot) + "\"");
         }
         for (int index : page_.instances) {
             if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
             for (int p : d_.instances[index].pins) {
-                if (!valid_pin(p) || pin_member(d_, d_.pins[p]) != f.start_pin) continue;
+                if (!valid_pin(p) || member_item(d_, d_.pins[p]) != f.start_pin) continue;
                 const Segment& s = d_.pins[p].placed;
-                line(s.xu, s.yu, s.xv, s.yv, "");
+                canvas_.line(s.xu, s.yu, s.xv, s.yv, "");
                 const int cx = (s.xu + s.xv) / 2, cy = (s.yu + s.yv) / 2;
-                bounds_.add(cx - 14, cy - 14);
-                bounds_.add(cx + 14, cy + 14);
-                body_ << "<g class=\"pv-start\" data-member=\"" << xml_text(f.start_pin)
-                      << "\"><circle cx=\"" << cx << "\" cy=\"" << cy << "\" r=\"12\"/></g>\n";
+                canvas_.bounds.add(cx - 14, cy - 14);
+                canvas_.bounds.add(cx + 14, cy + 14);
+                canvas_.out << "<g class=\"pv-start\" data-member=\"" << xml_text(f.start_pin)
+                            << "\"><circle cx=\"" << cx << "\" cy=\"" << cy
+                            << "\" r=\"12\"/></g>\n";
                 TextStyle style;
                 style.align = Align::middle;
-                text(place_text(cx, cy + 14 + CHAR_UNITS, f.start_pin.size() + 6, style),
-                     "start " + f.start_pin,
-                     " style=\"fill:" + std::string(WARNING) + "\" font-weight=\"bold\"");
+                canvas_.text(place_text(cx, cy + 14 + CHAR_UNITS, f.start_pin.size() + 6, style),
+                             "start " + f.start_pin,
+                             " style=\"fill:" + std::string(WARNING) + "\" font-weight=\"bold\"");
             }
         }
-        body_ << "</g>\n";
+        canvas_.out << "</g>\n";
     }
 
     void draw_findings() {
@@ -592,14 +378,14 @@ class PageDrawer {
             const design::Finding& f = (*options_.findings)[i];
             if (f.page != index_) continue;
             const int x = f.x, y = f.y;
-            bounds_.add(x - 7, y - 14);
-            bounds_.add(x + 7 + 6 * static_cast<int>(f.code.size()), y + 2);
-            body_ << "<g class=\"pv-finding " << severity_class(f.severity) << "\" data-code=\""
-                  << xml_text(f.code) << "\" data-index=\"" << i << "\"><title>" << xml_text(f.code)
-                  << ": " << xml_text(f.message) << "</title><polygon points=\"" << x << ',' << y
-                  << ' ' << x - 6 << ',' << y - 11 << ' ' << x + 6 << ',' << y - 11
-                  << "\"/><text x=\"" << x + 8 << "\" y=\"" << y - 3 << "\">" << xml_text(f.code)
-                  << "</text></g>\n";
+            canvas_.bounds.add(x - 7, y - 14);
+            canvas_.bounds.add(x + 7 + 6 * static_cast<int>(f.code.size()), y + 2);
+            canvas_.out << "<g class=\"pv-finding " << severity_class(f.severity)
+                        << "\" data-code=\"" << xml_text(f.code) << "\" data-index=\"" << i
+                        << "\"><title>" << xml_text(f.code) << ": " << xml_text(f.message)
+                        << "</title><polygon points=\"" << x << ',' << y << ' ' << x - 6 << ','
+                        << y - 11 << ' ' << x + 6 << ',' << y - 11 << "\"/><text x=\"" << x + 8
+                        << "\" y=\"" << y - 3 << "\">" << xml_text(f.code) << "</text></g>\n";
         }
     }
 
@@ -617,21 +403,22 @@ class PageDrawer {
     int legend_height() const { return 16 * static_cast<int>(legend_lines().size()); }
 
     void draw_footer(int left, int y, int width) {
-        body_ << "<g class=\"pv-legend\">\n";
+        canvas_.out << "<g class=\"pv-legend\">\n";
         int line_y = y + 12;
         for (const std::string& words : legend_lines()) {
-            body_ << "<text x=\"" << left + MARGIN << "\" y=\"" << line_y
-                  << "\" font-size=\"11\" fill=\"" << WARNING << "\">" << xml_text(words)
-                  << "</text>\n";
+            canvas_.out << "<text x=\"" << left + MARGIN << "\" y=\"" << line_y
+                        << "\" font-size=\"11\" fill=\"" << WARNING << "\">" << xml_text(words)
+                        << "</text>\n";
             line_y += 16;
         }
-        body_ << "</g>\n<g class=\"pv-title\">\n";
+        canvas_.out << "</g>\n<g class=\"pv-title\">\n";
         const int ty = y + legend_height() + 6;
-        body_ << "<line x1=\"" << left + 8 << "\" y1=\"" << ty << "\" x2=\"" << left + width - 8
-              << "\" y2=\"" << ty << "\" stroke=\"#999\" stroke-width=\"0.6\"/>\n";
-        body_ << "<text x=\"" << left + MARGIN << "\" y=\"" << ty + 16
-              << "\" font-size=\"11\" fill=\"#333\">" << xml_text(title_line(d_, index_))
-              << "</text>\n</g>\n";
+        canvas_.out << "<line x1=\"" << left + 8 << "\" y1=\"" << ty << "\" x2=\""
+                    << left + width - 8 << "\" y2=\"" << ty
+                    << "\" stroke=\"#999\" stroke-width=\"0.6\"/>\n";
+        canvas_.out << "<text x=\"" << left + MARGIN << "\" y=\"" << ty + 16
+                    << "\" font-size=\"11\" fill=\"#333\">" << xml_text(title_line(d_, index_))
+                    << "</text>\n</g>\n";
     }
 
     const Design& d_;
@@ -639,18 +426,8 @@ class PageDrawer {
     const Page& page_;
     const PageOptions& options_;
     NetColours colours_;
-    Bounds bounds_;
-    std::ostringstream body_;
-    std::vector<NetOnPage> nets_;
-    std::map<std::string, std::size_t> net_index_;
-    std::map<int, std::string> line_net_;
-    std::set<int> pin_net_;
-    std::set<int> connector_net_;
-    bool small_text_ = false;
-    std::vector<TextPlacement>
-        text_boxes_;  // every text drawn so far  // the part type where "p?" stands
-    std::set<int> dot_net_;
-    std::set<int> label_slots_;
+    Canvas canvas_;
+    PageNets nets_;
 };
 
 }  // namespace

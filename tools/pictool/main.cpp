@@ -14,6 +14,7 @@
 #include "pictext/picture_dump.h"
 #include "pictext/picture_text.h"
 #include "platform/atomic_file.h"
+#include "svg_command.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int EXIT_USAGE = 2;
 constexpr const char* USAGE =
     "usage: pictool build SRC.txt OUT.pic\n"
     "       pictool dump FILE.pic\n"
+    "       pictool svg FILE.pic [--lib DIR] [-o OUT.svg]\n"
     "       pictool --help | --version\n";
 
 // Reads a whole file; on failure `error` holds the system's reason.
@@ -118,6 +120,14 @@ int main(int argc, char** argv) {
         app.add_subcommand("dump", "Print a picture file in the description's vocabulary");
     dump_command->add_option("FILE.pic", dump_path, "The picture file to dump")->required();
 
+    std::string svg_path, svg_lib, svg_out;
+    CLI::App* svg =
+        app.add_subcommand("svg", "Draw a page or part file as SVG, without tracing it");
+    svg->add_option("FILE.pic", svg_path, "The page or part file")->required();
+    svg->add_option("--lib", svg_lib, "The part library of a page's parts")->type_name("DIR");
+    svg->add_option("-o", svg_out, "The SVG file to write (default: standard output)")
+        ->type_name("OUT.svg");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -127,5 +137,6 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (build_command->parsed()) return build(source_path, out_path);
+    if (svg->parsed()) return svg_command(svg_path, svg_lib, svg_out);
     return dump(dump_path);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "design/design.h"
+#include "design/finding.h"
+
+namespace pavo::picture {
+
+// One self-contained HTML page (no network, no external script or font):
+// every page as inline SVG, the nets, parts and findings beside them, a
+// search box; picking a net (in the list or on a wire) highlights it on
+// every page and lists its members. "#net=NAME" in the address opens with
+// that net picked.
+void write_html_viewer(const design::Design& design, const std::vector<design::Finding>& findings,
+                       std::ostream& out);
+
+}  // namespace pavo::picture

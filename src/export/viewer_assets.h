@@ -1,0 +1,9 @@
+#pragma once
+
+// The viewer's own style sheet and script, written into every viewer page.
+namespace pavo::picture {
+
+const char* viewer_css();
+const char* viewer_script();
+
+}  // namespace pavo::picture

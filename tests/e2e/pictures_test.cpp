@@ -1,0 +1,400 @@
+// The pictures in a real browser: the example design and small fixtures
+// (tests/e2e/pictures/) drawn by pavo --svg/--html and pictool svg, opened in
+// headless Chromium; pixels of its screenshots read with ImageMagick.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Exit status of a shell command.
+int shell(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool have(const std::string& program) {
+    return shell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+std::string chromium_program() {
+    for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
+        if (have(name)) return name;
+    return "";
+}
+
+struct Colour {
+    int r = 0, g = 0, b = 0;
+};
+
+Colour parse_hex(const std::string& hex) {
+    Colour c;
+    if (hex.size() == 7 && hex[0] == '#') {
+        c.r = std::stoi(hex.substr(1, 2), nullptr, 16);
+        c.g = std::stoi(hex.substr(3, 2), nullptr, 16);
+        c.b = std::stoi(hex.substr(5, 2), nullptr, 16);
+    }
+    return c;
+}
+
+bool close_to(const Colour& a, const Colour& b, int tolerance = 40) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string show(const Colour& c) {
+    return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
+           ")";
+}
+
+std::string attribute(const std::string& tag, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    std::size_t at = tag.find(key);
+    if (at == std::string::npos) return "";
+    at += key.size();
+    return tag.substr(at, tag.find('"', at) - at);
+}
+
+// The element (start tag to its end tag, nested ones of the same name
+// counted) of `xml` whose start tag begins at `start`.
+std::string element_at(const std::string& xml, std::size_t start) {
+    const std::string name = xml.substr(start + 1, xml.find_first_of(" >", start) - start - 1);
+    int depth = 0;
+    for (std::size_t i = start; i < xml.size(); ++i) {
+        if (xml.compare(i, name.size() + 1, "<" + name) == 0 &&
+            (xml[i + name.size() + 1] == ' ' || xml[i + name.size() + 1] == '>'))
+            ++depth;
+        else if (xml.compare(i, name.size() + 3, "</" + name + ">") == 0 && --depth == 0)
+            return xml.substr(start, i + name.size() + 3 - start);
+    }
+    return xml.substr(start);
+}
+
+// Every start tag of `xml` with the given name.
+std::vector<std::pair<std::size_t, std::string>> start_tags(const std::string& xml,
+                                                            const std::string& name) {
+    std::vector<std::pair<std::size_t, std::string>> found;
+    const std::regex tag("<" + name + "[ >][^>]*>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator();
+         ++it)
+        found.emplace_back(static_cast<std::size_t>(it->position()), it->str());
+    return found;
+}
+
+// The member lists of a netlist, by net name.
+std::map<std::string, std::vector<std::string>> netlist_members(const std::string& net) {
+    std::map<std::string, std::vector<std::string>> nets;
+    std::istringstream in(net);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t dash = line.find("----");
+        if (dash == std::string::npos || line.rfind("Net error", 0) == 0) continue;
+        std::vector<std::string> members;
+        std::istringstream items(line.substr(dash + 4));
+        for (std::string item; std::getline(items, item, ',');)
+            if (!item.empty()) members.push_back(item);
+        nets[line.substr(0, dash)] = members;
+    }
+    return nets;
+}
+
+class Pictures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pavo-pictures-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        dir_ = pattern;
+        chromium_ = chromium_program();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure()) fs::remove_all(dir_, ignored);
+    }
+
+    // Skips the test (the caller returns when IsSkipped()) without the programs.
+    void need_browser() {
+        if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed: browser tests skipped";
+        if (!have("convert")) GTEST_SKIP() << "ImageMagick convert is not installed: skipped";
+        if (!have("python3")) GTEST_SKIP() << "python3 (the XML parser) is not installed: skipped";
+    }
+
+    // Builds every SOURCE.txt of `from` into `to`/SOURCE.pic.
+    void build(const fs::path& from, const fs::path& to) {
+        fs::create_directories(to);
+        for (const auto& entry : fs::directory_iterator(from)) {
+            if (entry.path().extension() != ".txt") continue;
+            fs::path out = to / entry.path().stem();
+            out += ".pic";
+            ASSERT_EQ(0, shell(quote(PICTOOL_BINARY) + " build " + quote(entry.path().string()) +
+                               " " + quote(out.string()) + " 2>/dev/null"))
+                << entry.path();
+        }
+    }
+
+    void build_example() {
+        build(fs::path(PAVO_EXAMPLES_DIR) / "radio", dir_);
+        build(fs::path(PAVO_EXAMPLES_DIR) / "radio" / "lib", dir_ / "lib");
+    }
+
+    // Runs pavo in the work folder; returns its exit status.
+    int pavo(const std::string& args, const std::string& input, const std::string& out_name) {
+        std::ofstream(dir_ / "stdin.txt") << input;
+        return shell("cd " + quote(dir_.string()) + " && " + quote(PAVO_BINARY) + " " + args +
+                     " <stdin.txt >" + out_name + ".out 2>" + out_name + ".err");
+    }
+
+    std::string chromium_command(const std::string& url, const std::string& extra) {
+        std::string command = quote(chromium_) +
+                              " --headless --disable-gpu --no-first-run "
+                              "--disable-background-networking --disable-component-update "
+                              "--disable-sync --hide-scrollbars --user-data-dir=" +
+                              quote((dir_ / "profile").string()) + " " + extra + " " + quote(url);
+        if (geteuid() == 0) command += " --no-sandbox";
+        return command;
+    }
+
+    // A screenshot of an SVG file at its own size.
+    fs::path screenshot(const fs::path& svg) {
+        const std::string text = read_text(svg);
+        const auto tags = start_tags(text, "svg");
+        EXPECT_FALSE(tags.empty());
+        if (tags.empty()) return {};
+        const int width = static_cast<int>(std::stod(attribute(tags[0].second, "width")));
+        const int height = static_cast<int>(std::stod(attribute(tags[0].second, "height")));
+        fs::path png = svg;
+        png.replace_extension(".png");
+        const std::string command = chromium_command("file://" + fs::absolute(svg).string(),
+                                                     "--screenshot=" + quote(png.string()) +
+                                                         " --window-size=" + std::to_string(width) +
+                                                         "," + std::to_string(height)) +
+                                    " >/dev/null 2>&1";
+        EXPECT_EQ(0, shell(command)) << command;
+        EXPECT_TRUE(fs::exists(png)) << command;
+        return png;
+    }
+
+    // The DOM of a page after its script ran.
+    std::string dump_dom(const std::string& url) {
+        const fs::path out = dir_ / "dom.html";
+        const std::string command =
+            chromium_command(url, "--dump-dom") + " >" + quote(out.string()) + " 2>/dev/null";
+        EXPECT_EQ(0, shell(command)) << command;
+        return read_text(out);
+    }
+
+    static Colour pixel(const fs::path& png, int x, int y) {
+        const fs::path out = png.parent_path() / "pixel.txt";
+        shell("convert " + quote(png.string()) + " -crop 1x1+" + std::to_string(x) + "+" +
+              std::to_string(y) + " txt:- >" + quote(out.string()));
+        const std::string text = read_text(out);
+        Colour c;
+        std::smatch m;
+        if (std::regex_search(text, m, std::regex(R"(\((\d+),(\d+),(\d+))")))
+            c = {std::stoi(m[1]) / (text.find("65535") != std::string::npos ? 257 : 1),
+                 std::stoi(m[2]), std::stoi(m[3])};
+        return c;
+    }
+
+    static int unique_colours(const fs::path& png) {
+        const fs::path out = png.parent_path() / "colours.txt";
+        shell("convert " + quote(png.string()) + " -format %k info: >" + quote(out.string()));
+        const std::string text = read_text(out);
+        return text.empty() ? 0 : std::stoi(text);
+    }
+
+    // Page point (x, y) of an SVG as a pixel of its screenshot.
+    static std::pair<int, int> to_pixel(const std::string& svg, int x, int y) {
+        const auto tag = start_tags(svg, "svg").at(0).second;
+        std::istringstream box(attribute(tag, "viewBox"));
+        double left = 0, top = 0, width = 1, height = 1;
+        box >> left >> top >> width >> height;
+        const double scale = std::stod(attribute(tag, "width")) / width;
+        // The pixel that holds the point: pixel i covers [i, i + 1).
+        return {static_cast<int>(std::floor((x - left) * scale)),
+                static_cast<int>(std::floor((y - top) * scale))};
+    }
+
+    // The colour a net is drawn in, from the SVG.
+    static Colour net_colour(const std::string& svg, const std::string& net) {
+        for (const auto& [at, tag] : start_tags(svg, "g"))
+            if (attribute(tag, "data-net") == net) return parse_hex(attribute(tag, "stroke"));
+        ADD_FAILURE() << "no group of net " << net;
+        return {};
+    }
+
+    static bool parses_as_xml(const fs::path& file) {
+        return shell(
+                   "python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
+                   quote(file.string()) + " 2>/dev/null") == 0;
+    }
+
+    fs::path dir_;
+    std::string chromium_;
+};
+
+struct Probe {
+    const char* page;
+    int x, y;          // page coordinates
+    const char* what;  // a net name, or "" for the ink of a part drawing
+};
+
+// Known places of the example: wires of nets, and lines of part bodies.
+const Probe EXAMPLE_PROBES[] = {
+    {"RADIOp1", 150, 210, "KEY"},   // the key line between s1 and gate 1
+    {"RADIOp1", 300, 80, "TONE"},   // the feedback wire along the top
+    {"RADIOp1", 300, 160, "def1"},  // gate 1's output down to gate 2
+    {"RADIOp1", 190, 115, ""},      // r1's body
+    {"RADIOp1", 200, 215, ""},      // gate 1's back
+    {"RADIOp2", 80, 200, "TONE"},   // the wire from the connector
+    {"RADIOp2", 300, 194, "def2"},  // gate 3's output to gate 4's inputs
+    {"RADIOp2", 480, 195, ""},      // r3's body
+};
+
+TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
+    need_browser();
+    if (IsSkipped()) return;
+    build_example();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, pavo("RADIOp1 p lib", "1 2\n", "plain"));
+    ASSERT_EQ(0, pavo("--svg svg RADIOp1 p lib", "1 2\n", "drawn"));
+    EXPECT_EQ(read_text(dir_ / "plain.out"), read_text(dir_ / "drawn.out"));
+    EXPECT_EQ("", read_text(dir_ / "drawn.err"));
+    for (const char* page : {"RADIOp1", "RADIOp2"}) {
+        SCOPED_TRACE(page);
+        const fs::path svg = dir_ / "svg" / (std::string(page) + ".svg");
+        EXPECT_TRUE(parses_as_xml(svg));
+        const fs::path png = screenshot(svg);
+        EXPECT_GT(unique_colours(png), 8) << "blank screenshot " << png;
+        const std::string text = read_text(svg);
+        for (const Probe& p : EXAMPLE_PROBES) {
+            if (std::string(p.page) != page) continue;
+            const auto [px, py] = to_pixel(text, p.x, p.y);
+            const Colour want = *p.what ? net_colour(text, p.what) : parse_hex("#222222");
+            const Colour got = pixel(png, px, py);
+            EXPECT_TRUE(close_to(want, got))
+                << (*p.what ? p.what : "part ink") << " at (" << p.x << "," << p.y << "): want "
+                << show(want) << ", got " << show(got);
+        }
+    }
+}
+
+TEST_F(Pictures, ViewerOpenedOnANetHighlightsExactlyItsMembers) {
+    need_browser();
+    if (IsSkipped()) return;
+    build_example();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, pavo("--html view.html RADIOp1 p lib", "1 2\n", "viewer"));
+    const auto nets = netlist_members(read_text(dir_ / "RADIO.net"));
+    ASSERT_TRUE(nets.count("KEY"));
+    const std::string url = "file://" + (dir_ / "view.html").string();
+    for (const std::string name : {"KEY", "TONE", "def1"}) {
+        SCOPED_TRACE(name);
+        const std::string dom = dump_dom(url + "#net=" + name);
+        std::set<std::string> highlighted_pins;
+        int groups = 0;
+        for (const auto& [at, tag] : start_tags(dom, "g")) {
+            const std::string cls = attribute(tag, "class");
+            if (cls.find("net") != 0 || cls.find("hl") == std::string::npos) continue;
+            EXPECT_EQ(name, attribute(tag, "data-net"));
+            ++groups;
+            const std::string group = element_at(dom, at);
+            for (const auto& [pin_at, line] : start_tags(group, "line"))
+                if (attribute(line, "class") == "pv-pin" && !attribute(line, "data-member").empty())
+                    highlighted_pins.insert(attribute(line, "data-member"));
+        }
+        EXPECT_GT(groups, 0);
+        std::set<std::string> pins;
+        for (const std::string& m : nets.at(name))
+            if (m.find('-') != std::string::npos) pins.insert(m);
+        EXPECT_EQ(pins, highlighted_pins);
+        // The members listed beside the pages: the netlist's, in its order.
+        const std::size_t list = dom.find("<ul id=\"members\">");
+        ASSERT_NE(std::string::npos, list);
+        std::vector<std::string> listed;
+        for (const auto& [li_at, li] : start_tags(element_at(dom, list), "li"))
+            listed.push_back(attribute(li, "data-member"));
+        EXPECT_EQ(nets.at(name), listed);
+    }
+}
+
+TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
+    need_browser();
+    if (IsSkipped()) return;
+    build(fs::path(PAVO_E2E_DIR) / "pictures", dir_);
+    build(fs::path(PAVO_E2E_DIR) / "pictures" / "lib", dir_ / "lib");
+    if (HasFatalFailure()) return;
+    const int plain = pavo("RING p lib", "", "plain");
+    const int drawn = pavo("--svg svg RING p lib", "", "drawn");
+    EXPECT_EQ(plain, drawn);
+    EXPECT_EQ(read_text(dir_ / "plain.out"), read_text(dir_ / "drawn.out"));
+    EXPECT_EQ("pavo: the net error is drawn in svg/RING.svg\n", read_text(dir_ / "drawn.err"));
+    const fs::path svg = dir_ / "svg" / "RING.svg";
+    EXPECT_TRUE(parses_as_xml(svg));
+    const std::string text = read_text(svg);
+    EXPECT_NE(std::string::npos, text.find("data-start=\"u1-1\""));
+    EXPECT_NE(std::string::npos, text.find("The trace from pin u1-1 did not end"));
+    const fs::path png = screenshot(svg);
+    // The ring round the start pin, u1-1 from (180,100) to (200,100): its top.
+    const auto [px, py] = to_pixel(text, 190, 88);
+    const Colour got = pixel(png, px, py);
+    EXPECT_TRUE(close_to(parse_hex("#e8000b"), got, 60)) << show(got);
+}
+
+TEST_F(Pictures, PictoolDrawsAPageAPartAndADamagedFile) {
+    need_browser();
+    if (IsSkipped()) return;
+    build_example();
+    build(fs::path(PAVO_E2E_DIR) / "pictures", dir_ / "fixtures");
+    if (HasFatalFailure()) return;
+    const std::string tool = quote(PICTOOL_BINARY);
+    const std::string in = "cd " + quote(dir_.string()) + " && ";
+    EXPECT_EQ(0, shell(in + tool + " svg RADIOp1.pic --lib lib -o page.svg"));
+    EXPECT_EQ(0, shell(in + tool + " svg lib/RES.pic -o part.svg"));
+    EXPECT_EQ(1, shell(in + tool + " svg fixtures/DAMAGED.pic -o damaged.svg 2>damaged.err"));
+    EXPECT_NE(std::string::npos,
+              read_text(dir_ / "damaged.err").find("damaged: fixtures/DAMAGED.pic"));
+    EXPECT_EQ(2, shell(in + tool + " svg 2>/dev/null"));
+    EXPECT_EQ(1, shell(in + tool + " svg missing.pic 2>/dev/null"));
+    for (const char* name : {"page.svg", "part.svg", "damaged.svg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(parses_as_xml(dir_ / name));
+        EXPECT_GT(unique_colours(screenshot(dir_ / name)), 3);
+    }
+    // r1's body on the page, untraced: the part's ink.
+    const std::string page = read_text(dir_ / "page.svg");
+    const auto [px, py] = to_pixel(page, 190, 115);
+    EXPECT_TRUE(close_to(parse_hex("#222222"), pixel(dir_ / "page.png", px, py)));
+    // The damaged page keeps the lines it could read.
+    const std::string damaged = read_text(dir_ / "damaged.svg");
+    EXPECT_NE(std::string::npos, damaged.find(">TOP</text>"));
+    EXPECT_EQ(std::string::npos, damaged.find("x1=\"120\" y1=\"80\" x2=\"20\""));
+}
+
+}  // namespace

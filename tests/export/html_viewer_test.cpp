@@ -1,0 +1,104 @@
+#include "export/html_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/picture_designs.h"
+
+namespace pavo::picture {
+namespace {
+
+using testing::attribute;
+using testing::tags;
+
+std::string viewer(const design::Design& d, const std::vector<design::Finding>& findings = {}) {
+    std::ostringstream out;
+    write_html_viewer(d, findings, out);
+    std::string why;
+    EXPECT_TRUE(testing::well_formed(out.str(), &why)) << why;
+    return out.str();
+}
+
+design::Design two_pages() {
+    design::Design d = testing::one_part_design();
+    design::Page second = d.pages[0];
+    second.number = 2;
+    second.file_name = "SHEETp2";
+    second.instances.clear();
+    d.pages.push_back(second);
+    design::Page missing;
+    missing.number = 3;
+    missing.file_name = "SHEETp3";
+    d.pages.push_back(missing);
+    d.nets[0].lines.push_back({1, {1}});
+    design::PowerNet ground;
+    ground.name = "GROUND";
+    ground.members = {{design::MemberKind::power_pin, "u1-7", 0, -1, "7", 0}};
+    d.power_nets.push_back(ground);
+    return d;
+}
+
+TEST(HtmlViewer, IsSelfContained) {
+    const std::string html = viewer(two_pages());
+    EXPECT_EQ(std::string::npos, html.find(" src="));
+    EXPECT_EQ(std::string::npos, html.find(" href="));
+    EXPECT_EQ(std::string::npos, html.find("@import"));
+    EXPECT_EQ(std::string::npos, html.find("url("));
+    // The only address is the SVG namespace, which is a name, not a fetch.
+    std::size_t at = 0, addresses = 0;
+    while ((at = html.find("http", at)) != std::string::npos) {
+        EXPECT_EQ(0u, html.compare(at, 26, "http://www.w3.org/2000/svg")) << html.substr(at, 40);
+        ++at;
+        ++addresses;
+    }
+    EXPECT_EQ(2u, addresses);  // one per page drawn
+}
+
+TEST(HtmlViewer, ListsEveryPageNetAndPart) {
+    const std::string html = viewer(two_pages());
+    EXPECT_EQ(2u, tags(html, "svg").size());
+    EXPECT_NE(std::string::npos, html.find("SHEETp3.pic could not be opened."));
+    std::vector<std::string> listed;
+    for (const std::string& li : tags(html, "li"))
+        if (!attribute(li, "data-net").empty()) listed.push_back(attribute(li, "data-net"));
+    EXPECT_EQ((std::vector<std::string>{"CLK", "GROUND"}), listed);
+    // The net is drawn on both pages, in the same colour.
+    std::vector<std::string> colours;
+    for (const std::string& g : tags(html, "g"))
+        if (attribute(g, "data-net") == "CLK") colours.push_back(attribute(g, "stroke"));
+    ASSERT_EQ(2u, colours.size());
+    EXPECT_EQ(colours[0], colours[1]);
+    EXPECT_NE(std::string::npos, html.find("<li data-part=\"u1\">u1 <small>PART</small></li>"));
+    // Members for the script, with their pages.
+    EXPECT_NE(std::string::npos, html.find("\"CLK\":{\"members\":[[\"u1-1\",1]]}"));
+    EXPECT_NE(std::string::npos, html.find("\"GROUND\":{\"members\":[[\"u1-7\",1]]}"));
+}
+
+TEST(HtmlViewer, ListsFindingsAndTheNetError) {
+    design::Design d = testing::one_part_design();
+    d.fatal.ended = d.fatal.net_error = true;
+    d.fatal.page = 0;
+    d.fatal.start_pin = "u1-1";
+    design::Finding f;
+    f.code = "E101";
+    f.severity = design::Severity::error;
+    f.page = 0;
+    f.message = "Pin u1-2 is open";
+    const std::string html = viewer(d, {f});
+    EXPECT_NE(std::string::npos, html.find("data-finding=\"0\" class=\"error\""));
+    EXPECT_NE(std::string::npos, html.find("data-code=\"E101\" data-index=\"0\""));
+    EXPECT_NE(std::string::npos, html.find("<p class=\"err\">The trace from pin u1-1 did not end"));
+}
+
+TEST(HtmlViewer, NamesThatLookLikeMarkupStayText) {
+    design::Design d = testing::one_part_design();
+    d.nets[0].name = "</script><b>";
+    d.name = "A&B";
+    const std::string html = viewer(d);
+    EXPECT_EQ(std::string::npos, html.find("</script><b>"));
+    EXPECT_NE(std::string::npos, html.find("\\u003c/script\\u003e\\u003cb\\u003e"));
+}
+
+}  // namespace
+}  // namespace pavo::picture

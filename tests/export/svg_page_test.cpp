@@ -1,0 +1,245 @@
+#include "export/svg_page.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/picture_designs.h"
+
+namespace pavo::picture {
+namespace {
+
+using testing::attribute;
+using testing::element_with;
+using testing::tags;
+
+std::string render(const design::Design& d, int page = 0,
+                   const std::vector<design::Finding>* findings = nullptr) {
+    std::ostringstream out;
+    PageOptions options;
+    options.findings = findings;
+    write_page_svg(d, page, options, out);
+    std::string why;
+    EXPECT_TRUE(testing::well_formed(out.str(), &why)) << why;
+    return out.str();
+}
+
+bool has_line(const std::string& xml, int x1, int y1, int x2, int y2) {
+    for (const std::string& t : tags(xml, "line")) {
+        const int a = std::stoi(attribute(t, "x1")), b = std::stoi(attribute(t, "y1"));
+        const int c = std::stoi(attribute(t, "x2")), e = std::stoi(attribute(t, "y2"));
+        if ((a == x1 && b == y1 && c == x2 && e == y2) ||
+            (a == x2 && b == y2 && c == x1 && e == y1))
+            return true;
+    }
+    return false;
+}
+
+struct OrientationCase {
+    int orientation;
+    int pin1[4];  // pin 1 on the page
+    int body[4];  // the body line (-246,-116)-(-206,-116)
+    int pin2_outer[2];
+};
+
+// The part at (100, 50); the library origin (-246, -111) lands there.
+const OrientationCase ORIENTATIONS[] = {
+    {0, {80, 50, 100, 50}, {100, 45, 140, 45}, {160, 50}},
+    {1, {100, 30, 100, 50}, {105, 50, 105, 90}, {100, 110}},
+    {2, {120, 50, 100, 50}, {100, 55, 60, 55}, {40, 50}},
+    {3, {100, 70, 100, 50}, {95, 50, 95, 10}, {100, -10}},
+};
+
+TEST(SvgPage, PlacesThePartDrawingInEachOrientation) {
+    for (const OrientationCase& c : ORIENTATIONS) {
+        SCOPED_TRACE(c.orientation);
+        const std::string svg = render(testing::one_part_design(c.orientation));
+        const std::string part = element_with(svg, "data-part=\"u1\"");
+        EXPECT_TRUE(has_line(part, c.body[0], c.body[1], c.body[2], c.body[3])) << part;
+        EXPECT_TRUE(has_line(part, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3]));
+        // Pin 1 is in the net CLK: drawn again in the net's group, named.
+        const std::string net = element_with(svg, "data-net=\"CLK\"");
+        EXPECT_TRUE(has_line(net, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3])) << net;
+        EXPECT_NE(std::string::npos, net.find("data-member=\"u1-1\""));
+        // Pin 2 ended in no net: a ring on its outer end.
+        const std::string loose = element_with(svg, "class=\"pv-nonet\"");
+        EXPECT_NE(std::string::npos, loose.find("data-member=\"u1-2\""));
+        const std::vector<std::string> ring = tags(loose, "circle");
+        ASSERT_EQ(1u, ring.size());
+        EXPECT_EQ(std::to_string(c.pin2_outer[0]), attribute(ring[0], "cx"));
+        EXPECT_EQ(std::to_string(c.pin2_outer[1]), attribute(ring[0], "cy"));
+    }
+}
+
+TEST(SvgPage, PartTextsShowTheDesignatorAndTypeUpright) {
+    for (int orientation = 0; orientation < 4; ++orientation) {
+        const std::string part =
+            element_with(render(testing::one_part_design(orientation)), "data-part=\"u1\"");
+        EXPECT_NE(std::string::npos, part.find(">u1</text>"));
+        EXPECT_NE(std::string::npos, part.find(">PART</text>"));
+        EXPECT_EQ(std::string::npos, part.find("u?"));
+        // Turned a quarter, a text reads upwards; never upside down.
+        for (const std::string& t : tags(part, "text")) {
+            const std::string transform = attribute(t, "transform");
+            EXPECT_TRUE(transform.empty() || transform.find("rotate(-90)") != std::string::npos)
+                << t;
+            EXPECT_EQ(orientation % 2 == 1, !transform.empty()) << t;
+        }
+    }
+}
+
+TEST(SvgPage, NetGroupHoldsItsLinesDotsAndPinsUnderItsName) {
+    const std::string svg = render(testing::one_part_design());
+    const std::string net = element_with(svg, "data-net=\"CLK\"");
+    EXPECT_NE(std::string::npos, net.find("<title>CLK</title>"));
+    EXPECT_NE(std::string::npos, net.find("data-slot=\"1\""));
+    EXPECT_TRUE(has_line(net, 40, 50, 80, 50));
+    ASSERT_EQ(1u, tags(net, "circle").size());  // the dot on its line
+    EXPECT_EQ("40", attribute(tags(net, "circle")[0], "cx"));
+    EXPECT_NE(std::string::npos, net.find("--c:#"));
+    // The page's own text, drawn where it stands.
+    EXPECT_NE(std::string::npos, svg.find("x=\"62\" y=\"44.5\">CLK</text>"));
+    EXPECT_NE(std::string::npos, svg.find("SHEET - page 1 (SHEET.pic) - run of 2026-12-22 09:05"));
+}
+
+TEST(SvgPage, SplitNetKeepsOneGroupAndOneColour) {
+    design::Design d = testing::one_part_design();
+    design::Net more = d.nets[0];
+    more.lines = {design::NetLines{0, {1}}};
+    more.members.clear();
+    d.nets.push_back(more);
+    const std::string svg = render(d);
+    std::size_t groups = 0;
+    for (const std::string& g : tags(svg, "g"))
+        if (attribute(g, "data-net") == "CLK") ++groups;
+    EXPECT_EQ(1u, groups);
+}
+
+TEST(SvgPage, LabelWrittenByTheRunIsMarked) {
+    design::Design d = testing::one_part_design();
+    d.nets[0].name = "def0";
+    Element label = testing::make_text(80, 50, "def0");
+    label.xv = 100;
+    label.yv = 50;
+    label.ref = DEF_NET_MARK;
+    d.pages[0].default_labels = {testing::add_element(d.pages[0], label)};
+    const std::string net = element_with(render(d), "data-net=\"def0\"");
+    const std::string written = element_with(net, "data-written=\"pavo\"");
+    EXPECT_NE(std::string::npos, written.find(">def0</text>"));
+    EXPECT_NE(std::string::npos, written.find("name given by PAVO"));
+}
+
+TEST(SvgPage, ConnectorShowsTheNetItCarriesAndGroundGetsItsSymbol) {
+    design::Design d = testing::one_part_design();
+    design::Instance conn;
+    conn.page = 0;
+    conn.name = conn.type = "CONN";
+    conn.is_connector = conn.traced = true;
+    conn.x = 20;
+    conn.y = 50;
+    Element pin = testing::make_line(-276, -111, -216, -111);
+    pin.kind = KIND_PIN;
+    conn.drawing = {pin};
+    conn.pins = {static_cast<int>(d.pins.size())};
+    design::Pin cp;
+    cp.instance = 1;
+    cp.placed = {-10, 50, 50, 50};
+    d.pins.push_back(cp);
+    d.instances.push_back(conn);
+    d.nets[0].members.push_back({design::MemberKind::connector, "CLK", 1, -1, "", 0});
+    design::Instance ground;
+    ground.page = 0;
+    ground.name = "GND";
+    ground.is_ground = ground.traced = true;
+    ground.x = 200;
+    ground.y = 80;
+    d.instances.push_back(ground);
+    d.pages[0].instances = {0, 1, 2};
+    const std::string svg = render(d);
+    const std::string conn_group = element_with(svg, "data-carries=\"CLK\"");
+    EXPECT_NE(std::string::npos, conn_group.find(">CLK</text>"));
+    EXPECT_EQ(conn_group, element_with(element_with(svg, "data-net=\"CLK\""), "data-carries"));
+    EXPECT_TRUE(has_line(svg, 200, 80, 200, 90));  // the ground symbol's stem
+    // A connector in a net is not marked as a loose pin.
+    EXPECT_EQ(std::string::npos, svg.find("data-member=\"CLK\"><title>"));
+}
+
+TEST(SvgPage, NetErrorMarksTheStartPinAndTheEnteredLines) {
+    design::Design d = testing::one_part_design();
+    d.fatal.ended = d.fatal.net_error = true;
+    d.fatal.page = 0;
+    d.fatal.start_pin = "u1-1";
+    d.fatal.entered_lines = {1};
+    d.fatal.stack_lines = {1, 999, -4};
+    d.time.weekday = -1;
+    const std::string svg = render(d);
+    const std::string trace = element_with(svg, "class=\"pv-trace\"");
+    EXPECT_EQ("u1-1", attribute(tags(trace, "g")[0], "data-start"));
+    EXPECT_NE(std::string::npos, trace.find("data-slot=\"1\""));
+    EXPECT_EQ(std::string::npos, trace.find("data-slot=\"999\""));
+    EXPECT_NE(std::string::npos, element_with(trace, "class=\"pv-start\"").find("u1-1"));
+    EXPECT_NE(std::string::npos,
+              svg.find("The trace from pin u1-1 did not end: look for a missing junction dot, a "
+                       "break in the line or a line too short."));
+    EXPECT_EQ(std::string::npos, svg.find("run of"));  // the run never reached its summary
+}
+
+TEST(SvgPage, FindingsOfThePageAreMarkedWithCodeAndMessage) {
+    const design::Design d = testing::one_part_design();
+    std::vector<design::Finding> findings(2);
+    findings[0].code = "W103";
+    findings[0].page = 0;
+    findings[0].x = 60;
+    findings[0].y = 60;
+    findings[0].message = "Dot & line <apart>";
+    findings[1].code = "E200";
+    findings[1].page = 1;  // another page
+    const std::string svg = render(d, 0, &findings);
+    const std::string marker = element_with(svg, "data-code=\"W103\"");
+    EXPECT_NE(std::string::npos, marker.find("<title>W103: Dot &amp; line &lt;apart&gt;</title>"));
+    EXPECT_NE(std::string::npos, marker.find("pv-finding warning"));
+    EXPECT_EQ(std::string::npos, svg.find("E200"));
+}
+
+TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {
+    design::Design d = testing::one_part_design();
+    design::Page& page = d.pages[0];
+    testing::add_element(page, testing::make_text(10, 10, std::string("A\x01<&\xff\"") + '\0'));
+    Element odd;
+    odd.kind = 3;
+    odd.xu = -32768;
+    odd.yu = 32767;
+    testing::add_element(page, odd);
+    Element ellipse;
+    ellipse.kind = KIND_ELLIPSE;
+    ellipse.xu = 30;
+    ellipse.yu = 30;
+    ellipse.xv = -32768;
+    ellipse.yv = 5;
+    testing::add_element(page, ellipse);
+    page.instances.push_back(42);
+    d.instances[0].pins.push_back(-3);
+    d.instances[0].pins.push_back(1000);
+    d.nets[0].lines.push_back({0, {0, -1, 5000}});
+    d.nets[0].members.push_back({design::MemberKind::pin, "x", -1, 777, "", 0});
+    d.nets[0].members.push_back({design::MemberKind::connector, "y", 555, -1, "", 0});
+    d.fatal = {true, 3, "Net error", 0, true, "u1-1", {-1, 70000}, {123456}};
+    const std::string svg = render(d);
+    EXPECT_NE(std::string::npos, svg.find("element of kind 3"));
+    EXPECT_NE(std::string::npos, svg.find("A\xEF\xBF\xBD&lt;&amp;\xC2\xA0&quot;"));
+    // A page index outside the design writes nothing.
+    std::ostringstream none;
+    write_page_svg(d, 5, PageOptions{}, none);
+    EXPECT_EQ("", none.str());
+}
+
+TEST(SvgPage, PageThatCouldNotBeOpenedSaysSo) {
+    design::Design d = testing::one_part_design();
+    d.pages[0].loaded = false;
+    d.pages[0].elements.clear();
+    d.pages[0].instances.clear();
+    EXPECT_NE(std::string::npos, render(d).find("SHEET.pic could not be opened."));
+}
+
+}  // namespace
+}  // namespace pavo::picture

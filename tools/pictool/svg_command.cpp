@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
 constexpr int CONN_HALF = 30;  // the connector's pin reaches this far each side
 
 struct PictureRecords {

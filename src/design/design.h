@@ -95,6 +95,7 @@ struct PowerNet {
     std::string name;         // as written: "GROUND", "Vcc", or the power name
     std::string member_text;  // as written (no final comma)
     std::vector<Member> members;
+    std::vector<NetLines> lines;  // lines of the drawn net that was merged in
 };
 
 // One line of the reference list.

@@ -31,15 +31,13 @@ class Gatherer {
 
     PageNets gather() {
         for (const design::Net& n : d_.nets) {
-            for (const design::NetLines& lines : n.lines)
-                if (lines.page == index_)
-                    for (int slot : lines.slots)
-                        if (valid_slot(slot) && page_.elements[slot].kind == KIND_LINE &&
-                            r_.lines.insert(slot).second)
-                            net(n.name).lines.push_back(slot);
+            add_lines(n.name, n.lines);
             add_members(n.name, n.members);
         }
-        for (const design::PowerNet& n : d_.power_nets) add_members(n.name, n.members);
+        for (const design::PowerNet& n : d_.power_nets) {
+            add_lines(n.name, n.lines);
+            add_members(n.name, n.members);
+        }
         attach_connectors();
         for (int slot : page_.default_labels)
             if (valid_slot(slot)) {
@@ -95,6 +93,15 @@ class Gatherer {
     static bool ends_on(int x, int y, const Segment& s) {
         return x >= std::min(s.xu, s.xv) - 3 && x <= std::max(s.xu, s.xv) + 3 &&
                y >= std::min(s.yu, s.yv) - 3 && y <= std::max(s.yu, s.yv) + 3;
+    }
+
+    void add_lines(const std::string& name, const std::vector<design::NetLines>& lines) {
+        for (const design::NetLines& on_page : lines)
+            if (on_page.page == index_)
+                for (int slot : on_page.slots)
+                    if (valid_slot(slot) && page_.elements[slot].kind == KIND_LINE &&
+                        r_.lines.insert(slot).second)
+                        net(name).lines.push_back(slot);
     }
 
     void add_members(const std::string& name, const std::vector<design::Member>& members) {

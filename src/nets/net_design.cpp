@@ -41,6 +41,7 @@ void collect_nets(const Run& run, design::Design& d) {
         net.name = stored == "g" ? "GROUND" : stored == "v" ? "Vcc" : stored;
         net.member_text = without_comma(power.power_net_members[j].text);
         net.members = resolve_all(record, record.power_refs[j]);
+        net.lines = record.power_lines[j];
         d.power_nets.push_back(std::move(net));
     }
 }

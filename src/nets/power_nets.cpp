@@ -118,8 +118,12 @@ void merge_power_net(Run& run, const std::string& net_name, const std::string& p
         } else {
             auto& refs = run.record.power_refs[j];
             refs.insert(refs.end(), moved.begin(), moved.end());
+            auto& lines = run.record.power_lines[j];
+            auto& drawn = run.record.net_lines[k];
+            lines.insert(lines.end(), drawn.begin(), drawn.end());
         }
         moved.clear();
+        run.record.net_lines[k].clear();
         nets.net_names[k].clear();
         power.signal_count -= 1;
         nets.net_members[k].text.clear();

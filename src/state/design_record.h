@@ -38,6 +38,7 @@ struct DesignRecord {
     std::vector<std::vector<design::NetLines>> net_lines =
         std::vector<std::vector<design::NetLines>>(MAX_NETS + 1);
     std::array<std::vector<MemberRef>, MAX_POWER_NETS> power_refs{};
+    std::array<std::vector<design::NetLines>, MAX_POWER_NETS> power_lines{};
     // The trace in progress.
     MemberRef start;
     MemberRef terminal;

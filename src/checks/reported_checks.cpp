@@ -182,9 +182,11 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
         out.push_back(std::move(f));
     }
     if (d.fatal.ended) {
+        std::string said = d.fatal.message;
+        said.erase(0, said.find_first_not_of("\r\n"));
         design::Finding f = make_finding(
             RUN_ENDED, d.fatal.page, 0, 0,
-            "the run ended early (" + d.fatal.message +
+            "the run ended early (" + said +
                 "), so nothing was written and the checks cover only what was traced up to "
                 "there: mend this first");
         if (d.fatal.net_error) {

@@ -1,6 +1,8 @@
 // Pins and nets as the netlister filed them.
 #include <map>
 #include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "checks/checks.h"
 #include "checks/codes.h"
@@ -19,11 +21,20 @@ bool page_complete(const design::Design& d, int page) {
 }
 
 void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) {
+    // Pins that a full table kept out of their net are E406 findings.
+    std::set<std::pair<int, std::string>> lost;
+    for (const design::Problem& p : d.problems)
+        if (p.kind == design::ProblemKind::members_lost) {
+            std::string item = p.subject;
+            if (!item.empty() && item.back() == ',') item.pop_back();
+            lost.insert({p.page, item});
+        }
     for (std::size_t i = 0; i < d.pins.size(); ++i) {
         const design::Pin& pin = d.pins[i];
         const design::Instance& in = d.instances[pin.instance];
         if (in.is_connector || !in.traced || !page_complete(d, in.page)) continue;
         if (pin.net >= 0 || pin.power_net >= 0) continue;
+        if (lost.count({in.page, in.designator + "-" + pin.item})) continue;
         const Point end = outer_end(d, static_cast<int>(i));
         design::Finding f = make_finding(
             PIN_NO_NET, in.page, end.x, end.y,
@@ -74,6 +85,7 @@ std::set<std::string> connector_names(const design::Design& d, int page) {
 
 struct NetByName {
     std::vector<const design::Member*> members;  // without repeats of the same item
+    std::unordered_set<std::string> items;
     bool omitted = false;
 };
 
@@ -93,9 +105,7 @@ void net_checks_by_name(const design::Design& d, std::vector<design::Finding>& o
         for (const design::Member& m : net.members) {
             // A connector without its text files an empty item the netlist never shows.
             if (m.text.empty()) continue;
-            bool repeat = false;
-            for (const design::Member* seen : it->second.members) repeat |= seen->text == m.text;
-            if (!repeat) it->second.members.push_back(&m);
+            if (it->second.items.insert(m.text).second) it->second.members.push_back(&m);
         }
     }
     for (const std::string& name : order) {

@@ -3,6 +3,8 @@
 // its limits.
 #include <cstdio>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "checks/checks.h"
 #include "checks/codes.h"
@@ -46,6 +48,12 @@ bool connector_attached(const PageWiring& w, int c) {
 
 // Connector errors, each placed at a connector of its page that shows it.
 void connector_errors(const design::Design& d, std::vector<design::Finding>& out) {
+    if (d.drawing_errors.empty()) return;
+    std::set<int> with_text;  // connectors whose text went into a net
+    for (const design::Net& net : d.nets)
+        for (const design::Member& m : net.members)
+            if (m.kind == design::MemberKind::connector && !m.text.empty())
+                with_text.insert(m.instance);
     std::map<int, int> unattached_seen, textless_seen;
     std::map<int, PageWiring> wiring;
     for (const std::string& line : d.drawing_errors) {
@@ -66,15 +74,7 @@ void connector_errors(const design::Design& d, std::vector<design::Finding>& out
             int k = 0;
             for (int c : w.connectors) {
                 const design::Instance& in = d.instances[c];
-                bool shows = false;
-                if (unattached) {
-                    shows = !connector_attached(w, c);
-                } else {
-                    shows = true;
-                    for (const design::Net& net : d.nets)
-                        for (const design::Member& m : net.members)
-                            if (m.instance == c && !m.text.empty()) shows = false;
-                }
+                const bool shows = unattached ? !connector_attached(w, c) : !with_text.count(c);
                 if (!shows) continue;
                 if (k++ < seen) continue;
                 f.x = in.x, f.y = in.y;
@@ -88,16 +88,21 @@ void connector_errors(const design::Design& d, std::vector<design::Finding>& out
     }
 }
 
-// The pin of a member item ("u1-3a") on a page, or -1.
-int pin_of_item(const design::Design& d, int page, const std::string& item) {
-    for (std::size_t i = 0; i < d.pins.size(); ++i) {
-        const design::Pin& pin = d.pins[i];
-        const design::Instance& in = d.instances[pin.instance];
-        if (in.page == page && !in.designator.empty() && in.designator + "-" + pin.item == item)
-            return static_cast<int>(i);
+// The pins of each page by member item ("u1-3a"), first pin of an item kept.
+struct PinsByItem {
+    std::map<std::pair<int, std::string>, int> pins;
+    explicit PinsByItem(const design::Design& d) {
+        for (std::size_t i = 0; i < d.pins.size(); ++i) {
+            const design::Instance& in = d.instances[d.pins[i].instance];
+            if (in.designator.empty()) continue;
+            pins.try_emplace({in.page, in.designator + "-" + d.pins[i].item}, static_cast<int>(i));
+        }
     }
-    return -1;
-}
+    int find(int page, const std::string& item) const {
+        auto it = pins.find({page, item});
+        return it == pins.end() ? -1 : it->second;
+    }
+};
 
 std::string without_comma(std::string s) {
     if (!s.empty() && s.back() == ',') s.pop_back();
@@ -112,15 +117,13 @@ void place_at_pin(const design::Design& d, int pin, design::Finding& f) {
     f.instances = {d.pins[pin].instance};
 }
 
-bool made_instance_finding(const design::Design& d, const design::Problem& p) {
-    for (const design::Instance& in : d.instances)
-        if (in.page == p.page && in.type == p.subject && in.traced && !in.resolved &&
-            !in.is_connector && !in.is_ground)
-            return true;
-    return false;
-}
-
 void problems(const design::Design& d, std::vector<design::Finding>& out) {
+    // Part types whose unresolved instances have a finding of their own.
+    std::set<std::pair<int, std::string>> unresolved;
+    for (const design::Instance& in : d.instances)
+        if (in.traced && !in.resolved && !in.is_connector && !in.is_ground)
+            unresolved.insert({in.page, in.type});
+    const PinsByItem pins(d);
     for (const design::Problem& p : d.problems) {
         const std::string what = std::string(problem_words(p.kind)) + ": " +
                                  (p.file.empty() ? "" : p.file + ": ") + p.message;
@@ -139,7 +142,7 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
                                      "split the page");
                 break;
             case design::ProblemKind::part_not_loaded:
-                if (made_instance_finding(d, p)) continue;
+                if (unresolved.count({p.page, p.subject})) continue;
                 f = make_finding(PART_NOT_LOADED, p.page, 0, 0,
                                  what + "; instances of it may lack pins: repair the part file");
                 break;
@@ -162,7 +165,7 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
                                  what +
                                      "; the netlist lacks this member: the design has more "
                                      "nets or elements than the tables hold");
-                place_at_pin(d, pin_of_item(d, p.page, without_comma(p.subject)), f);
+                place_at_pin(d, pins.find(p.page, without_comma(p.subject)), f);
                 break;
             case design::ProblemKind::power_name_dropped:
                 f = make_finding(POWER_NAME_DROPPED, -1, 0, 0,
@@ -190,7 +193,7 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
                 "), so nothing was written and the checks cover only what was traced up to "
                 "there: mend this first");
         if (d.fatal.net_error) {
-            place_at_pin(d, pin_of_item(d, d.fatal.page, d.fatal.start_pin), f);
+            place_at_pin(d, pins.find(d.fatal.page, d.fatal.start_pin), f);
             if (d.fatal.page >= 0 && !d.fatal.stack_lines.empty()) {
                 const std::vector<Element>& elements = d.pages[d.fatal.page].elements;
                 const int line = d.fatal.stack_lines.front();

@@ -173,6 +173,30 @@ void check_dot(const PageWiring& w, int k, std::vector<design::Finding>& out) {
     out.push_back(std::move(f));
 }
 
+// A pin whose outer end lies on a wire's middle reaches it only through a
+// junction dot there (the run then lays a line along the pin).
+void check_pin_end(const PageWiring& w, int p, const std::vector<char>& group_has_line,
+                   std::vector<design::Finding>& out) {
+    const PagePin& pin = w.pins[p];
+    if (pin.connector || pin_is_slanted(pin.placed) || group_has_line[w.pin_group[p]]) return;
+    const Point end = outer_end(*w.design, pin.pin);
+    for (int j : w.line_grid.query(
+             {end.x - TOUCH_TOL, end.y - TOUCH_TOL, end.x + TOUCH_TOL, end.y + TOUCH_TOL})) {
+        if (distance_to_box(end.x, end.y, box_of(w.line(j))) > TOUCH_TOL) continue;
+        const design::Pin& dp = w.design->pins[pin.pin];
+        design::Finding f =
+            make_finding(DOTLESS_T, w.page, end.x, end.y,
+                         "pin " + w.design->instances[pin.instance].designator + "-" + dp.item +
+                             " ends on the middle of a wire without a junction dot, so the two "
+                             "stay apart: add a dot at the pin's end if they should join");
+        f.slots = {w.lines[j]};
+        f.pins = {pin.pin};
+        f.instances = {pin.instance};
+        out.push_back(std::move(f));
+        return;
+    }
+}
+
 }  // namespace
 
 std::vector<design::Finding> check_page_wiring(const PageWiring& w) {
@@ -183,6 +207,10 @@ std::vector<design::Finding> check_page_wiring(const PageWiring& w) {
         check_end(context, i, s.xu, s.yu, found);
         check_end(context, i, s.xv, s.yv, found);
     }
+    std::vector<char> group_has_line(w.group_count, 0);
+    for (int g : w.line_group) group_has_line[g] = 1;
+    for (int p = 0; p < static_cast<int>(w.pins.size()); ++p)
+        check_pin_end(w, p, group_has_line, found.out);
     for (int k = 0; k < static_cast<int>(w.dots.size()); ++k) check_dot(w, k, found.out);
     return std::move(found.out);
 }

@@ -84,6 +84,13 @@ const std::vector<PageCase> PAGE_CASES = {
      {{220, 100}},
      "line 220 100 220 160\npart 240 160 192 \"u:GATE\"\ndot 220 100\n"
      "line 300 160 320 160\ntext 310 157 \"A\"\n"},
+    // u3 standing with its input's end on the wire's middle: it needs a dot.
+    {"pin_on_wire_middle",
+     "W101",
+     "part 220 80 192 \"u:GATE\" orient=3\n",
+     {{220, 100}},
+     "part 220 80 192 \"u:GATE\" orient=3\ndot 220 100\nline 220 20 220 0\n"
+     "text 223 10 \"A\"\n"},
     // The wire to u2 in two pieces 6 apart; 3 apart they join.
     {"near_miss_lines", "W102", "", {{215, 100}}, ""},
     // A branch that stops 6 short of u3's input.

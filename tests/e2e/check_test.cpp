@@ -156,7 +156,7 @@ line 220 100 220 160
 part 240 160 192 "u:GATE"
 text 200 97 "B"
 text 240 97 "C"
-text 420 90 "Z"
+text 420 90 "Z\xe9"
 line 360 100 420 100
 dot 500 50
 part 500 300 64 "u:NOPART"
@@ -178,6 +178,8 @@ part 200 100 64 "u:GATE"
         EXPECT_NE(faulty.err.find(std::string(" ") + code + ": "), std::string::npos)
             << code << "\n"
             << faulty.err;
+    // The label's byte that is not UTF-8 reads as U+FFFD in the report.
+    EXPECT_NE(slurp(dir / "chk.json").find("'Z\xEF\xBF\xBD'"), std::string::npos);
     const Result ended = run("--check-report loop.json LOOP p lib", "");
     EXPECT_EQ(ended.status, 3);
     EXPECT_NE(slurp(dir / "loop.json").find("\"complete\": false"), std::string::npos);

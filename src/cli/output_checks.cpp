@@ -1,10 +1,39 @@
+#include <algorithm>
+#include <cctype>
+
+#include "checks/checks.h"
+#include "checks/codes.h"
+#include "checks/report.h"
 #include "cli/outputs.h"
 
 namespace pavo {
 
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
 void run_checks(OutputContext& ctx) {
     if (!ctx.options.checks_wanted()) return;
-    tell(ctx, "--check is not available yet");
+    for (const std::string& code : ctx.options.check_ignore)
+        if (!checks::find_code(upper(code)))
+            tell(ctx, "--check-ignore: no check has the code " + code);
+    if (ctx.design.fatal.ended)
+        tell(ctx, "check: the run ended early; checking what was traced up to there");
+    ctx.findings = checks::check_design(ctx.design, ctx.options.check_ignore);
+    if (ctx.options.check) {
+        std::string text;
+        for (const design::Finding& f : ctx.findings)
+            text += checks::finding_line(ctx.design, f) + "\n";
+        text += "pavo: check: " + checks::count_line(ctx.findings) + "\n";
+        ctx.platform.console.note(text);
+    }
+    if (!ctx.options.check_report.empty())
+        write_output(ctx, ctx.options.check_report, checks::report_json(ctx.design, ctx.findings));
 }
 
 }  // namespace pavo

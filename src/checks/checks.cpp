@@ -1,0 +1,52 @@
+#include "checks/checks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <tuple>
+
+namespace pavo::checks {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void append(std::vector<design::Finding>& to, std::vector<design::Finding>&& from) {
+    for (design::Finding& f : from) to.push_back(std::move(f));
+}
+
+}  // namespace
+
+void sort_findings(std::vector<design::Finding>& findings) {
+    std::stable_sort(
+        findings.begin(), findings.end(), [](const design::Finding& a, const design::Finding& b) {
+            return std::tie(a.page, a.y, a.x, a.code) < std::tie(b.page, b.y, b.x, b.code);
+        });
+}
+
+std::vector<design::Finding> check_design(const design::Design& design,
+                                          const std::vector<std::string>& ignore) {
+    std::vector<design::Finding> findings;
+    for (int page = 0; page < static_cast<int>(design.pages.size()); ++page) {
+        if (!design.pages[page].loaded) continue;
+        const PageWiring wiring = build_page_wiring(design, page);
+        append(findings, check_page_wiring(wiring));
+        append(findings, check_page_labels(wiring));
+    }
+    append(findings, check_nets(design));
+    append(findings, check_instances(design));
+    append(findings, check_reported(design));
+    if (!ignore.empty()) {
+        std::vector<std::string> codes;
+        for (const std::string& c : ignore) codes.push_back(upper(c));
+        std::erase_if(findings, [&](const design::Finding& f) {
+            return std::find(codes.begin(), codes.end(), f.code) != codes.end();
+        });
+    }
+    sort_findings(findings);
+    return findings;
+}
+
+}  // namespace pavo::checks

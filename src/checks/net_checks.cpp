@@ -1,0 +1,180 @@
+// Pins and nets as the netlister filed them.
+#include <map>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+#include "checks/checks.h"
+#include "checks/codes.h"
+#include "model/strings.h"
+
+namespace pavo::checks {
+
+namespace {
+
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+bool page_complete(const design::Design& d, int page) {
+    return page >= 0 && page < static_cast<int>(d.pages.size()) && d.pages[page].complete;
+}
+
+void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) {
+    // Pins that a full table kept out of their net are E406 findings.
+    std::set<std::pair<int, std::string>> lost;
+    for (const design::Problem& p : d.problems)
+        if (p.kind == design::ProblemKind::members_lost) {
+            std::string item = p.subject;
+            if (!item.empty() && item.back() == ',') item.pop_back();
+            lost.insert({p.page, item});
+        }
+    for (std::size_t i = 0; i < d.pins.size(); ++i) {
+        const design::Pin& pin = d.pins[i];
+        const design::Instance& in = d.instances[pin.instance];
+        if (in.is_connector || !in.traced || !page_complete(d, in.page)) continue;
+        if (pin.net >= 0 || pin.power_net >= 0) continue;
+        if (lost.count({in.page, in.designator + "-" + pin.item})) continue;
+        const Point end = outer_end(d, static_cast<int>(i));
+        design::Finding f = make_finding(
+            PIN_NO_NET, in.page, end.x, end.y,
+            "pin " + in.designator + "-" + pin.item +
+                " is in no net: wire it to its signal, or leave it if it is meant to be unused");
+        f.pins = {static_cast<int>(i)};
+        f.instances = {pin.instance};
+        out.push_back(std::move(f));
+    }
+}
+
+// Where a member stands: the outer end of its pin, or its instance.
+void member_position(const design::Design& d, const design::Member& m, int& x, int& y) {
+    if (m.pin >= 0) {
+        const Point p = outer_end(d, m.pin);
+        x = p.x, y = p.y;
+    } else if (m.instance >= 0) {
+        x = d.instances[m.instance].x, y = d.instances[m.instance].y;
+    }
+}
+
+// The names of the signals that the off-page connectors of a page carry: the
+// labels on their wiring and the nets of the pins it joins.
+std::set<std::string> connector_names(const design::Design& d, int page) {
+    std::set<std::string> names;
+    bool any = false;
+    for (int index : d.pages[page].instances) any |= d.instances[index].is_connector;
+    if (!any) return names;
+    const PageWiring w = build_page_wiring(d, page);
+    std::set<int> groups;
+    for (std::size_t p = 0; p < w.pins.size(); ++p)
+        if (w.pins[p].connector) groups.insert(w.pin_group[p]);
+    for (int slot : w.texts) {
+        const Element& text = w.element(slot);
+        bool on = false;
+        for (int i : lines_named_by(w, text)) on |= groups.count(w.line_group[i]) > 0;
+        for (int p : pins_named_by(w, text)) on |= groups.count(w.pin_group[p]) > 0;
+        std::string name = text.name;
+        trim_blanks(name);
+        if (on) names.insert(name);
+    }
+    for (std::size_t p = 0; p < w.pins.size(); ++p) {
+        const design::Pin& pin = d.pins[w.pins[p].pin];
+        if (groups.count(w.pin_group[p]) && pin.net >= 0) names.insert(d.nets[pin.net].name);
+    }
+    return names;
+}
+
+struct NetByName {
+    std::vector<const design::Member*> members;  // without repeats of the same item
+    std::unordered_set<std::string> items;
+    bool omitted = false;
+};
+
+void net_checks_by_name(const design::Design& d, std::vector<design::Finding>& out) {
+    std::map<int, std::set<std::string>> carried;  // per page, filled when first needed
+    auto carries = [&](int page, const std::string& name) {
+        auto it = carried.find(page);
+        if (it == carried.end()) it = carried.emplace(page, connector_names(d, page)).first;
+        return it->second.count(name) > 0;
+    };
+    std::map<std::string, NetByName> by_name;
+    std::vector<std::string> order;
+    for (const design::Net& net : d.nets) {
+        auto [it, fresh] = by_name.try_emplace(net.name);
+        if (fresh) order.push_back(net.name);
+        it->second.omitted = it->second.omitted || net.omitted;
+        for (const design::Member& m : net.members) {
+            // A connector without its text files an empty item the netlist never shows.
+            if (m.text.empty()) continue;
+            if (it->second.items.insert(m.text).second) it->second.members.push_back(&m);
+        }
+    }
+    for (const std::string& name : order) {
+        const NetByName& net = by_name[name];
+        if (net.members.empty()) continue;
+        if (net.members.size() == 1) {
+            const design::Member& m = *net.members[0];
+            int x = 0, y = 0;
+            member_position(d, m, x, y);
+            const bool connector = m.kind == design::MemberKind::connector;
+            design::Finding f = make_finding(
+                SINGLE_MEMBER, m.page, x, y,
+                "the net " + quoted(name) + " holds only " +
+                    (connector ? "the off-page connector " : "the pin ") + m.text +
+                    ": connect it to the rest of its signal, or check the label's spelling");
+            if (m.pin >= 0) f.pins = {m.pin};
+            if (m.instance >= 0) f.instances = {m.instance};
+            f.nets = {name};
+            out.push_back(std::move(f));
+            continue;
+        }
+        // Pages joined by the name alone: members there, but no connector.
+        std::set<int> pages, connector_pages;
+        for (const design::Member* m : net.members) {
+            pages.insert(m->page);
+            if (m->kind == design::MemberKind::connector) connector_pages.insert(m->page);
+        }
+        if (pages.size() < 2 || right_chars(name, 3) == "GND") continue;
+        std::string others;
+        for (int p : pages)
+            if (p >= 0 && p < static_cast<int>(d.pages.size()))
+                others += (others.empty() ? "" : ", ") + std::to_string(d.pages[p].number);
+        for (int page : pages) {
+            if (page < 0 || connector_pages.count(page) || carries(page, name)) continue;
+            // At the label of that name on the page, or at its first member.
+            int x = 0, y = 0, slot = 0;
+            const design::Member* first = nullptr;
+            for (const design::Member* m : net.members)
+                if (m->page == page && !first) first = m;
+            if (first) member_position(d, *first, x, y);
+            const std::vector<Element>& elements = d.pages[page].elements;
+            for (int s = 1; s < static_cast<int>(elements.size()); ++s) {
+                std::string text = elements[s].name;
+                trim_blanks(text);
+                if (elements[s].kind == KIND_TEXT && text == name) {
+                    x = elements[s].xu, y = elements[s].yu, slot = s;
+                    break;
+                }
+            }
+            design::Finding f = make_finding(
+                NAME_ONLY_JOIN, page, x, y,
+                "the net " + quoted(name) + " continues on pages " + others +
+                    " by its name alone, with no off-page connector on this page: add a "
+                    "connector if the join is meant, or rename the label if it is not");
+            if (slot > 0) f.slots = {slot};
+            f.nets = {name};
+            out.push_back(std::move(f));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<design::Finding> check_nets(const design::Design& d) {
+    std::vector<design::Finding> out;
+    pins_in_no_net(d, out);
+    // An early end leaves nets half filed: their sizes and pages say nothing.
+    if (!d.fatal.ended) net_checks_by_name(d, out);
+    return out;
+}
+
+}  // namespace pavo::checks

@@ -1,0 +1,183 @@
+#include "checks/page_wiring.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "checks/joining_rules.h"
+
+namespace pavo::checks {
+
+namespace {
+
+struct UnionFind {
+    std::vector<int> parent;
+    explicit UnionFind(int n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    int find(int a) {
+        while (parent[a] != a) a = parent[a] = parent[parent[a]];
+        return a;
+    }
+    void join(int a, int b) { parent[find(a)] = find(b); }
+};
+
+Box point_box(int x, int y, int margin) {
+    return {x - margin, y - margin, x + margin, y + margin};
+}
+
+}  // namespace
+
+Segment PageWiring::line(int i) const {
+    const Element& e = element(lines[i]);
+    return {e.xu, e.yu, e.xv, e.yv};
+}
+
+bool text_names(const Element& text, const Segment& s) {
+    if (names_segment(text.xu, text.yu, s)) return true;
+    return text.ref == DEF_NET_MARK && names_segment(text.xv, text.yv, s);
+}
+
+std::vector<int> lines_named_by(const PageWiring& w, const Element& text) {
+    std::vector<int> found;
+    auto probe = [&](int x, int y) {
+        for (int i : w.line_grid.query(point_box(x, y, ACROSS_TOL)))
+            if (names_segment(x, y, w.line(i))) found.push_back(i);
+    };
+    probe(text.xu, text.yu);
+    if (text.ref == DEF_NET_MARK) probe(text.xv, text.yv);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+std::vector<int> pins_named_by(const PageWiring& w, const Element& text) {
+    std::vector<int> found;
+    auto probe = [&](int x, int y) {
+        for (int i : w.pin_grid.query(point_box(x, y, ACROSS_TOL)))
+            if (names_segment(x, y, w.pins[i].placed)) found.push_back(i);
+    };
+    probe(text.xu, text.yu);
+    if (text.ref == DEF_NET_MARK) probe(text.xv, text.yv);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Point outer_end(const design::Design& design, int pin) {
+    const design::Pin& p = design.pins[pin];
+    const design::Instance& in = design.instances[p.instance];
+    // The body's middle: the centre of the unit's placed drawing.
+    int x_lo = 0, y_lo = 0, x_hi = 0, y_hi = 0;
+    bool any = false;
+    const Placement place{in.x, in.y};
+    for (const Element& e : in.drawing) {
+        if (e.kind != KIND_LINE && e.kind != KIND_PIN) continue;
+        const Segment s = place_segment(place, e, in.orientation);
+        const Box b = box_of(s);
+        if (!any) {
+            x_lo = b.x_lo, y_lo = b.y_lo, x_hi = b.x_hi, y_hi = b.y_hi;
+            any = true;
+        }
+        x_lo = std::min(x_lo, b.x_lo), y_lo = std::min(y_lo, b.y_lo);
+        x_hi = std::max(x_hi, b.x_hi), y_hi = std::max(y_hi, b.y_hi);
+    }
+    const long cx2 = static_cast<long>(x_lo) + x_hi, cy2 = static_cast<long>(y_lo) + y_hi;
+    auto far = [&](int x, int y) { return std::abs(2L * x - cx2) + std::abs(2L * y - cy2); };
+    const Segment& s = p.placed;
+    if (far(s.xv, s.yv) > far(s.xu, s.yu)) return {s.xv, s.yv};
+    return {s.xu, s.yu};
+}
+
+PageWiring build_page_wiring(const design::Design& design, int page) {
+    PageWiring w;
+    w.design = &design;
+    w.page = page;
+    const design::Page& pg = design.pages[page];
+    for (int slot = 1; slot < static_cast<int>(pg.elements.size()); ++slot) {
+        const Element& e = pg.elements[slot];
+        if (e.kind == KIND_LINE) w.lines.push_back(slot);
+        if (e.kind == KIND_DOT) w.dots.push_back(slot);
+        if (e.kind == KIND_TEXT) w.texts.push_back(slot);
+    }
+    for (int index : pg.instances) {
+        const design::Instance& in = design.instances[index];
+        if (in.is_ground) w.grounds.push_back(index);
+        if (in.is_connector) w.connectors.push_back(index);
+        for (int p : in.pins) w.pins.push_back({p, index, design.pins[p].placed, in.is_connector});
+    }
+
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < w.lines.size(); ++i) boxes.push_back(box_of(w.line(i)));
+    w.line_grid = Grid(boxes);
+    boxes.clear();
+    for (const PagePin& p : w.pins) boxes.push_back(box_of(p.placed));
+    w.pin_grid = Grid(boxes);
+    boxes.clear();
+    for (int slot : w.dots)
+        boxes.push_back(point_box(pg.elements[slot].xu, pg.elements[slot].yu, 0));
+    w.dot_grid = Grid(boxes);
+
+    const int n_lines = static_cast<int>(w.lines.size());
+    const int n_pins = static_cast<int>(w.pins.size());
+    UnionFind uf(n_lines + n_pins);
+
+    // Lines that touch end to end, overlap or end on a parallel line.
+    for (int i = 0; i < n_lines; ++i) {
+        const Segment a = w.line(i);
+        for (int j : w.line_grid.query(widened(box_of(a), TOUCH_TOL))) {
+            if (j <= i) continue;
+            const Segment b = w.line(j);
+            if (lines_touch(b, a) || lines_touch(a, b)) uf.join(i, j);
+        }
+    }
+    // Junction dots: from a line the dot lies on, the first perpendicular
+    // line through the dot (in slot order, as the follower scans).
+    for (int slot : w.dots) {
+        const int px = pg.elements[slot].xu, py = pg.elements[slot].yu;
+        const std::vector<int> near = w.line_grid.query(point_box(px, py, TOUCH_TOL));
+        for (int i : near) {
+            const Segment s = w.line(i);
+            if (!dot_in_reach(px, py, s)) continue;
+            for (int k : near) {
+                if (!dot_leads_to(px, py, s, w.line(k))) continue;
+                if (k != i) uf.join(i, k);
+                break;
+            }
+        }
+    }
+    // Pins: a line ending on a pin, a pin whose segment touches a line as
+    // the follower starts from it, and pins touching each other.
+    for (int p = 0; p < n_pins; ++p) {
+        const Segment& ps = w.pins[p].placed;
+        const Box reach = widened(box_of(ps), TOUCH_TOL);
+        for (int i : w.line_grid.query(reach)) {
+            const Segment s = w.line(i);
+            const bool reached =
+                !w.pins[p].connector && (end_on_pin(s.xu, s.yu, ps) || end_on_pin(s.xv, s.yv, ps));
+            if (reached || lines_touch(s, ps)) uf.join(n_lines + p, i);
+        }
+        for (int q : w.pin_grid.query(reach)) {
+            if (q == p || w.pins[q].connector) continue;
+            if (end_on_pin(ps.xu, ps.yu, w.pins[q].placed) ||
+                end_on_pin(ps.xv, ps.yv, w.pins[q].placed))
+                uf.join(n_lines + p, n_lines + q);
+        }
+    }
+
+    std::vector<int> number(n_lines + n_pins, -1);
+    auto group_of = [&](int node) {
+        const int root = uf.find(node);
+        if (number[root] < 0) {
+            number[root] = w.group_count++;
+            w.group_has_pin.push_back(0);
+        }
+        return number[root];
+    };
+    for (int i = 0; i < n_lines; ++i) w.line_group.push_back(group_of(i));
+    for (int p = 0; p < n_pins; ++p) {
+        const int g = group_of(n_lines + p);
+        w.pin_group.push_back(g);
+        w.group_has_pin[g] = 1;
+    }
+    return w;
+}
+
+}  // namespace pavo::checks

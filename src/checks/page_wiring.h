@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checks/spatial_grid.h"
+#include "design/design.h"
+
+// One page's wiring as the tracer saw it: its lines, dots, texts, pins and
+// ground symbols with a grid each, and the groups of lines and pins that the
+// follower's rules join (wires through end contacts, junction dots and pins).
+namespace pavo::checks {
+
+struct PagePin {
+    int pin = -1;       // index into Design::pins
+    int instance = -1;  // index into Design::instances
+    Segment placed;
+    bool connector = false;
+};
+
+struct PageWiring {
+    const design::Design* design = nullptr;
+    int page = -1;
+    std::vector<int> lines;  // element slots of the lines
+    std::vector<int> dots;   // element slots of the junction dots
+    std::vector<int> texts;  // element slots of the texts (drawn and added labels)
+    std::vector<PagePin> pins;
+    std::vector<int> grounds;     // instances of ground symbols
+    std::vector<int> connectors;  // instances of off-page connectors
+    Grid line_grid{{}};
+    Grid pin_grid{{}};
+    Grid dot_grid{{}};
+    // Group of each line (by position in `lines`) and of each pin (by
+    // position in `pins`); groups are numbered from 0.
+    std::vector<int> line_group;
+    std::vector<int> pin_group;
+    int group_count = 0;
+    // Per group: does it hold a pin (of a part or a connector)?
+    std::vector<char> group_has_pin;
+
+    const Element& element(int slot) const { return design->pages[page].elements[slot]; }
+    Segment line(int i) const;  // i: position in `lines`
+};
+
+PageWiring build_page_wiring(const design::Design& design, int page);
+
+// The point of a text that names lines: its own, and for a label the run
+// added, also its second point.
+bool text_names(const Element& text, const Segment& s);
+// The positions in `lines` of the lines a text names, and in `pins` of the pins.
+std::vector<int> lines_named_by(const PageWiring& w, const Element& text);
+std::vector<int> pins_named_by(const PageWiring& w, const Element& text);
+// The end of a pin away from its part's body (where wires meet it).
+Point outer_end(const design::Design& design, int pin);
+
+}  // namespace pavo::checks

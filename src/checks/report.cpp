@@ -1,0 +1,90 @@
+#include "checks/report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "checks/codes.h"
+
+namespace pavo::checks {
+
+namespace {
+
+bool valid_page(const design::Design& d, int page) {
+    return page >= 0 && page < static_cast<int>(d.pages.size());
+}
+
+std::string plural(int n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string finding_line(const design::Design& d, const design::Finding& f) {
+    std::string where = valid_page(d, f.page)
+                            ? "page " + std::to_string(d.pages[f.page].number) + " (" +
+                                  std::to_string(f.x) + "," + std::to_string(f.y) + ")"
+                            : std::string("design");
+    return where + ": " + severity_word(f.severity) + " " + f.code + ": " + f.message;
+}
+
+std::string count_line(const std::vector<design::Finding>& findings) {
+    int counts[3] = {0, 0, 0};
+    for (const design::Finding& f : findings) ++counts[static_cast<int>(f.severity)];
+    return plural(static_cast<int>(findings.size()), "finding") + ": " +
+           plural(counts[0], "error") + ", " + plural(counts[1], "warning") + ", " +
+           plural(counts[2], "note");
+}
+
+std::string report_json(const design::Design& d, const std::vector<design::Finding>& findings) {
+    using nlohmann::ordered_json;
+    ordered_json report;
+    report["design"] = d.name;
+    report["complete"] = !d.fatal.ended;
+    if (d.fatal.ended) report["ended"] = {{"status", d.fatal.status}, {"message", d.fatal.message}};
+    ordered_json counts = {{"error", 0}, {"warning", 0}, {"note", 0}};
+    ordered_json list = ordered_json::array();
+    for (const design::Finding& f : findings) {
+        const std::string severity = severity_word(f.severity);
+        counts[severity] = counts[severity].get<int>() + 1;
+        ordered_json item;
+        item["code"] = f.code;
+        item["severity"] = severity;
+        if (valid_page(d, f.page)) {
+            item["page"] = d.pages[f.page].number;
+            item["file"] = d.pages[f.page].file_name;
+            item["x"] = f.x;
+            item["y"] = f.y;
+        } else {
+            item["page"] = nullptr;
+        }
+        item["slots"] = f.slots;
+        ordered_json pins = ordered_json::array();
+        for (int p : f.pins) {
+            if (p < 0 || p >= static_cast<int>(d.pins.size())) continue;
+            const design::Pin& pin = d.pins[p];
+            pins.push_back({{"designator", d.instances[pin.instance].designator},
+                            {"pin", pin.item.empty() ? pin.text : pin.item}});
+        }
+        item["pins"] = pins;
+        ordered_json instances = ordered_json::array();
+        for (int i : f.instances) {
+            if (i < 0 || i >= static_cast<int>(d.instances.size())) continue;
+            const design::Instance& in = d.instances[i];
+            instances.push_back({{"designator", in.designator},
+                                 {"type", in.type},
+                                 {"unit", in.unit},
+                                 {"page", valid_page(d, in.page) ? d.pages[in.page].number : 0},
+                                 {"x", in.x},
+                                 {"y", in.y}});
+        }
+        item["instances"] = instances;
+        item["nets"] = f.nets;
+        item["message"] = f.message;
+        list.push_back(std::move(item));
+    }
+    report["counts"] = counts;
+    report["findings"] = list;
+    // Texts of old drawings need not be UTF-8: such bytes become U+FFFD.
+    return report.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace pavo::checks

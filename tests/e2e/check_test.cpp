@@ -1,0 +1,191 @@
+// --check on the real binary: the example design has no finding, the
+// netlister's console text and files are the same with and without the
+// checks, and the JSON report validates against its schema.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Clock-dependent lines of the netlist and the console, masked.
+std::string mask_clock(const std::string& text) {
+    static const std::regex clock(
+        R"((Time: \d{1,2}:\d{2}|Date: [^\r\n]*|Processing time:[^\r\n]*))");
+    return std::regex_replace(text, clock, "<clock>");
+}
+
+class CheckRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pavo-check-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    void build(const fs::path& source, const fs::path& picture) {
+        fs::create_directories(picture.parent_path());
+        const std::string command = quote(PICTOOL_BINARY) + " build " + quote(source.string()) +
+                                    " " + quote(picture.string());
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    void build_text(const std::string& name, const std::string& text) {
+        const fs::path source = dir / (name + ".txt");
+        fs::create_directories(source.parent_path());
+        std::ofstream(source) << text;
+        build(source, dir / (name + ".pic"));
+    }
+    void build_example() {
+        const fs::path radio = fs::path(PAVO_EXAMPLES_DIR) / "radio";
+        for (const char* page : {"RADIOp1", "RADIOp2"})
+            build(radio / (std::string(page) + ".txt"), dir / (std::string(page) + ".pic"));
+        for (const auto& entry : fs::directory_iterator(radio / "lib"))
+            if (entry.path().extension() == ".txt")
+                build(entry.path(), dir / "lib" / (entry.path().stem().string() + ".pic"));
+    }
+
+    struct Result {
+        int status = -1;
+        std::string out, err, net, ref;
+    };
+    Result run(const std::string& args, const std::string& input) {
+        std::ofstream(dir / "stdin.txt") << input;
+        for (const char* old : {"RADIO.net", "RADIO.ref", "CHK.net", "CHK.ref"})
+            fs::remove(dir / old);
+        const std::string command = "cd " + quote(dir.string()) + " && " + quote(PAVO_BINARY) +
+                                    " " + args + " <stdin.txt >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(dir / "out.txt");
+        r.err = slurp(dir / "err.txt");
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() == ".net") r.net = slurp(entry.path());
+            if (entry.path().extension() == ".ref") r.ref = slurp(entry.path());
+        }
+        return r;
+    }
+
+    // Validates a report with python3 jsonschema; empty when valid.
+    std::string validate(const fs::path& report) {
+        const fs::path schema =
+            fs::path(PAVO_E2E_DIR) / ".." / ".." / "docs" / "check-report.schema.json";
+        const std::string script =
+            "import json, sys, jsonschema\n"
+            "schema = json.load(open(sys.argv[1]))\n"
+            "jsonschema.Draft202012Validator.check_schema(schema)\n"
+            "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))\n";
+        std::ofstream(dir / "validate.py") << script;
+        const std::string command = "python3 " + quote((dir / "validate.py").string()) + " " +
+                                    quote(schema.string()) + " " + quote(report.string()) + " >" +
+                                    quote((dir / "validate.txt").string()) + " 2>&1";
+        if (std::system(command.c_str()) == 0) return "";
+        return slurp(dir / "validate.txt");
+    }
+
+    bool have_jsonschema() {
+        return std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") == 0;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(CheckRun, TheExampleDesignHasNoFindingAndItsOutputsStayTheSame) {
+    build_example();
+    if (HasFatalFailure()) return;
+    const Result plain = run("RADIOp1 p lib", "1 2\n");
+    const Result checked = run("--check --check-report report.json RADIOp1 p lib", "1 2\n");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(mask_clock(checked.out), mask_clock(plain.out));
+    EXPECT_EQ(mask_clock(checked.net), mask_clock(plain.net));
+    EXPECT_EQ(checked.ref, plain.ref);
+    EXPECT_FALSE(plain.net.empty());
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(checked.err, "pavo: check: 0 findings: 0 errors, 0 warnings, 0 notes\n");
+    const std::string report = slurp(dir / "report.json");
+    EXPECT_NE(report.find("\"findings\": []"), std::string::npos) << report;
+    if (!have_jsonschema()) GTEST_SKIP() << "python3 jsonschema is not installed";
+    EXPECT_EQ(validate(dir / "report.json"), "");
+}
+
+// A page with a finding of every family, and a run that ends early.
+TEST_F(CheckRun, ReportsOfFaultyDesignsValidateAgainstTheSchema) {
+    const std::string gate = R"(
+version 3
+line -266 -111 -246 -111
+text -262 -111 "1"
+line -206 -111 -186 -111
+text -200 -111 "4"
+text -230 -100 "u?"
+text -230 -90 "p?"
+text 0 0 "g=7"
+)";
+    build_text("lib/GATE", gate);
+    build_text("CHK", R"(
+version 3
+part 100 100 64 "u:GATE"
+part 300 100 128 "u:GATE"
+line 160 100 280 100
+line 220 100 220 160
+part 240 160 192 "u:GATE"
+text 200 97 "B"
+text 240 97 "C"
+text 420 90 "Z\xe9"
+line 360 100 420 100
+dot 500 50
+part 500 300 64 "u:NOPART"
+part 600 300 0 "CONN"
+text 620 297 "\xe9t\xe9"
+)");
+    build_text("LOOP", R"(
+version 3
+line 180 100 140 100
+line 140 100 140 60
+line 140 60 180 60
+line 180 60 180 100
+part 200 100 64 "u:GATE"
+)");
+    if (HasFatalFailure()) return;
+    const Result faulty = run("--check --strict --check-report chk.json CHK p lib", "");
+    EXPECT_EQ(faulty.status, 4) << faulty.err;
+    for (const char* code : {"W101", "W104", "W201", "E202", "W203", "E302", "E401"})
+        EXPECT_NE(faulty.err.find(std::string(" ") + code + ": "), std::string::npos)
+            << code << "\n"
+            << faulty.err;
+    // The label's byte that is not UTF-8 reads as U+FFFD in the report.
+    EXPECT_NE(slurp(dir / "chk.json").find("'Z\xEF\xBF\xBD'"), std::string::npos);
+    const Result ended = run("--check-report loop.json LOOP p lib", "");
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_NE(slurp(dir / "loop.json").find("\"complete\": false"), std::string::npos);
+    if (!have_jsonschema()) GTEST_SKIP() << "python3 jsonschema is not installed";
+    EXPECT_EQ(validate(dir / "chk.json"), "");
+    EXPECT_EQ(validate(dir / "loop.json"), "");
+}
+
+}  // namespace

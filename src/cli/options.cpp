@@ -41,7 +41,8 @@ struct Parser {
             ->type_name("FILE");
         app.add_option("--check-ignore", o.check_ignore, "Leave out findings of these codes")
             ->type_name("CODE[,CODE]")
-            ->delimiter(',');
+            ->delimiter(',')
+            ->allow_extra_args(false);
     }
 };
 

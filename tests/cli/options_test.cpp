@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--", "-dash", "n", "lib"}, Action::run, {"-dash", "n", "lib"}},
         LineCase{{"--strict", "--", "--help"}, Action::run, {"--help"}},
         LineCase{{"--json", "d.json"}, Action::run, {}},
+        LineCase{{"--check-ignore", "W101,N205", "r", "p", "l"}, Action::run, {"r", "p", "l"}},
+        LineCase{{"--check-ignore=W101", "r", "p", "l"}, Action::run, {"r", "p", "l"}},
         // Help and version win over the rest of the line.
         LineCase{{"--help", "p", "lib"}, Action::help, {}}, LineCase{{"-h"}, Action::help, {}},
         LineCase{{"--version"}, Action::version, {}}, LineCase{{"-V"}, Action::version, {}},

@@ -20,6 +20,18 @@ RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::st
     } catch (const platform::RunEnd& end) {
         outcome.status = end.status;
         finish_design(*run);
+        // A run that ended early wrote no header: its pictures and reports
+        // still say when it ran.
+        design::RunTime& time = run->record.design.time;
+        if (time.weekday < 0) {
+            const platform::ClockReading now = platform.clock.now();
+            time.hour = static_cast<unsigned>(now.hour);
+            time.minute = static_cast<unsigned>(now.minute);
+            time.month = static_cast<unsigned>(now.month);
+            time.day = static_cast<unsigned>(now.day);
+            time.year = static_cast<unsigned>(now.year);
+            time.weekday = now.weekday;
+        }
     }
     platform.console.flush();
     outcome.design = std::move(run->record.design);

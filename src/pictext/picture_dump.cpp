@@ -5,6 +5,7 @@
 
 #include "model/element.h"
 #include "model/picture_file.h"
+#include "model/strings.h"
 #include "pictext/picture_text.h"
 #include "pictext/picture_writer.h"
 
@@ -79,7 +80,7 @@ std::string field_line(const RecordBytes& r) {
 // writer would give the same bytes, else as a raw field.
 std::string plain_text_line(const RecordBytes& r, bool field_alone) {
     std::string t = bytes_text(r.data() + 8, 8);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    trim_blanks(t);
     FieldBytes field = field_of(r);
     bool exact;
     if (field_alone) {
@@ -110,9 +111,8 @@ int reader_ref(std::int16_t xv, int version) {
 // The text as the page reader keeps it: cut, '|' to blank, trailing blanks off.
 std::string as_read(std::string t) {
     if (t.size() > MAX_TEXT) t.resize(MAX_TEXT);
-    for (char& c : t)
-        if (c == '|') c = ' ';
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    bars_to_blanks(t);
+    trim_blanks(t);
     return t;
 }
 
@@ -197,7 +197,7 @@ PictureDump dump_picture(std::string_view bytes) {
         while (i < records.size()) {
             const RecordBytes& c = records[i];
             std::string s = bytes_text(c.data(), 16);
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            trim_blanks(s);
             if (!complete(i)) {
                 emit("cont " + quoted_bytes(c, 0, 16) +
                      "  # short record: " + std::to_string(size % 16) + " of 16 bytes");

@@ -1,6 +1,7 @@
 #include "pictext/picture_writer.h"
 
 #include "model/element.h"
+#include "model/strings.h"
 #include "pictext/picture_text.h"
 #include "platform/atomic_file.h"
 
@@ -33,10 +34,6 @@ std::array<std::uint8_t, N> padded(std::string_view s) {
     return a;
 }
 
-void trim_trailing_blanks(std::string& s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
 // A character that can end the beginning piece: the last continuation record
 // must not end in '~' and loses its trailing blanks.
 bool can_end_beginning(char c) {
@@ -62,7 +59,7 @@ Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& fo
     Gathered g;
     std::string t = bytes_text(field.data(), field.size());
     if (t.empty() || t.back() != '~') {
-        trim_trailing_blanks(t);
+        trim_blanks(t);
         g.text = t;
         return g;
     }
@@ -71,7 +68,7 @@ Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& fo
     for (const RecordBytes& r : following) {
         ++g.used;
         std::string s = bytes_text(r.data(), r.size());
-        trim_trailing_blanks(s);
+        trim_blanks(s);
         if (s.empty()) {
             g.text.clear();
             return g;
@@ -235,7 +232,7 @@ std::string encode_picture(const PictureContent& content, const ProblemSink& pro
                 // Before version 1 a part's text is its field alone.
                 if (r.kind == KIND_PART && content.version() < 1) {
                     std::string kept = r.text;
-                    trim_trailing_blanks(kept);
+                    trim_blanks(kept);
                     if (r.text.size() > FIELD_SIZE || kept != r.text ||
                         r.text.find('\0') != std::string::npos) {
                         problem(r.line, "part text " + quote_string(r.text) +

@@ -108,14 +108,6 @@ int reader_ref(std::int16_t xv, int version) {
     return ref;
 }
 
-// The text as the page reader keeps it: cut, '|' to blank, trailing blanks off.
-std::string as_read(std::string t) {
-    if (t.size() > MAX_TEXT) t.resize(MAX_TEXT);
-    bars_to_blanks(t);
-    trim_blanks(t);
-    return t;
-}
-
 }  // namespace
 
 PictureDump dump_picture(std::string_view bytes) {
@@ -218,7 +210,8 @@ PictureDump dump_picture(std::string_view bytes) {
             }
         }
         Gathered g = gather_text(field_of(r), conts);
-        emit("# element " + std::to_string(held) + " reads as " + quote_string(as_read(g.text)) +
+        emit("# element " + std::to_string(held) + " reads as " +
+             quote_string(text_as_read(g.text)) +
              (g.text.size() > MAX_TEXT
                   ? " (cut from " + std::to_string(g.text.size()) + " characters)"
                   : std::string()));

@@ -49,37 +49,13 @@ std::size_t records_for(std::size_t length, std::size_t begin) {
 
 }  // namespace
 
-std::string bytes_text(const std::uint8_t* bytes, std::size_t size) {
-    std::size_t n = 0;
-    while (n < size && bytes[n] != 0) ++n;
-    return std::string(reinterpret_cast<const char*>(bytes), n);
-}
-
 Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& following) {
-    Gathered g;
-    std::string t = bytes_text(field.data(), field.size());
-    if (t.empty() || t.back() != '~') {
-        trim_blanks(t);
-        g.text = t;
-        return g;
-    }
-    t.pop_back();
-    g.text = t;
-    for (const RecordBytes& r : following) {
-        ++g.used;
-        std::string s = bytes_text(r.data(), r.size());
-        trim_blanks(s);
-        if (s.empty()) {
-            g.text.clear();
-            return g;
-        }
-        bool more = s.back() == '~';
-        if (more) s.pop_back();
-        g.text = s + g.text;
-        if (!more) return g;
-    }
-    g.complete = false;
-    return g;
+    std::size_t next = 0;
+    return gather_text(bytes_text(field.data(), field.size()), [&]() -> std::optional<std::string> {
+        if (next == following.size()) return std::nullopt;
+        const RecordBytes& r = following[next++];
+        return bytes_text(r.data(), r.size());
+    });
 }
 
 std::optional<TextRecords> split_text(std::string_view text, std::string* error) {

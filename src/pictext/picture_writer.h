@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/picture_file.h"
+
 namespace pavo {
 
 using RecordBytes = std::array<std::uint8_t, 16>;
@@ -95,17 +97,8 @@ struct TextRecords {
 std::optional<TextRecords> split_text(std::string_view text, std::string* error = nullptr);
 
 // The text gathered from a field and the records after it, by the readers'
-// rules; `used` receives the number of continuation records consumed. When the
-// records run out inside the text, `complete` is false.
-struct Gathered {
-    std::string text;
-    std::size_t used = 0;
-    bool complete = true;
-};
+// rules (see gather_text in model/picture_file.h), without the length limit.
 Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& following);
-
-// The bytes up to the first NUL (or all of them).
-std::string bytes_text(const std::uint8_t* bytes, std::size_t size);
 
 // Receives one problem found while encoding: the source line (0 for the file
 // as a whole) and what is wrong.

@@ -114,11 +114,11 @@ PicRecord words_record(std::uint8_t kind, std::int16_t xu, std::int16_t yu, std:
                        std::int16_t yv) {
     PicRecord r;
     r.form = PicRecord::Form::words;
-    r.kind = kind;
-    r.xu = xu;
-    r.yu = yu;
-    r.xv = xv;
-    r.yv = yv;
+    r.element.kind = kind;
+    r.element.xu = xu;
+    r.element.yu = yu;
+    r.element.xv = xv;
+    r.element.yv = yv;
     return r;
 }
 
@@ -133,7 +133,7 @@ PicRecord dot_record(std::int16_t x, std::int16_t y) {
 PicRecord text_record(std::int16_t x, std::int16_t y, std::string text) {
     PicRecord r = words_record(KIND_TEXT, x, y, 0, 0);
     r.form = PicRecord::Form::text;
-    r.text = std::move(text);
+    r.element.name = std::move(text);
     return r;
 }
 
@@ -141,8 +141,8 @@ PicRecord part_record(std::int16_t x, std::int16_t y, std::int16_t ref_word, std
                       std::uint8_t attr) {
     PicRecord r = words_record(KIND_PART, x, y, ref_word, 0);
     r.form = PicRecord::Form::text;
-    r.attr = attr;
-    r.text = std::move(name);
+    r.element.attr = attr;
+    r.element.name = std::move(name);
     return r;
 }
 
@@ -150,14 +150,14 @@ PicRecord field_record(std::uint8_t kind, std::int16_t xu, std::int16_t yu, std:
                        std::string field) {
     PicRecord r = words_record(kind, xu, yu, xv, 0);
     r.form = PicRecord::Form::field;
-    r.text = std::move(field);
+    r.element.name = std::move(field);
     return r;
 }
 
 PicRecord cont_record(std::string bytes) {
     PicRecord r;
     r.form = PicRecord::Form::cont;
-    r.text = std::move(bytes);
+    r.element.name = std::move(bytes);
     return r;
 }
 
@@ -189,41 +189,42 @@ std::string encode_picture(const PictureContent& content, const ProblemSink& pro
     out.append(reinterpret_cast<const char*>(content.reserved.data()), content.reserved.size());
 
     for (const PicRecord& r : content.records) {
+        const Element& e = r.element;
         auto head = [&] {
-            put_word(out, r.xu);
-            put_word(out, r.yu);
-            out.push_back(static_cast<char>(r.kind));
-            out.push_back(static_cast<char>(r.attr));
-            put_word(out, r.xv);
+            put_word(out, e.xu);
+            put_word(out, e.yu);
+            out.push_back(static_cast<char>(e.kind));
+            out.push_back(static_cast<char>(e.attr));
+            put_word(out, e.xv);
         };
         switch (r.form) {
             case PicRecord::Form::words:
                 head();
-                put_word(out, r.yv);
-                put_word(out, r.ref);
-                put_word(out, r.aux);
-                put_word(out, r.tag);
+                put_word(out, e.yv);
+                put_word(out, e.ref);
+                put_word(out, e.aux);
+                put_word(out, e.tag);
                 break;
             case PicRecord::Form::text: {
                 // Before version 1 a part's text is its field alone.
-                if (r.kind == KIND_PART && content.version() < 1) {
-                    std::string kept = r.text;
+                if (e.kind == KIND_PART && content.version() < 1) {
+                    std::string kept = e.name;
                     trim_blanks(kept);
-                    if (r.text.size() > FIELD_SIZE || kept != r.text ||
-                        r.text.find('\0') != std::string::npos) {
-                        problem(r.line, "part text " + quote_string(r.text) +
+                    if (e.name.size() > FIELD_SIZE || kept != e.name ||
+                        e.name.find('\0') != std::string::npos) {
+                        problem(r.line, "part text " + quote_string(e.name) +
                                             " does not fit the field of a version-0 file (at "
                                             "most 8 characters, no trailing blank, no NUL)");
                         break;
                     }
                     head();
-                    put_padded(out, r.text, FIELD_SIZE);
+                    put_padded(out, e.name, FIELD_SIZE);
                     break;
                 }
                 std::string why;
-                std::optional<TextRecords> split = split_text(r.text, &why);
+                std::optional<TextRecords> split = split_text(e.name, &why);
                 if (!split) {
-                    problem(r.line, "text " + quote_string(r.text) + ": " + why);
+                    problem(r.line, "text " + quote_string(e.name) + ": " + why);
                     break;
                 }
                 head();
@@ -233,20 +234,20 @@ std::string encode_picture(const PictureContent& content, const ProblemSink& pro
                 break;
             }
             case PicRecord::Form::field:
-                if (r.text.size() > FIELD_SIZE) {
-                    problem(r.line, "field " + quote_string(r.text) + " is longer than 8 bytes");
+                if (e.name.size() > FIELD_SIZE) {
+                    problem(r.line, "field " + quote_string(e.name) + " is longer than 8 bytes");
                     break;
                 }
                 head();
-                put_padded(out, r.text, FIELD_SIZE);
+                put_padded(out, e.name, FIELD_SIZE);
                 break;
             case PicRecord::Form::cont:
-                if (r.text.size() > CONT_SIZE) {
-                    problem(r.line, "continuation record " + quote_string(r.text) +
+                if (e.name.size() > CONT_SIZE) {
+                    problem(r.line, "continuation record " + quote_string(e.name) +
                                         " is longer than 16 bytes");
                     break;
                 }
-                put_padded(out, r.text, CONT_SIZE);
+                put_padded(out, e.name, CONT_SIZE);
                 break;
             case PicRecord::Form::raw:
                 out.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());

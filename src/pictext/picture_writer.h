@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/element.h"
 #include "model/picture_file.h"
 
 namespace pavo {
@@ -27,26 +28,20 @@ class PictureError : public std::runtime_error {
     int line;
 };
 
-// One item of the file after the reserved record.
+// One item of the file after the reserved record: an element, and how its
+// bytes 8..15 are written.
 struct PicRecord {
     enum class Form {
         words,  // bytes 8..15 are yv, ref, aux, tag
-        text,   // `text` goes into the field, split over continuation records as needed
-        field,  // `text` is the raw 8-byte field (NUL padded), never split
+        text,   // element.name goes into the field, split over continuation records
+        field,  // element.name is the raw 8-byte field (NUL padded), never split
         raw,    // `bytes` exactly
-        cont,   // `text` is one raw 16-byte continuation record (NUL padded)
+        cont,   // element.name is one raw 16-byte continuation record (NUL padded)
     };
     Form form = Form::words;
-    std::int16_t xu = 0;
-    std::int16_t yu = 0;
-    std::uint8_t kind = 0;
-    std::uint8_t attr = 0;
-    std::int16_t xv = 0;
-    std::int16_t yv = 0;
-    std::int16_t ref = 0;
-    std::int16_t aux = 0;
-    std::int16_t tag = 0;
-    std::string text;
+    // The record's words; its name holds the text, field or continuation
+    // record of the forms that have one.
+    Element element;
     RecordBytes bytes{};
     int line = 0;
 

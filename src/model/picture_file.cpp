@@ -53,7 +53,7 @@ PictureHeader decode_header(const std::array<std::uint8_t, RECORD_SIZE + 1>& r) 
     h.origin_x = word(4);
     h.origin_y = word(6);
     h.sheet = (r[8] >= 'A' && r[8] <= 'E') ? static_cast<char>(r[8]) : 'A';
-    h.version = static_cast<int>(static_cast<std::int8_t>(r[10])) - 48;
+    h.version = format_version(r[10]);
     return h;
 }
 
@@ -95,6 +95,10 @@ std::string text_as_read(std::string gathered) {
     bars_to_blanks(gathered);
     trim_blanks(gathered);
     return gathered;
+}
+
+int format_version(std::uint8_t byte) {
+    return static_cast<int>(static_cast<std::int8_t>(byte)) - 48;
 }
 
 std::string read_text(PictureFile& pf) {

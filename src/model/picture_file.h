@@ -72,6 +72,9 @@ struct PictureFile {
 };
 
 PictureHeader decode_header(const std::array<std::uint8_t, RECORD_SIZE + 1>& record);
+// The format version that header byte 10 gives: '0' + version, a non-digit
+// byte giving some other (maybe negative) number.
+int format_version(std::uint8_t byte);
 
 // The text of the element record just read, gathered over the continuation
 // records that follow it in the file, as the readers keep it.

@@ -127,7 +127,7 @@ PictureDump dump_picture(std::string_view bytes) {
         problems.push_back("the file is shorter than two records (" + std::to_string(size) +
                            " bytes)");
     int count = word_at(header, 0);
-    int version = static_cast<int>(static_cast<std::int8_t>(header[10])) - 48;
+    int version = format_version(header[10]);
     emit("count " + std::to_string(count));
     emit("mode " + std::to_string(word_at(header, 2)));
     emit("origin " + std::to_string(word_at(header, 4)) + " " + std::to_string(word_at(header, 6)));

@@ -65,7 +65,7 @@ struct PictureContent {
     int truncate_line = 0;
 
     // The format version the readers see (a non-digit byte gives a negative one).
-    int version() const { return static_cast<int>(static_cast<std::int8_t>(version_byte)) - 48; }
+    int version() const { return format_version(version_byte); }
 };
 
 PicRecord words_record(std::uint8_t kind, std::int16_t xu, std::int16_t yu, std::int16_t xv,

@@ -14,6 +14,7 @@
 #include "app/answers.h"
 #include "app/pavo.h"
 #include "fuzz_input.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 
 namespace {
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      console.key_waits);
     }
     // The only statuses a run ends with.
-    if (status != 0 && status != 1 && status != pavo::EXIT_NO_ANSWER && status != 255) {
+    if (status != pavo::EXIT_OK && status != pavo::EXIT_DISK && status != pavo::EXIT_USAGE &&
+        status != pavo::EXIT_FATAL && status != pavo::EXIT_REF_CLOSE) {
         std::fprintf(stderr, "unexpected exit status %d\n", status);
         std::abort();
     }

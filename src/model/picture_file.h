@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,29 @@ constexpr int PAGE_ELEMENT_LIMIT = 1990;
 
 // The signed 16-bit little-endian word at bytes[0..1], as records hold them.
 std::int16_t le_word(const std::uint8_t* bytes);
+// The bytes up to the first NUL (or all `size` of them).
+std::string bytes_text(const std::uint8_t* bytes, std::size_t size);
+
+// A text gathered from an element's 8-byte field. A field ending in '~' is
+// the end of the text: the records after it hold the pieces before, each in
+// front of what was gathered so far, and each (its trailing blanks dropped)
+// ending in '~' while another piece comes. A blank record empties the text.
+struct Gathered {
+    // Before '|' conversion; cut to its first `limit` characters.
+    std::string text;
+    // Continuation records taken.
+    std::size_t used = 0;
+    // False when the records ran out inside the text.
+    bool complete = true;
+};
+// `next_record` gives the text of the next record (bytes_text of its 16
+// bytes), nullopt when there is none; it is called only while the text goes on.
+Gathered gather_text(std::string field,
+                     const std::function<std::optional<std::string>()>& next_record,
+                     std::size_t limit = std::string::npos);
+// A gathered text as the readers keep it: its first MAX_TEXT characters,
+// '|' turned to blanks, trailing blanks removed.
+std::string text_as_read(std::string gathered);
 
 // Header record of a picture file.
 struct PictureHeader {
@@ -47,10 +72,12 @@ struct PictureFile {
 };
 
 PictureHeader decode_header(const std::array<std::uint8_t, RECORD_SIZE + 1>& record);
+// The format version that header byte 10 gives: '0' + version, a non-digit
+// byte giving some other (maybe negative) number.
+int format_version(std::uint8_t byte);
 
-// The text of the element record just read, gathered backwards over its
-// continuation records, '|' turned to blanks, trailing blanks removed, at most
-// MAX_TEXT characters.
+// The text of the element record just read, gathered over the continuation
+// records that follow it in the file, as the readers keep it.
 std::string read_text(PictureFile& pf);
 
 }  // namespace pavo

@@ -5,6 +5,7 @@
 
 #include "model/element.h"
 #include "model/picture_file.h"
+#include "model/strings.h"
 #include "pictext/picture_text.h"
 #include "pictext/picture_writer.h"
 
@@ -79,7 +80,7 @@ std::string field_line(const RecordBytes& r) {
 // writer would give the same bytes, else as a raw field.
 std::string plain_text_line(const RecordBytes& r, bool field_alone) {
     std::string t = bytes_text(r.data() + 8, 8);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    trim_blanks(t);
     FieldBytes field = field_of(r);
     bool exact;
     if (field_alone) {
@@ -107,15 +108,6 @@ int reader_ref(std::int16_t xv, int version) {
     return ref;
 }
 
-// The text as the page reader keeps it: cut, '|' to blank, trailing blanks off.
-std::string as_read(std::string t) {
-    if (t.size() > MAX_TEXT) t.resize(MAX_TEXT);
-    for (char& c : t)
-        if (c == '|') c = ' ';
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
-
 }  // namespace
 
 PictureDump dump_picture(std::string_view bytes) {
@@ -135,7 +127,7 @@ PictureDump dump_picture(std::string_view bytes) {
         problems.push_back("the file is shorter than two records (" + std::to_string(size) +
                            " bytes)");
     int count = word_at(header, 0);
-    int version = static_cast<int>(static_cast<std::int8_t>(header[10])) - 48;
+    int version = format_version(header[10]);
     emit("count " + std::to_string(count));
     emit("mode " + std::to_string(word_at(header, 2)));
     emit("origin " + std::to_string(word_at(header, 4)) + " " + std::to_string(word_at(header, 6)));
@@ -197,7 +189,7 @@ PictureDump dump_picture(std::string_view bytes) {
         while (i < records.size()) {
             const RecordBytes& c = records[i];
             std::string s = bytes_text(c.data(), 16);
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            trim_blanks(s);
             if (!complete(i)) {
                 emit("cont " + quoted_bytes(c, 0, 16) +
                      "  # short record: " + std::to_string(size % 16) + " of 16 bytes");
@@ -218,7 +210,8 @@ PictureDump dump_picture(std::string_view bytes) {
             }
         }
         Gathered g = gather_text(field_of(r), conts);
-        emit("# element " + std::to_string(held) + " reads as " + quote_string(as_read(g.text)) +
+        emit("# element " + std::to_string(held) + " reads as " +
+             quote_string(text_as_read(g.text)) +
              (g.text.size() > MAX_TEXT
                   ? " (cut from " + std::to_string(g.text.size()) + " characters)"
                   : std::string()));

@@ -198,11 +198,11 @@ RecordBytes sixteen_bytes(const Line& line, std::size_t first) {
 }
 
 // attr, ref, aux and tag options of a record whose bytes 8..15 are words.
-void word_options(const Line& line, PicRecord& r) {
-    r.attr = line.byte_option("attr", r.attr);
-    r.ref = line.word_option("ref", r.ref);
-    r.aux = line.word_option("aux", r.aux);
-    r.tag = line.word_option("tag", r.tag);
+void word_options(const Line& line, Element& e) {
+    e.attr = line.byte_option("attr", e.attr);
+    e.ref = line.word_option("ref", e.ref);
+    e.aux = line.word_option("aux", e.aux);
+    e.tag = line.word_option("tag", e.tag);
 }
 
 void check_words_kind(const Line& line, std::uint8_t kind) {
@@ -277,20 +277,20 @@ void parse_line(const Line& line, PictureContent& content) {
         line.allow_options({"attr", "ref", "aux", "tag"});
         r = line_record(line.word(0, "X1"), line.word(1, "Y1"), line.word(2, "X2"),
                         line.word(3, "Y2"));
-        word_options(line, r);
+        word_options(line, r.element);
     } else if (k == "dot") {
         line.expect_args(2, "dot X Y [xv= yv= attr= ref= aux= tag=]");
         line.allow_options({"xv", "yv", "attr", "ref", "aux", "tag"});
         r = dot_record(line.word(0, "X"), line.word(1, "Y"));
-        r.xv = line.word_option("xv", 0);
-        r.yv = line.word_option("yv", 0);
-        word_options(line, r);
+        r.element.xv = line.word_option("xv", 0);
+        r.element.yv = line.word_option("yv", 0);
+        word_options(line, r.element);
     } else if (k == "ellipse") {
         line.expect_args(4, "ellipse X Y RX RY [attr= ref= aux= tag=]");
         line.allow_options({"attr", "ref", "aux", "tag"});
         r = words_record(KIND_ELLIPSE, line.word(0, "X"), line.word(1, "Y"), line.word(2, "RX"),
                          line.word(3, "RY"));
-        word_options(line, r);
+        word_options(line, r.element);
     } else if (k == "shape") {
         line.expect_args(5, "shape KIND X1 Y1 X2 Y2 [attr= ref= aux= tag=]");
         line.allow_options({"attr", "ref", "aux", "tag"});
@@ -298,15 +298,15 @@ void parse_line(const Line& line, PictureContent& content) {
         check_words_kind(line, kind);
         r = words_record(kind, line.word(1, "X1"), line.word(2, "Y1"), line.word(3, "X2"),
                          line.word(4, "Y2"));
-        word_options(line, r);
+        word_options(line, r.element);
     } else if (k == "text") {
         line.expect_args(3, "text X Y \"string\" [xv= attr=]");
         if (line.has("yv") || line.has("ref") || line.has("aux") || line.has("tag"))
             line.fail("a text record holds its text where yv, ref, aux and tag would be");
         line.allow_options({"xv", "attr"});
         r = text_record(line.word(0, "X"), line.word(1, "Y"), line.string(2, "text"));
-        r.xv = line.word_option("xv", 0);
-        r.attr = line.byte_option("attr", 0);
+        r.element.xv = line.word_option("xv", 0);
+        r.element.attr = line.byte_option("attr", 0);
     } else if (k == "part") {
         line.expect_args(4, "part X Y REFWORD \"name\" [orient=N] [attr=N]");
         line.allow_options({"orient", "attr"});
@@ -323,22 +323,22 @@ void parse_line(const Line& line, PictureContent& content) {
         line.allow_options({});
         r = words_record(line.byte(0, "KIND"), line.word(2, "XU"), line.word(3, "YU"),
                          line.word(4, "XV"), line.word(5, "YV"));
-        r.attr = line.byte(1, "ATTR");
-        r.ref = line.word(6, "REF");
-        r.aux = line.word(7, "AUX");
-        r.tag = line.word(8, "TAG");
+        r.element.attr = line.byte(1, "ATTR");
+        r.element.ref = line.word(6, "REF");
+        r.element.aux = line.word(7, "AUX");
+        r.element.tag = line.word(8, "TAG");
     } else if (k == "field") {
         line.expect_args(6, "field KIND ATTR XU YU XV \"field\"");
         line.allow_options({});
         r = field_record(line.byte(0, "KIND"), line.word(2, "XU"), line.word(3, "YU"),
                          line.word(4, "XV"), line.string(5, "field"));
-        r.attr = line.byte(1, "ATTR");
-        if (r.text.size() > 8) line.fail("a field holds at most 8 bytes");
+        r.element.attr = line.byte(1, "ATTR");
+        if (r.element.name.size() > 8) line.fail("a field holds at most 8 bytes");
     } else if (k == "cont") {
         line.expect_args(1, "cont \"record\"");
         line.allow_options({});
         r = cont_record(line.string(0, "record"));
-        if (r.text.size() > 16) line.fail("a continuation record holds at most 16 bytes");
+        if (r.element.name.size() > 16) line.fail("a continuation record holds at most 16 bytes");
     } else if (k == "bytes") {
         line.allow_options({});
         r = raw_record(sixteen_bytes(line, 0));

@@ -1,6 +1,7 @@
 #include "pictext/picture_writer.h"
 
 #include "model/element.h"
+#include "model/strings.h"
 #include "pictext/picture_text.h"
 #include "platform/atomic_file.h"
 
@@ -33,10 +34,6 @@ std::array<std::uint8_t, N> padded(std::string_view s) {
     return a;
 }
 
-void trim_trailing_blanks(std::string& s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
 // A character that can end the beginning piece: the last continuation record
 // must not end in '~' and loses its trailing blanks.
 bool can_end_beginning(char c) {
@@ -52,37 +49,13 @@ std::size_t records_for(std::size_t length, std::size_t begin) {
 
 }  // namespace
 
-std::string bytes_text(const std::uint8_t* bytes, std::size_t size) {
-    std::size_t n = 0;
-    while (n < size && bytes[n] != 0) ++n;
-    return std::string(reinterpret_cast<const char*>(bytes), n);
-}
-
 Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& following) {
-    Gathered g;
-    std::string t = bytes_text(field.data(), field.size());
-    if (t.empty() || t.back() != '~') {
-        trim_trailing_blanks(t);
-        g.text = t;
-        return g;
-    }
-    t.pop_back();
-    g.text = t;
-    for (const RecordBytes& r : following) {
-        ++g.used;
-        std::string s = bytes_text(r.data(), r.size());
-        trim_trailing_blanks(s);
-        if (s.empty()) {
-            g.text.clear();
-            return g;
-        }
-        bool more = s.back() == '~';
-        if (more) s.pop_back();
-        g.text = s + g.text;
-        if (!more) return g;
-    }
-    g.complete = false;
-    return g;
+    std::size_t next = 0;
+    return gather_text(bytes_text(field.data(), field.size()), [&]() -> std::optional<std::string> {
+        if (next == following.size()) return std::nullopt;
+        const RecordBytes& r = following[next++];
+        return bytes_text(r.data(), r.size());
+    });
 }
 
 std::optional<TextRecords> split_text(std::string_view text, std::string* error) {
@@ -141,11 +114,11 @@ PicRecord words_record(std::uint8_t kind, std::int16_t xu, std::int16_t yu, std:
                        std::int16_t yv) {
     PicRecord r;
     r.form = PicRecord::Form::words;
-    r.kind = kind;
-    r.xu = xu;
-    r.yu = yu;
-    r.xv = xv;
-    r.yv = yv;
+    r.element.kind = kind;
+    r.element.xu = xu;
+    r.element.yu = yu;
+    r.element.xv = xv;
+    r.element.yv = yv;
     return r;
 }
 
@@ -160,7 +133,7 @@ PicRecord dot_record(std::int16_t x, std::int16_t y) {
 PicRecord text_record(std::int16_t x, std::int16_t y, std::string text) {
     PicRecord r = words_record(KIND_TEXT, x, y, 0, 0);
     r.form = PicRecord::Form::text;
-    r.text = std::move(text);
+    r.element.name = std::move(text);
     return r;
 }
 
@@ -168,8 +141,8 @@ PicRecord part_record(std::int16_t x, std::int16_t y, std::int16_t ref_word, std
                       std::uint8_t attr) {
     PicRecord r = words_record(KIND_PART, x, y, ref_word, 0);
     r.form = PicRecord::Form::text;
-    r.attr = attr;
-    r.text = std::move(name);
+    r.element.attr = attr;
+    r.element.name = std::move(name);
     return r;
 }
 
@@ -177,14 +150,14 @@ PicRecord field_record(std::uint8_t kind, std::int16_t xu, std::int16_t yu, std:
                        std::string field) {
     PicRecord r = words_record(kind, xu, yu, xv, 0);
     r.form = PicRecord::Form::field;
-    r.text = std::move(field);
+    r.element.name = std::move(field);
     return r;
 }
 
 PicRecord cont_record(std::string bytes) {
     PicRecord r;
     r.form = PicRecord::Form::cont;
-    r.text = std::move(bytes);
+    r.element.name = std::move(bytes);
     return r;
 }
 
@@ -216,41 +189,42 @@ std::string encode_picture(const PictureContent& content, const ProblemSink& pro
     out.append(reinterpret_cast<const char*>(content.reserved.data()), content.reserved.size());
 
     for (const PicRecord& r : content.records) {
+        const Element& e = r.element;
         auto head = [&] {
-            put_word(out, r.xu);
-            put_word(out, r.yu);
-            out.push_back(static_cast<char>(r.kind));
-            out.push_back(static_cast<char>(r.attr));
-            put_word(out, r.xv);
+            put_word(out, e.xu);
+            put_word(out, e.yu);
+            out.push_back(static_cast<char>(e.kind));
+            out.push_back(static_cast<char>(e.attr));
+            put_word(out, e.xv);
         };
         switch (r.form) {
             case PicRecord::Form::words:
                 head();
-                put_word(out, r.yv);
-                put_word(out, r.ref);
-                put_word(out, r.aux);
-                put_word(out, r.tag);
+                put_word(out, e.yv);
+                put_word(out, e.ref);
+                put_word(out, e.aux);
+                put_word(out, e.tag);
                 break;
             case PicRecord::Form::text: {
                 // Before version 1 a part's text is its field alone.
-                if (r.kind == KIND_PART && content.version() < 1) {
-                    std::string kept = r.text;
-                    trim_trailing_blanks(kept);
-                    if (r.text.size() > FIELD_SIZE || kept != r.text ||
-                        r.text.find('\0') != std::string::npos) {
-                        problem(r.line, "part text " + quote_string(r.text) +
+                if (e.kind == KIND_PART && content.version() < 1) {
+                    std::string kept = e.name;
+                    trim_blanks(kept);
+                    if (e.name.size() > FIELD_SIZE || kept != e.name ||
+                        e.name.find('\0') != std::string::npos) {
+                        problem(r.line, "part text " + quote_string(e.name) +
                                             " does not fit the field of a version-0 file (at "
                                             "most 8 characters, no trailing blank, no NUL)");
                         break;
                     }
                     head();
-                    put_padded(out, r.text, FIELD_SIZE);
+                    put_padded(out, e.name, FIELD_SIZE);
                     break;
                 }
                 std::string why;
-                std::optional<TextRecords> split = split_text(r.text, &why);
+                std::optional<TextRecords> split = split_text(e.name, &why);
                 if (!split) {
-                    problem(r.line, "text " + quote_string(r.text) + ": " + why);
+                    problem(r.line, "text " + quote_string(e.name) + ": " + why);
                     break;
                 }
                 head();
@@ -260,20 +234,20 @@ std::string encode_picture(const PictureContent& content, const ProblemSink& pro
                 break;
             }
             case PicRecord::Form::field:
-                if (r.text.size() > FIELD_SIZE) {
-                    problem(r.line, "field " + quote_string(r.text) + " is longer than 8 bytes");
+                if (e.name.size() > FIELD_SIZE) {
+                    problem(r.line, "field " + quote_string(e.name) + " is longer than 8 bytes");
                     break;
                 }
                 head();
-                put_padded(out, r.text, FIELD_SIZE);
+                put_padded(out, e.name, FIELD_SIZE);
                 break;
             case PicRecord::Form::cont:
-                if (r.text.size() > CONT_SIZE) {
-                    problem(r.line, "continuation record " + quote_string(r.text) +
+                if (e.name.size() > CONT_SIZE) {
+                    problem(r.line, "continuation record " + quote_string(e.name) +
                                         " is longer than 16 bytes");
                     break;
                 }
-                put_padded(out, r.text, CONT_SIZE);
+                put_padded(out, e.name, CONT_SIZE);
                 break;
             case PicRecord::Form::raw:
                 out.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/element.h"
+#include "model/picture_file.h"
+
 namespace pavo {
 
 using RecordBytes = std::array<std::uint8_t, 16>;
@@ -25,26 +28,20 @@ class PictureError : public std::runtime_error {
     int line;
 };
 
-// One item of the file after the reserved record.
+// One item of the file after the reserved record: an element, and how its
+// bytes 8..15 are written.
 struct PicRecord {
     enum class Form {
         words,  // bytes 8..15 are yv, ref, aux, tag
-        text,   // `text` goes into the field, split over continuation records as needed
-        field,  // `text` is the raw 8-byte field (NUL padded), never split
+        text,   // element.name goes into the field, split over continuation records
+        field,  // element.name is the raw 8-byte field (NUL padded), never split
         raw,    // `bytes` exactly
-        cont,   // `text` is one raw 16-byte continuation record (NUL padded)
+        cont,   // element.name is one raw 16-byte continuation record (NUL padded)
     };
     Form form = Form::words;
-    std::int16_t xu = 0;
-    std::int16_t yu = 0;
-    std::uint8_t kind = 0;
-    std::uint8_t attr = 0;
-    std::int16_t xv = 0;
-    std::int16_t yv = 0;
-    std::int16_t ref = 0;
-    std::int16_t aux = 0;
-    std::int16_t tag = 0;
-    std::string text;
+    // The record's words; its name holds the text, field or continuation
+    // record of the forms that have one.
+    Element element;
     RecordBytes bytes{};
     int line = 0;
 
@@ -68,7 +65,7 @@ struct PictureContent {
     int truncate_line = 0;
 
     // The format version the readers see (a non-digit byte gives a negative one).
-    int version() const { return static_cast<int>(static_cast<std::int8_t>(version_byte)) - 48; }
+    int version() const { return format_version(version_byte); }
 };
 
 PicRecord words_record(std::uint8_t kind, std::int16_t xu, std::int16_t yu, std::int16_t xv,
@@ -95,17 +92,8 @@ struct TextRecords {
 std::optional<TextRecords> split_text(std::string_view text, std::string* error = nullptr);
 
 // The text gathered from a field and the records after it, by the readers'
-// rules; `used` receives the number of continuation records consumed. When the
-// records run out inside the text, `complete` is false.
-struct Gathered {
-    std::string text;
-    std::size_t used = 0;
-    bool complete = true;
-};
+// rules (see gather_text in model/picture_file.h), without the length limit.
 Gathered gather_text(const FieldBytes& field, const std::vector<RecordBytes>& following);
-
-// The bytes up to the first NUL (or all of them).
-std::string bytes_text(const std::uint8_t* bytes, std::size_t size);
 
 // Receives one problem found while encoding: the source line (0 for the file
 // as a whole) and what is wrong.

@@ -1,13 +1,15 @@
 // Whole runs on inputs that the fuzz target found (or that were built to
-// reproduce a fault it pointed at). Each case writes its files as raw bytes.
+// reproduce a fault it pointed at). Each case writes its files with the
+// picture writer.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/pavo.h"
+#include "model/element.h"
+#include "pictext/picture_writer.h"
 #include "support/test_run.h"
 
 namespace pavo {
@@ -16,64 +18,18 @@ namespace {
 using testing::TempDir;
 using testing::TestRun;
 
-// Little-endian 16-bit words.
-void put16(std::string& out, int value) {
-    out += static_cast<char>(value & 0xff);
-    out += static_cast<char>((value >> 8) & 0xff);
+// A picture file (format version 3) of the records.
+std::string picture(std::vector<PicRecord> records) {
+    PictureContent content;
+    content.records = std::move(records);
+    return picture_bytes(content);
 }
-
-// An element record whose bytes 8..15 are words.
-std::string words_rec(int kind, int xu, int yu, int xv, int yv = 0, int ref = 0) {
-    std::string r;
-    put16(r, xu);
-    put16(r, yu);
-    r += static_cast<char>(kind);
-    r += '\0';
-    put16(r, xv);
-    put16(r, yv);
-    put16(r, ref);
-    put16(r, 0);
-    put16(r, 0);
-    return r;
-}
-
-// A text or part record with an 8-byte field.
-std::string field_rec(int kind, int xu, int yu, int xv, const std::string& field) {
-    std::string r;
-    put16(r, xu);
-    put16(r, yu);
-    r += static_cast<char>(kind);
-    r += '\0';
-    put16(r, xv);
-    r += field.substr(0, 8);
-    r.resize(16, '\0');
-    return r;
-}
-
-// A picture file: header (format version 3), reserved record, the records.
-std::string picture(const std::vector<std::string>& records, int count = -1) {
-    std::string f;
-    put16(f, count < 0 ? static_cast<int>(records.size()) : count);
-    put16(f, 0);
-    put16(f, 0);
-    put16(f, 0);
-    f += 'A';
-    f += '\0';
-    f += '3';
-    f.resize(32, '\0');
-    for (const std::string& r : records) f += r;
-    return f;
-}
-
-constexpr int LINE = 1;
-constexpr int TEXT = 4;
-constexpr int PART = 100;
 
 // Pin 1 from -266 to -246 and pin 4 from -206 to -186 at y -111.
 std::string gate_part() {
-    return picture({words_rec(LINE, -266, -111, -246, -111), field_rec(TEXT, -262, -111, 0, "1"),
-                    words_rec(LINE, -206, -111, -186, -111), field_rec(TEXT, -200, -111, 0, "4"),
-                    field_rec(TEXT, -230, -100, 0, "u?"), field_rec(TEXT, -230, -90, 0, "p?")});
+    return picture({line_record(-266, -111, -246, -111), text_record(-262, -111, "1"),
+                    line_record(-206, -111, -186, -111), text_record(-200, -111, "4"),
+                    text_record(-230, -100, "u?"), text_record(-230, -90, "p?")});
 }
 
 struct Outcome {
@@ -92,10 +48,10 @@ Outcome run_design(const TempDir& dir, const std::string& input = "") {
 // but none around it, so the follower can enter the innermost line along
 // 2^(n-1) paths.
 std::string nested_lines_page(int n) {
-    std::vector<std::string> recs = {field_rec(PART, 100, 100, 64, "u:GATE"),
-                                     words_rec(LINE, 160, 100, 200, 100)};
+    std::vector<PicRecord> recs = {part_record(100, 100, 64, "u:GATE"),
+                                   line_record(160, 100, 200, 100)};
     for (int i = 0; i < n; ++i)
-        recs.push_back(words_rec(LINE, 200 + 10 * i, 100, 2000 - 10 * i, 100));
+        recs.push_back(line_record(w16(200 + 10 * i), 100, w16(2000 - 10 * i), 100));
     return picture(recs);
 }
 

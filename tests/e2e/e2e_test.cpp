@@ -29,9 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::shell_quote;
 
 std::optional<std::string> read_optional(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,17 +52,6 @@ std::string read_file(const fs::path& path) {
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
-}
-
-std::string shell_quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
 }
 
 // Replaces the clock-dependent part of a line by a placeholder when the line

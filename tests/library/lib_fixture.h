@@ -1,57 +1,47 @@
 #pragma once
 
-// Part files written byte by byte, and a run with its tables allocated and
-// its library path pointing at a temporary directory.
+// Part files built with the picture writer, and a run with its tables
+// allocated and its library path pointing at a temporary directory.
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "library/part_lookup.h"
 #include "library/part_reader.h"
 #include "library/pin_marking.h"
+#include "model/element.h"
+#include "pictext/picture_writer.h"
 #include "state/run.h"
 #include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
 
-using Record = std::array<std::uint8_t, 16>;
-
-inline void put_word(Record& r, int offset, int value) {
-    r[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    r[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-inline void put_text(Record& r, int offset, int size, const std::string& text) {
-    if (static_cast<int>(text.size()) > size) throw std::logic_error("text too long: " + text);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        r[offset + i] = static_cast<std::uint8_t>(text[i]);
-}
-
-// A picture file: header, reserved record, element records. Texts longer
-// than the 8-byte field are split over continuation records.
+// A part file built element by element and encoded by the picture writer.
+// A text of up to eight characters is its field as it stands (a trailing
+// blank or '~' stays in it); a longer one is split over continuation records.
 class PartFile {
   public:
-    explicit PartFile(int version = 3, int mode_word = 0)
-        : version_byte_(static_cast<std::uint8_t>('0' + version)), mode_word_(mode_word) {}
+    explicit PartFile(int version = 3, int mode_word = 0) {
+        content_.version_byte = static_cast<std::uint8_t>('0' + version);
+        content_.mode_word = w16(mode_word);
+    }
 
     PartFile& version_byte(std::uint8_t b) {
-        version_byte_ = b;
+        content_.version_byte = b;
         return *this;
     }
     PartFile& words(int kind, int xu, int yu, int xv, int yv, int ref = 0, int aux = 0, int tag = 0,
                     int attr = 0) {
-        Record r = start(kind, xu, yu, xv, attr);
-        put_word(r, 8, yv);
-        put_word(r, 10, ref);
-        put_word(r, 12, aux);
-        put_word(r, 14, tag);
+        PicRecord r =
+            words_record(static_cast<std::uint8_t>(kind), w16(xu), w16(yu), w16(xv), w16(yv));
+        r.element.ref = w16(ref);
+        r.element.aux = w16(aux);
+        r.element.tag = w16(tag);
+        r.element.attr = static_cast<std::uint8_t>(attr);
         return element(r);
     }
     PartFile& line(int x1, int y1, int x2, int y2) { return words(KIND_LINE, x1, y1, x2, y2); }
@@ -62,70 +52,35 @@ class PartFile {
         return with_text(KIND_PART, x, y, ref, text);
     }
     // A record that is not counted in the header.
-    PartFile& uncounted(const Record& r) {
-        records_.push_back(r);
+    PartFile& uncounted(const RecordBytes& r) {
+        content_.records.push_back(raw_record(r));
         return *this;
     }
 
     // The file; `count` overrides the header's element count.
     std::string bytes(std::optional<int> count = std::nullopt) const {
-        Record header{};
-        put_word(header, 0, count.value_or(elements_));
-        put_word(header, 2, mode_word_);
-        header[8] = 'A';
-        header[10] = version_byte_;
-        std::string out = as_string(header) + std::string(16, '\0');
-        for (const Record& r : records_) out += as_string(r);
-        return out;
+        PictureContent content = content_;
+        content.element_count = w16(count.value_or(elements_));
+        return picture_bytes(content);
     }
     int elements() const { return elements_; }
 
   private:
-    static std::string as_string(const Record& r) {
-        return std::string(reinterpret_cast<const char*>(r.data()), r.size());
-    }
-    Record start(int kind, int xu, int yu, int xv, int attr) const {
-        Record r{};
-        put_word(r, 0, xu);
-        put_word(r, 2, yu);
-        r[4] = static_cast<std::uint8_t>(kind);
-        r[5] = static_cast<std::uint8_t>(attr);
-        put_word(r, 6, xv);
-        return r;
-    }
-    PartFile& element(const Record& r) {
-        records_.push_back(r);
+    PartFile& element(const PicRecord& r) {
+        content_.records.push_back(r);
         ++elements_;
         return *this;
     }
-    // The element record holds the end of the text, each continuation record
-    // the piece before, the last one the beginning.
-    PartFile& with_text(int kind, int x, int y, int xv, const std::string& text) {
-        Record r = start(kind, x, y, xv, 0);
-        if (text.size() <= 8) {
-            put_text(r, 8, 8, text);
-            return element(r);
-        }
-        put_text(r, 8, 8, text.substr(text.size() - 7) + "~");
-        element(r);
-        std::string rest = text.substr(0, text.size() - 7);
-        while (!(rest.size() <= 16 && rest.back() != ' ')) {
-            std::size_t n = std::min<std::size_t>(15, rest.size() - 1);
-            Record c{};
-            put_text(c, 0, 16, rest.substr(rest.size() - n) + "~");
-            records_.push_back(c);
-            rest.resize(rest.size() - n);
-        }
-        Record c{};
-        put_text(c, 0, 16, rest);
-        records_.push_back(c);
-        return *this;
+    PartFile& with_text(std::uint8_t kind, int x, int y, int xv, const std::string& text) {
+        PicRecord r = text.size() <= 8 ? field_record(kind, w16(x), w16(y), w16(xv), text)
+                                       : text_record(w16(x), w16(y), text);
+        r.element.kind = kind;
+        r.element.xv = w16(xv);
+        return element(r);
     }
 
-    std::uint8_t version_byte_;
-    int mode_word_;
+    PictureContent content_;
     int elements_ = 0;
-    std::vector<Record> records_;
 };
 
 class LibraryTest : public ::testing::Test {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "library/lib_fixture.h"
+#include "support/elements.h"
 
 namespace pavo {
 namespace {
 
 using testing::LibraryTest;
+using testing::make;
 using testing::PartFile;
 
 TEST(IsPinText, FirstCharacterDecides) {
@@ -18,23 +20,13 @@ TEST(IsPinText, FirstCharacterDecides) {
 }
 
 Element line(int x1, int y1, int x2, int y2, int attr = 0) {
-    Element e;
-    e.xu = static_cast<std::int16_t>(x1);
-    e.yu = static_cast<std::int16_t>(y1);
-    e.xv = static_cast<std::int16_t>(x2);
-    e.yv = static_cast<std::int16_t>(y2);
-    e.kind = KIND_LINE;
+    Element e = make(KIND_LINE, x1, y1, x2, y2);
     e.attr = static_cast<std::uint8_t>(attr);
     return e;
 }
 
 Element text(int x, int y, const std::string& name) {
-    Element e;
-    e.xu = static_cast<std::int16_t>(x);
-    e.yu = static_cast<std::int16_t>(y);
-    e.kind = KIND_TEXT;
-    e.name = name;
-    return e;
+    return make(KIND_TEXT, x, y, 0, 0, name);
 }
 
 class MarkPins : public LibraryTest {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/elements.h"
+
 namespace pavo {
 namespace {
 
@@ -87,15 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NearSegment,
 
 class PinTouchesLine : public ::testing::Test {
   protected:
-    Element pin(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-        Element e;
-        e.xu = x1;
-        e.yu = y1;
-        e.xv = x2;
-        e.yv = y2;
-        e.kind = KIND_PIN;
-        return e;
-    }
+    Element pin(int x1, int y1, int x2, int y2) { return testing::make(KIND_PIN, x1, y1, x2, y2); }
     Placement place{100, 50};
     // Placed at (100, 50) in orientation 0 it runs from (80, 50) to (100, 50).
     Element horizontal = pin(-266, -111, -246, -111);

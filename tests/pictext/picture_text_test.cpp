@@ -159,7 +159,7 @@ TEST(PictureText, QuotesWhatItParses) {
     PictureContent content =
         parse_picture_text("field 4 0 0 0 0 " + quote_string(raw.substr(0, 8)));
     ASSERT_EQ(content.records.size(), 1u);
-    EXPECT_EQ(content.records[0].text, raw.substr(0, 8));
+    EXPECT_EQ(content.records[0].element.name, raw.substr(0, 8));
 }
 
 // A page read by the real page reader from a text description.

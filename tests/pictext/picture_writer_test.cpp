@@ -185,10 +185,10 @@ TEST(PictureWriterText, VersionZeroPartNameIsItsFieldAlone) {
 TEST(PictureWriterRecords, LayOutTheirBytes) {
     PictureContent content;
     PicRecord words = words_record(9, -2, 0x1234, 300, -300);
-    words.attr = 0x81;
-    words.ref = -1;
-    words.aux = 7;
-    words.tag = 0x7FFF;
+    words.element.attr = 0x81;
+    words.element.ref = -1;
+    words.element.aux = 7;
+    words.element.tag = 0x7FFF;
     content.records = {
         words, field_record(100, 1, 2, 3, "AB~"), cont_record("CD"),
         raw_record(RecordBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})};

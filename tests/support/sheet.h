@@ -1,8 +1,7 @@
 #pragma once
 
-// Page fixtures for the unit tests: elements made from their words, a run
-// with its tables allocated, and a page built slot by slot with part types
-// planted straight into the library.
+// Page fixtures for the unit tests: a run with its tables allocated, and a
+// page built slot by slot with part types planted straight into the library.
 
 #include <cstdint>
 #include <string>
@@ -10,32 +9,13 @@
 #include <vector>
 
 #include "model/element.h"
-#include "model/geometry.h"
 #include "platform/run_end.h"
 #include "state/run.h"
 #include "state/table_ops.h"
+#include "support/elements.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
-
-inline Element make(std::uint8_t kind, int xu, int yu, int xv, int yv, std::string name = {}) {
-    Element e;
-    e.kind = kind;
-    e.xu = w16(xu);
-    e.yu = w16(yu);
-    e.xv = w16(xv);
-    e.yv = w16(yv);
-    e.name = std::move(name);
-    return e;
-}
-
-inline Element pin(int xu, int yu, int xv, int yv, std::string text) {
-    return make(KIND_PIN, xu, yu, xv, yv, std::move(text));
-}
-
-inline Segment seg(const Element& e) {
-    return {e.xu, e.yu, e.xv, e.yv};
-}
 
 // The status a run ended with inside `f`, -1 when it did not end.
 template <typename F>

@@ -11,7 +11,13 @@ namespace {
 
 const char* const WEEKDAY_NAMES[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-[[noreturn]] void disk_error(Run& run) {
+// Says on stderr which output file failed and why.
+void report_file_error(Run& run, const platform::OutputFile& file) {
+    run.platform.console.write_error("pavo: cannot write " + file.error() + "\n");
+}
+
+[[noreturn]] void disk_error(Run& run, const platform::OutputFile& file) {
+    report_file_error(run, file);
     run.say("Disk error----push ENTER\n");
     run.wait_key();
     run.end(EXIT_DISK);
@@ -49,20 +55,23 @@ int finish_run(Run& run) {
 
     {
         platform::OutputFile net_file;
-        if (!net_file.create(run.settings.net_file_name)) disk_error(run);
+        if (!net_file.create(run.settings.net_file_name, &run.directories))
+            disk_error(run, net_file);
         write_header(run, net_file, static_cast<double>(elapsed), signals);
         write_nets(run, net_file);
         // A netlist that could not be written whole is reported like one
         // that could not be created.
-        if (!net_file.close()) disk_error(run);
+        if (!net_file.close()) disk_error(run, net_file);
     }
 
     platform::OutputFile ref_file;
-    if (!ref_file.create(run.settings.ref_file_name)) disk_error(run);
+    if (!ref_file.create(run.settings.ref_file_name, &run.directories)) disk_error(run, ref_file);
     const RefTable& refs = run.refs;
     for (int i = 1; i <= refs.ref_count; ++i)
         ref_file.write(refs.ref_names[i] + " " + refs.ref_lines[i] + "\n");
-    return ref_file.close() ? EXIT_OK : EXIT_REF_CLOSE;
+    if (ref_file.close()) return EXIT_OK;
+    report_file_error(run, ref_file);
+    return EXIT_REF_CLOSE;
 }
 
 }  // namespace pavo

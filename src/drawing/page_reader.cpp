@@ -20,7 +20,7 @@ void read_page(Run& run) {
     PictureFile& pf = run.picture;
     clear_page(run);
 
-    if (!pf.file.open(run.settings.page_file_name + ".pic")) {
+    if (!pf.file.open(run.settings.page_file_name + ".pic", &run.directories)) {
         run.say(format("Can't open this file:%s\n", run.settings.page_file_name.c_str()));
         run.wait_key();
         return;

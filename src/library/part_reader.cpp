@@ -134,7 +134,7 @@ void load_part(Run& run, int k) {
     const int power_first = t.power_pin_count;
 
     to_upper_ascii(entry.name);
-    if (!pf.file.open(run.settings.library_path + entry.name + ".pic")) {
+    if (!pf.file.open(run.settings.library_path + entry.name + ".pic", &run.directories)) {
         run.say(format("Error in loading:%s%s\n", run.settings.library_path.c_str(),
                        entry.name.c_str()));
         run.wait_key();

@@ -5,6 +5,7 @@
 #include "model/geometry.h"
 #include "model/picture_file.h"
 #include "model/tables.h"
+#include "platform/directory_cache.h"
 #include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "platform/run_end.h"
@@ -35,6 +36,8 @@ struct Run {
     PowerNets power;
     RefTable refs;
     ErrorList errors;
+    // The directories this run has listed, each read once.
+    platform::DirectoryCache directories;
 
     void say(std::string_view text) { platform.console.write(text); }
     void wait_key() { platform.console.wait_key(); }

@@ -68,6 +68,7 @@ DesignRun Design::run_args(const std::vector<std::string>& args, const std::stri
     result.status = run_pavo(t.platform, args);
     result.console = t.console.output;
     result.key_waits = t.console.key_waits;
+    result.errors = t.console.errors;
     (void)root;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
         // Only real files: a test may put a link to a device in an output's place.

@@ -12,8 +12,9 @@ struct DesignRun {
     int status = -1;
     std::string console;
     int key_waits = 0;
-    std::string net;  // the netlist file, "" when none was written
-    std::string ref;  // the reference list file
+    std::string net;     // the netlist file, "" when none was written
+    std::string ref;     // the reference list file
+    std::string errors;  // what the run wrote on stderr
     // The netlist body: the lines after the header and the error block, CR LF removed.
     std::vector<std::string> net_body() const;
     // The netlist's lines, CR LF removed.

@@ -19,20 +19,28 @@ namespace {
 
 std::terminate_handler previous_terminate = nullptr;
 
+[[noreturn]] void end_out_of_memory() {
+    std::fflush(stdout);
+    ssize_t n = ::write(STDOUT_FILENO, OUT_OF_MEMORY_MESSAGE, std::strlen(OUT_OF_MEMORY_MESSAGE));
+    (void)n;
+    ::_exit(EXIT_FATAL);
+}
+
 // An exception that nothing caught: a failed allocation ends the run as
 // every other one does; anything else goes on to the usual handler.
 [[noreturn]] void on_terminate() {
+    const int err = errno;
     if (std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
         } catch (const std::bad_alloc&) {
-            std::fflush(stdout);
-            ssize_t n =
-                ::write(STDOUT_FILENO, OUT_OF_MEMORY_MESSAGE, std::strlen(OUT_OF_MEMORY_MESSAGE));
-            (void)n;
-            ::_exit(EXIT_FATAL);
+            end_out_of_memory();
         } catch (...) {
         }
+    } else if (err == ENOMEM) {
+        // With memory so short that not even the exception could be made,
+        // the runtime ends the program without one.
+        end_out_of_memory();
     }
     if (previous_terminate != nullptr) previous_terminate();
     std::abort();

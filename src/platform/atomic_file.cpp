@@ -76,6 +76,7 @@ bool AtomicFile::open(const std::string& path) {
     // it in place (and the new file keeps its permissions).
     struct stat st {};
     mode_ = created_file_mode();
+    replaces_file_ = false;
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             fail(EISDIR);
@@ -87,6 +88,9 @@ bool AtomicFile::open(const std::string& path) {
                 return false;
             }
             mode_ = st.st_mode & 0777;
+            owner_ = st.st_uid;
+            group_ = st.st_gid;
+            replaces_file_ = true;
         }
     } else if (errno != ENOENT) {
         fail(errno);
@@ -139,6 +143,10 @@ bool AtomicFile::commit() {
     }
     drain();
     if (good() && ::fchmod(fd_, mode_) != 0) fail(errno);
+    // The owner of a replaced file stays its owner where this process may
+    // say so (as root); otherwise the new file is this process's own.
+    if (good() && replaces_file_ && (owner_ != ::geteuid() || group_ != ::getegid()))
+        (void)::fchown(fd_, owner_, group_);
     if (good() && ::fsync(fd_) != 0) fail(errno);
     // After a successful fsync a close interrupted by a signal has still
     // closed the file, with nothing left to lose.

@@ -45,6 +45,9 @@ class AtomicFile {
 
     int fd_ = -1;
     mode_t mode_ = 0;
+    bool replaces_file_ = false;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
     std::string path_;
     std::string dir_;
     std::string temp_;

@@ -312,7 +312,7 @@ case_memory_limit() {
     mkdir -p "$dir"
     make_radio "$dir" >/dev/null
     local limit status out fatal=0 bad=""
-    for limit in $(seq 2000 100 20000); do
+    for limit in $(seq 1000 20 30000); do
         printf 'an old netlist\r\n' >"$dir/RADIO.net"
         rm -f "$dir/RADIO.ref"
         out=$(cd "$dir" && ulimit -v "$limit" && printf '1 2\n' | "$pavo" RADIOp1 p lib 2>"$work/mem.err")

@@ -128,10 +128,14 @@ TEST(OutputFile, ReplacesALinkNotWhatItPointsTo) {
     EXPECT_EQ(read_file(dir.path() / "One.NET"), "netlist\r\n");
 }
 
-TEST(OutputFile, KeepsThePermissionsOfTheFileItReplaces) {
+TEST(OutputFile, KeepsThePermissionsAndOwnerOfTheFileItReplaces) {
     TempDir dir;
     std::string path = dir.write("x.ref", "old");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
     OutputFile out;
     ASSERT_TRUE(out.create(path));
     out.write("new\n");
@@ -139,6 +143,10 @@ TEST(OutputFile, KeepsThePermissionsOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u) << "root keeps the owner of what it replaces";
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
 }
 
 TEST(OutputFile, RefusesADirectoryOrAFileItMayNotWrite) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole runs of the real pavo binary in hostile surroundings: a full disk, a
-# read-only reference list, outputs that are links, two runs at once on one
-# root, too little memory, a closed stdout and a console that goes away.
+# file size limit, a read-only reference list, outputs that are links, two
+# runs at once on one root, too little memory, a closed stdout and a console
+# that goes away.
 # Every case checks that no old file is damaged and every new one is whole.
 #
 #   tests/hostile/run.sh PAVO PICTOOL [SANITIZED]
@@ -201,6 +202,31 @@ case_full_disk() {
         pass full_disk_ref
     fi
     umount "$mnt"
+}
+
+# A file size limit below the netlist's size: the old netlist stays as it
+# was (no partial one in its place), the run says "Disk error" and status 1.
+case_file_size_limit() {
+    local dir=$work/fsize
+    mkdir -p "$dir"
+    make_chain "$dir" >/dev/null
+    printf 'an old netlist\r\n' >"$dir/CHAIN.net"
+    local out status
+    out=$(cd "$dir" && ulimit -f 4 && "$pavo" CHAIN p lib </dev/null 2>"$work/fsize.err")
+    status=$?
+    if [ "$(stat -c %s "$ref/chain_p/CHAIN.net")" -le 4096 ]; then
+        fail file_size_limit "the netlist is too small for the limit"
+    elif [ $status -ne 1 ]; then
+        fail file_size_limit "status $status, expected 1"
+    elif [ "${out: -24}" != "Disk error----push ENTER" ]; then
+        fail file_size_limit "no disk error message"
+    elif [ "$(cat "$dir/CHAIN.net")" != "$(printf 'an old netlist\r\n')" ]; then
+        fail file_size_limit "the old netlist was damaged"
+    elif ! grep -q "CHAIN.net: File too large" "$work/fsize.err" || ! no_leftovers "$dir"; then
+        fail file_size_limit "no reason on stderr, or a temporary file left"
+    else
+        pass file_size_limit
+    fi
 }
 
 # A read-only reference list beside a writable netlist: the list is not
@@ -403,6 +429,7 @@ case_console_goes_away() {
 }
 
 case_full_disk
+case_file_size_limit
 case_read_only_ref
 case_symlinks
 case_concurrent

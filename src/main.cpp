@@ -3,8 +3,10 @@
 
 #include "cli/pavo_main.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
+    pavo::platform::prepare_process();
     pavo::platform::StdConsole console;
     pavo::platform::SystemClock clock;
     pavo::platform::Allocator allocator;

@@ -1,28 +1,26 @@
 #include "app/pavo.h"
 
 #include <memory>
+#include <new>
 
 #include "app/design_builder.h"
 #include "app/page_pass.h"
 #include "app/setup.h"
 #include "app/summary.h"
+#include "platform/process.h"
 #include "state/run.h"
 
 namespace pavo {
 
-RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args) {
-    auto run = std::make_unique<Run>(platform);
-    RunOutcome outcome;
+namespace {
+
+// Completes the design of a run that ended early, as far as memory allows.
+void finish_early(Run& run, platform::Platform& platform) {
     try {
-        set_up_run(*run, args);
-        page_pass(*run);
-        outcome.status = finish_run(*run);
-    } catch (const platform::RunEnd& end) {
-        outcome.status = end.status;
-        finish_design(*run);
+        finish_design(run);
         // A run that ended early wrote no header: its pictures and reports
         // still say when it ran.
-        design::RunTime& time = run->record.design.time;
+        design::RunTime& time = run.record.design.time;
         if (time.weekday < 0) {
             const platform::ClockReading now = platform.clock.now();
             time.hour = static_cast<unsigned>(now.hour);
@@ -32,9 +30,40 @@ RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::st
             time.year = static_cast<unsigned>(now.year);
             time.weekday = now.weekday;
         }
+    } catch (const std::bad_alloc&) {
+        // What could be finished is kept.
+    }
+}
+
+}  // namespace
+
+RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args) {
+    std::unique_ptr<Run> run;
+    RunOutcome outcome;
+    try {
+        run = std::make_unique<Run>(platform);
+        set_up_run(*run, args);
+        page_pass(*run);
+        outcome.status = finish_run(*run);
+    } catch (const platform::RunEnd& end) {
+        outcome.status = end.status;
+        finish_early(*run, platform);
+    } catch (const std::bad_alloc&) {
+        // Where no message of its own applies: the run's outputs that were
+        // not complete have been removed on the way here.
+        platform.console.write(platform::OUT_OF_MEMORY_MESSAGE);
+        outcome.status = EXIT_FATAL;
+        if (run) {
+            design::Fatal& fatal = run->record.design.fatal;
+            fatal.ended = true;
+            fatal.status = EXIT_FATAL;
+            fatal.page = run->record.page;
+            fatal.message = "Not enough memory----quitting";
+            finish_early(*run, platform);
+        }
     }
     platform.console.flush();
-    outcome.design = std::move(run->record.design);
+    if (run) outcome.design = std::move(run->record.design);
     return outcome;
 }
 

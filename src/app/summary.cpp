@@ -14,7 +14,13 @@ namespace pavo {
 
 namespace {
 
-[[noreturn]] void disk_error(Run& run) {
+// Says on stderr which output file failed and why.
+void report_file_error(Run& run, const platform::OutputFile& file) {
+    run.platform.console.note("pavo: cannot write " + file.error() + "\n");
+}
+
+[[noreturn]] void disk_error(Run& run, const platform::OutputFile& file) {
+    report_file_error(run, file);
     run.say("Disk error----push ENTER\n");
     run.wait_key();
     run.end(EXIT_DISK);
@@ -54,19 +60,22 @@ int finish_run(Run& run) {
     design::Design& d = run.record.design;
     {
         platform::OutputFile net_file;
-        if (!net_file.create(run.settings.net_file_name)) disk_error(run);
+        if (!net_file.create(run.settings.net_file_name, &run.directories))
+            disk_error(run, net_file);
         read_header_time(run, d.time, elapsed);
         write_text(net_file, write_netlist_header, d);
         write_net_entries(run, d, net_file);
         // A netlist that could not be written whole is reported like one
         // that could not be created.
-        if (!net_file.close()) disk_error(run);
+        if (!net_file.close()) disk_error(run, net_file);
     }
 
     platform::OutputFile ref_file;
-    if (!ref_file.create(run.settings.ref_file_name)) disk_error(run);
+    if (!ref_file.create(run.settings.ref_file_name, &run.directories)) disk_error(run, ref_file);
     write_text(ref_file, write_reference_list, d);
-    return ref_file.close() ? EXIT_OK : EXIT_REF_CLOSE;
+    if (ref_file.close()) return EXIT_OK;
+    report_file_error(run, ref_file);
+    return EXIT_REF_CLOSE;
 }
 
 }  // namespace pavo

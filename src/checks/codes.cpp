@@ -6,41 +6,46 @@ namespace {
 
 using design::Severity;
 
-const std::vector<CheckCode> CODES = {
-    {DOTLESS_T, Severity::warning, "wire end on a wire's middle without a junction dot"},
-    {NEAR_MISS_LINE, Severity::warning, "wire end just misses another wire"},
-    {NEAR_MISS_PIN, Severity::warning, "wire end just misses a pin"},
-    {DANGLING_END, Severity::warning, "wire end touches nothing"},
-    {DOT_FEW_ENDS, Severity::warning, "junction dot on fewer than three line ends"},
-    {DOT_NO_LINE, Severity::warning, "junction dot on no line"},
-    {LABEL_OFF_WIRE, Severity::warning, "label beside a wire, on none"},
-    {TWO_NAMES, Severity::error, "one wire carries two names"},
-    {PIN_NO_NET, Severity::warning, "pin in no net"},
-    {SINGLE_MEMBER, Severity::warning, "net with a single member"},
-    {NAME_ONLY_JOIN, Severity::note, "net joined across pages by its name only"},
-    {DUPLICATE_UNIT, Severity::error, "designator and unit used twice"},
-    {TYPE_MISSING, Severity::error, "part type not in the library"},
-    {UNIT_TOO_HIGH, Severity::error, "unit above the part's units"},
-    {SECTION_MISSING, Severity::error, "section not in the part"},
-    {CONNECTOR_ERROR, Severity::error, "off-page connector error"},
-    {PAGE_NOT_READ, Severity::error, "page file not read"},
-    {PAGE_FULL, Severity::error, "page not read whole"},
-    {PART_NOT_LOADED, Severity::error, "part drawing not loaded whole"},
-    {NET_LEFT_OUT, Severity::error, "net left out of the netlist"},
-    {MEMBERS_LOST, Severity::error, "members lost to a full table"},
-    {POWER_NAME_DROPPED, Severity::error, "power name dropped"},
-    {GROUND_MERGE_LOST, Severity::error, "ground members lost"},
-    {RUN_ENDED, Severity::error, "the run ended early"},
-};
+// Made on first use, not when the program starts: nothing is allocated before
+// main, where a failure could not be reported.
+const std::vector<CheckCode>& codes() {
+    static const std::vector<CheckCode> CODES = {
+        {DOTLESS_T, Severity::warning, "wire end on a wire's middle without a junction dot"},
+        {NEAR_MISS_LINE, Severity::warning, "wire end just misses another wire"},
+        {NEAR_MISS_PIN, Severity::warning, "wire end just misses a pin"},
+        {DANGLING_END, Severity::warning, "wire end touches nothing"},
+        {DOT_FEW_ENDS, Severity::warning, "junction dot on fewer than three line ends"},
+        {DOT_NO_LINE, Severity::warning, "junction dot on no line"},
+        {LABEL_OFF_WIRE, Severity::warning, "label beside a wire, on none"},
+        {TWO_NAMES, Severity::error, "one wire carries two names"},
+        {PIN_NO_NET, Severity::warning, "pin in no net"},
+        {SINGLE_MEMBER, Severity::warning, "net with a single member"},
+        {NAME_ONLY_JOIN, Severity::note, "net joined across pages by its name only"},
+        {DUPLICATE_UNIT, Severity::error, "designator and unit used twice"},
+        {TYPE_MISSING, Severity::error, "part type not in the library"},
+        {UNIT_TOO_HIGH, Severity::error, "unit above the part's units"},
+        {SECTION_MISSING, Severity::error, "section not in the part"},
+        {CONNECTOR_ERROR, Severity::error, "off-page connector error"},
+        {PAGE_NOT_READ, Severity::error, "page file not read"},
+        {PAGE_FULL, Severity::error, "page not read whole"},
+        {PART_NOT_LOADED, Severity::error, "part drawing not loaded whole"},
+        {NET_LEFT_OUT, Severity::error, "net left out of the netlist"},
+        {MEMBERS_LOST, Severity::error, "members lost to a full table"},
+        {POWER_NAME_DROPPED, Severity::error, "power name dropped"},
+        {GROUND_MERGE_LOST, Severity::error, "ground members lost"},
+        {RUN_ENDED, Severity::error, "the run ended early"},
+    };
+    return CODES;
+}
 
 }  // namespace
 
 const std::vector<CheckCode>& all_codes() {
-    return CODES;
+    return codes();
 }
 
 const CheckCode* find_code(const std::string& code) {
-    for (const CheckCode& c : CODES)
+    for (const CheckCode& c : codes())
         if (code == c.code) return &c;
     return nullptr;
 }

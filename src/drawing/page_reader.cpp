@@ -20,7 +20,7 @@ void read_page(Run& run) {
     PictureFile& pf = run.picture;
     clear_page(run);
 
-    run.record.page_opened = pf.file.open(run.settings.page_file_name + ".pic");
+    run.record.page_opened = pf.file.open(run.settings.page_file_name + ".pic", &run.directories);
     if (!run.record.page_opened) {
         run.say(format("Can't open this file:%s\n", run.settings.page_file_name.c_str()));
         run.wait_key();

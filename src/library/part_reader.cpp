@@ -141,7 +141,7 @@ void load_part(Run& run, int k) {
     const int power_first = t.power_pin_count;
 
     to_upper_ascii(entry.name);
-    if (!pf.file.open(run.settings.library_path + entry.name + ".pic")) {
+    if (!pf.file.open(run.settings.library_path + entry.name + ".pic", &run.directories)) {
         run.say(format("Error in loading:%s%s\n", run.settings.library_path.c_str(),
                        entry.name.c_str()));
         note_part_problem(run, entry.name, run.record.last_said);

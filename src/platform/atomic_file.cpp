@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -13,11 +15,11 @@ namespace pavo::platform {
 
 namespace {
 
-std::string directory_of(const std::string& path) {
-    std::filesystem::path p(path);
-    std::filesystem::path dir = p.parent_path();
-    return dir.empty() ? std::string(".") : dir.string();
-}
+// Bytes gathered before they are written out.
+constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+// The longest part of the final name that goes into the temporary name, so
+// that a long final name still leaves room within a file name's limit.
+constexpr std::size_t TEMP_NAME_PART = 200;
 
 // The mode a file created the ordinary way would get.
 mode_t created_file_mode() {
@@ -26,54 +28,161 @@ mode_t created_file_mode() {
     return 0666 & ~mask;
 }
 
-std::string system_error_text(int err) {
-    return std::strerror(err);
+// Writes all of `size` bytes; the errno of the failure, or 0.
+int write_all(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        // A regular file that takes nothing has no room left.
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Makes a completed rename durable; a directory that cannot be synced does
+// not undo the rename, so failures are not reported.
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
 
-bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
-    std::string pattern =
-        directory_of(path) + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = system_error_text(errno);
+void AtomicFile::fail(int err) {
+    if (error_.empty()) error_ = std::strerror(err != 0 ? err : EIO);
+}
+
+bool AtomicFile::open(const std::string& path) {
+    discard();
+    error_.clear();
+    path_ = path;
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (name.empty() || name == "." || name == ".." || path.find('\0') != std::string::npos) {
+        fail(EINVAL);
         return false;
     }
-    const std::string temp(name.data());
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+
+    // What stands at the final name decides whether it may be replaced: a
+    // directory never, a regular file only where this process could write
+    // it in place (and the new file keeps its permissions).
+    struct stat st {};
+    mode_ = created_file_mode();
+    replaces_file_ = false;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            fail(EISDIR);
+            return false;
         }
-        done += static_cast<std::size_t>(n);
+        if (S_ISREG(st.st_mode)) {
+            if (::access(path.c_str(), W_OK) != 0) {
+                fail(errno);
+                return false;
+            }
+            mode_ = st.st_mode & 0777;
+            owner_ = st.st_uid;
+            group_ = st.st_gid;
+            replaces_file_ = true;
+        }
+    } else if (errno != ENOENT) {
+        fail(errno);
+        return false;
     }
-    int saved = errno;
-    if (ok && ::fchmod(fd, created_file_mode()) != 0) ok = false;
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (!ok) saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
+
+    std::string pattern = dir_ + "/." + name.substr(0, TEMP_NAME_PART) + ".XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        fail(errno);
+        return false;
     }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
+    temp_ = temp.data();
+    return true;
+}
+
+bool AtomicFile::drain() {
+    if (fd_ < 0 || !good()) return false;
+    if (int err = write_all(fd_, buffer_.data(), buffer_.size())) fail(err);
+    buffer_.clear();
+    return good();
+}
+
+bool AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0) {
+        if (good()) fail(EBADF);
+        return false;
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        error = system_error_text(saved);
+    if (!good()) return false;
+    if (buffer_.size() + bytes.size() < BUFFER_SIZE) {
+        buffer_.append(bytes);
+        return true;
     }
-    return ok;
+    if (!drain()) return false;
+    if (bytes.size() < BUFFER_SIZE) {
+        buffer_.append(bytes);
+        return true;
+    }
+    if (int err = write_all(fd_, bytes.data(), bytes.size())) fail(err);
+    return good();
+}
+
+bool AtomicFile::commit() {
+    if (fd_ < 0) {
+        if (good()) fail(EBADF);
+        discard();
+        return false;
+    }
+    drain();
+    if (good() && ::fchmod(fd_, mode_) != 0) fail(errno);
+    // The owner of a replaced file stays its owner where this process may
+    // say so (as root); otherwise the new file is this process's own.
+    if (good() && replaces_file_ && (owner_ != ::geteuid() || group_ != ::getegid()))
+        (void)::fchown(fd_, owner_, group_);
+    // A file system that cannot sync at all (EINVAL) still has the bytes.
+    if (good() && ::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) fail(errno);
+    // After a successful fsync a close interrupted by a signal has still
+    // closed the file, with nothing left to lose.
+    if (::close(fd_) != 0 && errno != EINTR) fail(errno);
+    fd_ = -1;
+    if (good() && std::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
+    if (good()) {
+        temp_.clear();
+        sync_directory(dir_);
+    }
+    discard();
+    return good();
+}
+
+void AtomicFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    buffer_.clear();
+}
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
+    AtomicFile file;
+    if (file.open(path) && file.write(bytes) && file.commit()) return true;
+    file.discard();
+    error = file.error();
+    return false;
 }
 
 bool make_directories(const std::string& path, std::string& error) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        error = std::strerror(EINVAL);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec) {
@@ -81,7 +190,7 @@ bool make_directories(const std::string& path, std::string& error) {
         return false;
     }
     if (!std::filesystem::is_directory(path, ec)) {
-        error = "not a directory";
+        error = ec ? ec.message() : std::string(std::strerror(ENOTDIR));
         return false;
     }
     return true;

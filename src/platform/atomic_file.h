@@ -1,14 +1,63 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
 namespace pavo::platform {
 
+// A file written under a temporary name in the directory of its final path
+// and renamed over that path only once it is complete and on disk. Until
+// then, and whenever anything fails, the old file stays as it was; a file
+// that is never committed is removed. The rename replaces whatever has the
+// final name, a symbolic link included: a link is replaced, never followed.
+class AtomicFile {
+  public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile() { discard(); }
+
+    // Starts the file for `path` (an ordinary path, not a DOS one). False,
+    // with error(), when `path` is a directory or a file this process may
+    // not write, or when no temporary file can be made beside it.
+    bool open(const std::string& path);
+    // Appends bytes (buffered); false once anything has failed.
+    bool write(std::string_view bytes);
+    // Writes out the buffer, syncs, closes and renames over the final path.
+    // False, with error(), if this or any earlier step failed; the temporary
+    // file is gone either way.
+    bool commit();
+    // Closes and removes the temporary file, if any; the final path is left
+    // alone.
+    void discard();
+
+    bool is_open() const { return fd_ >= 0; }
+    // True while every step so far has succeeded.
+    bool good() const { return error_.empty(); }
+    // Why the file could not be written (empty while all is well).
+    const std::string& error() const { return error_; }
+
+  private:
+    bool drain();
+    void fail(int err);
+
+    int fd_ = -1;
+    mode_t mode_ = 0;
+    bool replaces_file_ = false;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+    std::string path_;
+    std::string dir_;
+    std::string temp_;
+    std::string buffer_;
+    std::string error_;
+};
+
 // Writes `bytes` to `path` (an ordinary path, not a DOS one) so that the file
-// is either left as it was or replaced whole: the bytes go to a temporary
-// file in the same directory, which is renamed over `path` once complete.
-// On failure the temporary file is removed and `error` says why.
+// is either left as it was or replaced whole (see AtomicFile). On failure
+// `error` says why.
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // Creates a directory and any missing parents; false (and `error`) when it

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -39,7 +40,7 @@ std::optional<std::string> next_word(std::string_view text, std::size_t& pos) {
     if (pos >= text.size()) return std::nullopt;
     std::size_t start = pos;
     while (pos < text.size() && !is_space(static_cast<unsigned char>(text[pos]))) ++pos;
-    return std::string(text.substr(start, pos - start));
+    return std::string(text.substr(start, std::min(pos - start, MAX_WORD)));
 }
 
 void StdConsole::write(std::string_view text) {
@@ -51,6 +52,7 @@ void StdConsole::flush() {
 }
 
 void StdConsole::note(std::string_view text) {
+    // Console text written so far comes first where both streams meet.
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -86,7 +88,7 @@ std::optional<std::string> StdConsole::read_word() {
     if (c < 0) return std::nullopt;
     std::string word;
     while (c >= 0 && !is_space(c)) {
-        word.push_back(static_cast<char>(c));
+        if (word.size() < MAX_WORD) word.push_back(static_cast<char>(c));
         c = next_byte();
     }
     // The delimiter stays unread, as a "%s" scan leaves it.

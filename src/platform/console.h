@@ -7,20 +7,26 @@
 
 namespace pavo::platform {
 
+// The most characters of one word that are kept; the rest of the word is
+// skipped unread into memory, however long it is.
+constexpr std::size_t MAX_WORD = 81;
+
 // The program's console: text out, whitespace-delimited words in, and a
 // wait for one key press.
 class Console {
   public:
     virtual ~Console() = default;
     virtual void write(std::string_view text) = 0;
-    // Reads the next whitespace-delimited word; nullopt when input has ended.
+    // Reads the next whitespace-delimited word, cut to MAX_WORD characters;
+    // nullopt when input has ended.
     virtual std::optional<std::string> read_word() = 0;
     // Waits for one key press without echo (only where a person can press one).
     virtual void wait_key() = 0;
     virtual void flush() {}
     // A question that an answer follows; written like any other text.
     virtual void prompt(std::string_view text) { write(text); }
-    // A message for the user beside the console text (standard error).
+    // A message for the user beside the console text (standard error; a
+    // console without such a channel drops it).
     virtual void note(std::string_view) {}
     // Can a person at a terminal answer the questions?
     virtual bool interactive() const { return false; }
@@ -80,7 +86,7 @@ class QuietConsole : public Console {
     Console& inner_;
 };
 
-// Splits the next word off text starting at pos (shared by both consoles).
+// Splits the next word off text starting at pos, cut to MAX_WORD characters.
 std::optional<std::string> next_word(std::string_view text, std::size_t& pos);
 
 }  // namespace pavo::platform

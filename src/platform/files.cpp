@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,31 +17,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-// The entry of `dir` that equals `name` but for ASCII case, or "".
-std::string find_ignoring_case(const std::string& dir, std::string_view name) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return {};
-    std::vector<std::string> matches;
-    while (struct dirent* entry = ::readdir(d)) {
-        std::string_view entry_name(entry->d_name);
-        if (same_ignoring_case(entry_name, name)) matches.emplace_back(entry_name);
-    }
-    ::closedir(d);
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end());
-}
-
 std::string join(const std::string& dir, std::string_view name) {
     if (dir.empty()) return std::string(name);
     if (dir.back() == '/') return dir + std::string(name);
@@ -51,8 +25,11 @@ std::string join(const std::string& dir, std::string_view name) {
 
 }  // namespace
 
-std::string resolve_dos_path(std::string_view dos_path, bool for_create) {
+std::string resolve_dos_path(std::string_view dos_path, bool for_create, DirectoryCache* cache) {
     if (dos_path.empty()) return {};
+    // Without a run's cache, every lookup reads its directory afresh.
+    DirectoryCache own_cache;
+    if (cache == nullptr) cache = &own_cache;
     std::string path(dos_path);
     std::replace(path.begin(), path.end(), '\\', '/');
     // Embedded NUL bytes cannot name a file.
@@ -81,7 +58,7 @@ std::string resolve_dos_path(std::string_view dos_path, bool for_create) {
             result = exact;
             continue;
         }
-        std::string match = find_ignoring_case(result, part);
+        std::string match = cache->find_ignoring_case(result, part);
         if (!match.empty()) {
             result = join(result, match);
         } else if (for_create && i + 1 == parts.size()) {
@@ -93,9 +70,9 @@ std::string resolve_dos_path(std::string_view dos_path, bool for_create) {
     return result;
 }
 
-bool InputFile::open(std::string_view dos_path) {
+bool InputFile::open(std::string_view dos_path, DirectoryCache* cache) {
     close();
-    std::string path = resolve_dos_path(dos_path, false);
+    std::string path = resolve_dos_path(dos_path, false, cache);
     if (path.empty()) return false;
     // Non-blocking open so that a FIFO or device name cannot hang the run.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -125,43 +102,46 @@ void InputFile::close() {
     file_ = nullptr;
 }
 
-OutputFile::~OutputFile() {
-    if (file_ != nullptr) std::fclose(file_);
-}
-
-bool OutputFile::create(std::string_view dos_path) {
-    std::string path = resolve_dos_path(dos_path, true);
-    if (path.empty()) return false;
-    file_ = std::fopen(path.c_str(), "wb");
-    ok_ = file_ != nullptr;
-    return ok_;
+bool OutputFile::create(std::string_view dos_path, DirectoryCache* cache) {
+    name_ = std::string(dos_path);
+    cache_ = cache;
+    path_ = resolve_dos_path(dos_path, true, cache);
+    if (path_.empty()) {
+        // Leaves the file unopened; error() names the missing directory.
+        file_.discard();
+        return false;
+    }
+    return file_.open(path_);
 }
 
 void OutputFile::write(std::string_view text) {
-    if (file_ == nullptr) {
-        ok_ = false;
-        return;
-    }
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
         std::string_view piece =
             text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!piece.empty() && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size())
-            ok_ = false;
+        if (!piece.empty()) file_.write(piece);
         if (nl == std::string_view::npos) break;
-        if (std::fwrite("\r\n", 1, 2, file_) != 2) ok_ = false;
+        file_.write("\r\n");
         start = nl + 1;
     }
 }
 
 bool OutputFile::close() {
-    if (file_ == nullptr) return false;
-    if (std::fflush(file_) != 0) ok_ = false;
-    if (std::ferror(file_)) ok_ = false;
-    if (std::fclose(file_) != 0) ok_ = false;
-    file_ = nullptr;
-    return ok_;
+    if (path_.empty() || !file_.commit()) return false;
+    if (cache_ != nullptr) {
+        const std::size_t slash = path_.rfind('/');
+        if (slash == std::string::npos)
+            cache_->add("", path_);
+        else
+            cache_->add(slash == 0 ? "/" : path_.substr(0, slash), path_.substr(slash + 1));
+    }
+    return true;
+}
+
+std::string OutputFile::error() const {
+    if (path_.empty()) return name_ + ": no such directory";
+    return path_ + ": " + (file_.error().empty() ? "not written" : file_.error());
 }
 
 }  // namespace pavo::platform

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+#include "platform/directory_cache.h"
+
 namespace pavo::platform {
 
 // Maps a DOS-style path onto the file system: '\' separates directories like
@@ -13,7 +16,9 @@ namespace pavo::platform {
 // directory entry that differs only in ASCII case (the first in sorted order).
 // With `for_create`, a last component that matches nothing keeps its spelling.
 // Returns an empty string when no such file or directory can be found.
-std::string resolve_dos_path(std::string_view dos_path, bool for_create);
+// Directory listings come from `cache` when one is given.
+std::string resolve_dos_path(std::string_view dos_path, bool for_create,
+                             DirectoryCache* cache = nullptr);
 
 // A regular file opened read-only, read in fixed-size records.
 class InputFile {
@@ -24,7 +29,7 @@ class InputFile {
     ~InputFile() { close(); }
 
     // Opens a DOS-style path; false when it is missing or not a regular file.
-    bool open(std::string_view dos_path);
+    bool open(std::string_view dos_path, DirectoryCache* cache = nullptr);
     // Reads exactly `size` bytes; false at the end of the file (a partial
     // record at the end counts as the end).
     bool read(std::uint8_t* buffer, std::size_t size);
@@ -35,26 +40,30 @@ class InputFile {
     std::FILE* file_ = nullptr;
 };
 
-// An output text file whose lines end in CR LF, as DOS text files do.
+// An output text file whose lines end in CR LF, as DOS text files do. It is
+// written whole or not at all (see AtomicFile): the old file of the name
+// stays as it was until close() succeeds.
 class OutputFile {
   public:
-    OutputFile() = default;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
-
-    // Creates (or truncates) a DOS-style path; false when that fails.
-    bool create(std::string_view dos_path);
+    // Creates a DOS-style path (an existing file matching it without regard
+    // to case is the one replaced); false when that fails. A file the run
+    // creates is added to `cache`, when one is given.
+    bool create(std::string_view dos_path, DirectoryCache* cache = nullptr);
     // Writes text, turning every "\n" into "\r\n".
     void write(std::string_view text);
     // True while every write so far has succeeded.
-    bool good() const { return ok_; }
-    // Flushes and closes; false if any write or the close failed.
+    bool good() const { return file_.good(); }
+    // Completes the file and puts it in place; false if any write or this
+    // failed, and then the old file is untouched.
     bool close();
+    // The file and the reason it could not be written, once something failed.
+    std::string error() const;
 
   private:
-    std::FILE* file_ = nullptr;
-    bool ok_ = true;
+    AtomicFile file_;
+    std::string name_;
+    std::string path_;
+    DirectoryCache* cache_ = nullptr;
 };
 
 }  // namespace pavo::platform

@@ -5,6 +5,7 @@
 #include "model/geometry.h"
 #include "model/picture_file.h"
 #include "model/tables.h"
+#include "platform/directory_cache.h"
 #include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "platform/run_end.h"
@@ -37,6 +38,8 @@ struct Run {
     RefTable refs;
     ErrorList errors;
     DesignRecord record;
+    // The directories this run has listed, each read once.
+    platform::DirectoryCache directories;
 
     void say(std::string_view text) {
         record.last_said.assign(text);

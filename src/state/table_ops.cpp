@@ -1,6 +1,7 @@
 #include "state/table_ops.h"
 
 #include <algorithm>
+#include <new>
 
 #include "state/run.h"
 
@@ -17,6 +18,16 @@ bool reserve_slots(Run& run, int slots) {
     return true;
 }
 
+// Allocates the records themselves; false when the memory is not there.
+bool make_slots(std::vector<Element>& table, int slots) {
+    try {
+        table.assign(static_cast<std::size_t>(slots), Element{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void allocate_tables(Run& run) {
@@ -25,12 +36,18 @@ void allocate_tables(Run& run) {
         run.say("Not enough memory for PIC array----quitting\n");
         run.end(EXIT_FATAL);
     }
-    t.pic.assign(PIC_SLOTS, Element{});
+    if (!make_slots(t.pic, PIC_SLOTS)) {
+        run.say("Not enough memory for PIC array----quitting\n");
+        run.end(EXIT_FATAL);
+    }
     if (!reserve_slots(run, LIB_SLOTS)) {
         run.say("Not enough memory for library array----quitting\n");
         run.end(EXIT_FATAL);
     }
-    t.lib.assign(LIB_SLOTS, Element{});
+    if (!make_slots(t.lib, LIB_SLOTS)) {
+        run.say("Not enough memory for library array----quitting\n");
+        run.end(EXIT_FATAL);
+    }
     for (auto& entry : t.plist) entry.clear();
     for (auto& name : t.power_pins) name.clear();
 }

@@ -2,7 +2,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <new>
 
+#include "app/pavo.h"
 #include "support/design.h"
 
 namespace pavo {
@@ -250,26 +253,109 @@ TEST(WholeRun, UnwritableNetlistIsADiskError) {
 }
 
 TEST(WholeRun, FullDiskWhileWritingTheNetlistIsADiskError) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     Design d;
     d.part("GATE", GATE_PART);
     d.page("w", TWO_GATES);
-    std::filesystem::create_symlink("/dev/full", d.dir() + "/W.net");
-    DesignRun r = d.run("w");
+    const std::string old_net = "an older netlist\r\n";
+    std::ofstream(d.dir() + "/W.net", std::ios::binary) << old_net;
+    DesignRun r;
+    {
+        // The header alone is longer than this.
+        testing::FileSizeLimit limit(64);
+        r = d.run("w");
+    }
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console.substr(r.console.size() - 25), "Disk error----push ENTER\n");
+    EXPECT_EQ(r.key_waits, 1);
+    EXPECT_EQ(testing::read_file(d.dir() + "/W.net"), old_net) << "the old netlist survives";
     EXPECT_FALSE(std::filesystem::exists(d.dir() + "/W.ref"))
         << "no reference list after a failed netlist";
+    EXPECT_NE(r.errors.find("W.net: File too large"), std::string::npos) << r.errors;
 }
 
 TEST(WholeRun, FailedCloseOfTheReferenceListGivesStatus255) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    // Sixty unwired gates: their reference list is longer than their netlist.
+    std::string page;
+    for (int i = 1; i <= 60; ++i)
+        page += "part " + std::to_string(100 + 200 * (i % 10)) + " " +
+                std::to_string(100 + 100 * (i / 10)) + " " + std::to_string(64 * i) +
+                " \"u:GATE\"\n";
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("w", page);
+    DesignRun whole = d.run("w");
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_GT(whole.ref.size(), whole.net.size());
+    const std::string old_ref = "an older reference list\r\n";
+    std::ofstream(d.dir() + "/W.ref", std::ios::binary) << old_ref;
+    DesignRun r;
+    {
+        testing::FileSizeLimit limit(static_cast<long>(whole.net.size() + whole.ref.size()) / 2);
+        r = d.run("w");
+    }
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.key_waits, 0);
+    EXPECT_EQ(r.console, whole.console) << "no console message";
+    EXPECT_EQ(r.net, whole.net);
+    EXPECT_EQ(testing::read_file(d.dir() + "/W.ref"), old_ref) << "the old list survives";
+    EXPECT_NE(r.errors.find("W.ref: File too large"), std::string::npos) << r.errors;
+    EXPECT_EQ(testing::list_dir(d.dir()), (V{"W.net", "W.ref", "lib", "w.pic"}))
+        << "no temporary file is left";
+}
+
+// An output name that is a symbolic link (matched without regard to case,
+// as any existing output) is replaced by the new file; what the link points
+// to is never written.
+TEST(WholeRun, OutputLinksAreReplacedNotWrittenThrough) {
     Design d;
     d.part("GATE", GATE_PART);
     d.page("w", TWO_GATES);
-    std::filesystem::create_symlink("/dev/full", d.dir() + "/W.ref");
+    testing::TempDir outside;
+    const std::string victim = outside.write("victim", "keep me\n");
+    std::filesystem::create_symlink(victim, d.dir() + "/w.NET");
+    std::filesystem::create_symlink(victim, d.dir() + "/W.ref");
+    if (access("/dev/full", W_OK) == 0) {
+        std::filesystem::remove(d.dir() + "/W.ref");
+        std::filesystem::create_symlink("/dev/full", d.dir() + "/W.ref");
+    }
     DesignRun r = d.run("w");
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(testing::read_file(victim), "keep me\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(d.dir() + "/w.NET"));
+    EXPECT_FALSE(std::filesystem::is_symlink(d.dir() + "/W.ref"));
+    r.net = testing::read_file(d.dir() + "/w.NET");
+    EXPECT_EQ(r.net_body(), (V{"CLK----u12-4,u13-1", "GROUND----u12-7,u13-7"}));
+    EXPECT_EQ(r.ref, "u12 GATE 1 1\r\nu13 GATE 1 1\r\n");
+}
+
+// A run that runs out of memory while its netlist is half written: the
+// message, the fatal status, the old netlist as it was and no temporary file.
+TEST(WholeRun, RunningOutOfMemoryEndsTheRunAndKeepsTheOldNetlist) {
+    // Fails once the summary has begun, that is while the netlist is open.
+    struct FailingClock : platform::Clock {
+        explicit FailingClock(const platform::ScriptConsole& console) : console(console) {}
+        platform::ClockReading now() override {
+            if (console.output.find("Processing time:") != std::string::npos)
+                throw std::bad_alloc();
+            return {};
+        }
+        const platform::ScriptConsole& console;
+    };
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("w", TWO_GATES);
+    std::ofstream(d.dir() + "/W.net", std::ios::binary) << "old\r\n";
+    platform::ScriptConsole console;
+    FailingClock clock(console);
+    platform::Allocator allocator;
+    platform::Platform platform{console, clock, allocator};
+    int status = run_pavo(platform, {d.dir() + "/w", "p", d.lib_dir()});
+    EXPECT_EQ(status, EXIT_FATAL);
+    const std::string tail = "Processing time:0.0\nNot enough memory----quitting\n";
+    ASSERT_GE(console.output.size(), tail.size());
+    EXPECT_EQ(console.output.substr(console.output.size() - tail.size()), tail);
+    EXPECT_EQ(testing::read_file(d.dir() + "/W.net"), "old\r\n");
+    EXPECT_EQ(testing::list_dir(d.dir()), (V{"W.net", "lib", "w.pic"}));
 }
 
 TEST(WholeRun, UsageMessageEndsWithTheUsageStatus) {

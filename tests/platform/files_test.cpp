@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,20 +79,97 @@ TEST(OutputFile, EndsEveryLineInCarriageReturnAndLineFeed) {
     EXPECT_EQ(read_file(dir.path() / "x.net"), "one\r\ntwo\r\n\r\nthree\r\n");
 }
 
-TEST(OutputFile, ReportsAFullDisk) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+TEST(OutputFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     TempDir dir;
-    std::filesystem::create_symlink("/dev/full", dir.path() / "full.net");
+    dir.write("X.NET", "old\r\n");
     OutputFile out;
-    ASSERT_TRUE(out.create(dir.str() + "/full.net"));
-    out.write(std::string(100000, 'x') + "\n");
+    ASSERT_TRUE(out.create(dir.str() + "\\x.net"));
+    {
+        pavo::testing::FileSizeLimit limit(1000);
+        out.write(std::string(100000, 'x') + "\n");
+        EXPECT_FALSE(out.close());
+    }
+    EXPECT_FALSE(out.good());
+    EXPECT_EQ(out.error(), dir.str() + "/X.NET: File too large");
+    EXPECT_EQ(read_file(dir.path() / "X.NET"), "old\r\n");
+    EXPECT_EQ(pavo::testing::list_dir(dir.path()), std::vector<std::string>{"X.NET"});
+}
+
+TEST(OutputFile, TheOldFileStaysUntilTheNewOneIsComplete) {
+    TempDir dir;
+    dir.write("x.net", "old\r\n");
+    {
+        OutputFile out;
+        ASSERT_TRUE(out.create(dir.str() + "/x.net"));
+        out.write("new\n");
+        EXPECT_EQ(read_file(dir.path() / "x.net"), "old\r\n");
+        // Dropped without close: nothing replaced, nothing left behind.
+    }
+    EXPECT_EQ(read_file(dir.path() / "x.net"), "old\r\n");
+    EXPECT_EQ(pavo::testing::list_dir(dir.path()), std::vector<std::string>{"x.net"});
+    OutputFile out;
+    ASSERT_TRUE(out.create(dir.str() + "/x.net"));
+    out.write("new\n");
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(read_file(dir.path() / "x.net"), "new\r\n");
+}
+
+TEST(OutputFile, ReplacesALinkNotWhatItPointsTo) {
+    TempDir dir;
+    TempDir outside;
+    std::string victim = outside.write("victim", "keep");
+    std::filesystem::create_symlink(victim, dir.path() / "One.NET");
+    OutputFile out;
+    ASSERT_TRUE(out.create(dir.str() + "/one.net"));
+    out.write("netlist\n");
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read_file(victim), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "One.NET"));
+    EXPECT_EQ(read_file(dir.path() / "One.NET"), "netlist\r\n");
+}
+
+TEST(OutputFile, KeepsThePermissionsAndOwnerOfTheFileItReplaces) {
+    TempDir dir;
+    std::string path = dir.write("x.ref", "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    OutputFile out;
+    ASSERT_TRUE(out.create(path));
+    out.write("new\n");
+    ASSERT_TRUE(out.close());
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u) << "root keeps the owner of what it replaces";
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+}
+
+TEST(OutputFile, RefusesADirectoryOrAFileItMayNotWrite) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "x.net");
+    OutputFile out;
+    EXPECT_FALSE(out.create(dir.str() + "/x.net"));
+    EXPECT_EQ(out.error(), dir.str() + "/x.net: Is a directory");
     EXPECT_FALSE(out.close());
+    if (geteuid() != 0) {
+        std::string path = dir.write("ro.ref", "old");
+        chmod(path.c_str(), 0444);
+        EXPECT_FALSE(out.create(path));
+        EXPECT_EQ(out.error(), path + ": Permission denied");
+        EXPECT_EQ(read_file(path), "old");
+    }
 }
 
 TEST(OutputFile, CannotCreateInAMissingOrReadOnlyDirectory) {
     TempDir dir;
     OutputFile out;
     EXPECT_FALSE(out.create(dir.str() + "/missing/x.net"));
+    EXPECT_EQ(out.error(), dir.str() + "/missing/x.net: no such directory");
     if (geteuid() != 0) {
         std::filesystem::create_directory(dir.path() / "ro");
         chmod((dir.path() / "ro").c_str(), 0555);
@@ -106,6 +184,32 @@ TEST(Console, WordsAreWhitespaceDelimited) {
     EXPECT_EQ(console.read_word(), "three");
     EXPECT_EQ(console.read_word(), std::nullopt);
     EXPECT_EQ(console.read_word(), std::nullopt);
+}
+
+TEST(Console, ALongWordIsCutAndItsRestSkipped) {
+    const std::string word = std::string(MAX_WORD, 'a') + std::string(100000, 'b');
+    ScriptConsole script(word + " next");
+    EXPECT_EQ(script.read_word(), std::string(MAX_WORD, 'a'));
+    EXPECT_EQ(script.read_word(), "next");
+
+    // The real console, on a file as standard input.
+    TempDir dir;
+    std::string path = dir.write("answers", word + " 7\n");
+    int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    dup2(fd, STDIN_FILENO);
+    ::close(fd);
+    StdConsole console;
+    auto first = console.read_word();
+    auto second = console.read_word();
+    auto third = console.read_word();
+    dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_EQ(first, std::string(MAX_WORD, 'a'));
+    EXPECT_EQ(second, "7");
+    EXPECT_EQ(third, std::nullopt);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ DesignRun Design::run_args(const std::vector<std::string>& args, const std::stri
     check_design(result);
     result.console = t.console.output;
     result.key_waits = t.console.key_waits;
+    result.errors = t.console.notes;
     (void)root;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
         // Only real files: a test may put a link to a device in an output's place.

@@ -15,6 +15,7 @@ struct DesignRun {
     int key_waits = 0;
     std::string net;        // the netlist file, "" when none was written
     std::string ref;        // the reference list file
+    std::string errors;     // what the run wrote on stderr
     design::Design design;  // the design as traced
     // The netlist body: the lines after the header and the error block, CR LF removed.
     std::vector<std::string> net_body() const;

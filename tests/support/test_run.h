@@ -38,4 +38,22 @@ class TempDir {
 
 std::string read_file(const std::filesystem::path& path);
 
+// The names in a directory, sorted (to see that no temporary file is left).
+std::vector<std::string> list_dir(const std::filesystem::path& dir);
+
+// Lowers this process's file size limit to `bytes` while it lives, with
+// SIGXFSZ ignored, so that a write beyond it fails as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    long saved_cur_ = 0;
+    long saved_max_ = 0;
+    void (*saved_handler_)(int) = nullptr;
+};
+
 }  // namespace pavo::testing

@@ -17,8 +17,6 @@ std::string one_line(const std::string& text) {
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     if (s.empty()) s = "?";
-    // A text ending in a backslash would escape the line end for Lepton's reader.
-    if (s.back() == '\\') s += ' ';
     return s;
 }
 

@@ -292,8 +292,9 @@ class PageConverter {
 
     // PAVO joins line ends up to 3 apart; Lepton only ends that coincide.
     void snap_ends() {
-        for (std::size_t i = 0; i < wires_.size(); ++i)
-            for (std::size_t j = i + 1; j < wires_.size(); ++j)
+        const std::size_t n = wires_.size();  // the short nets added here are not snapped
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
                 for (int ei = 0; ei < 2; ++ei)
                     for (int ej = 0; ej < 2; ++ej) {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);

@@ -10,6 +10,10 @@ void write_lepton(OutputContext& ctx) {
         tell(ctx, "--lepton: nothing written, the run ended early: " + ctx.design.fatal.message);
         return;
     }
+    if (ctx.design.pages.empty()) {
+        tell(ctx, "--lepton: nothing written, the run read no page");
+        return;
+    }
     const LeptonConversion conversion = convert_to_lepton(ctx.design);
     if (!make_output_folder(ctx, dir) || !make_output_folder(ctx, dir + "/" + LEPTON_SYMBOL_FOLDER))
         return;

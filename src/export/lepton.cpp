@@ -109,8 +109,8 @@ bool wire_on_left(const std::vector<lepton::Wire>& wires, const design::Instance
 
 // The name the net attached to a connector carries (a connector whose item
 // the netlist already held on another page has no member of its own).
-std::string attached_net_name(const std::vector<lepton::Wire>& wires, const design::Instance& in) {
-    const std::vector<int> g = lepton::lepton_groups(wires, {});
+std::string attached_net_name(const std::vector<lepton::Wire>& wires, const std::vector<int>& g,
+                              const design::Instance& in) {
     int group = -1;
     for (std::size_t i = 0; i < wires.size() && group < 0; ++i) {
         const lepton::Wire& w = wires[i];
@@ -147,6 +147,7 @@ std::string page_schematic(const design::Design& d, int page_index,
     }
     std::set<int> odd_kinds;
     page_graphics(page, s, odd_kinds);
+    std::vector<int> groups;  // of the wires, made when a connector needs them
     for (int k : odd_kinds)
         report.add(page_name, {0, 0},
                    "drawing elements of kind " + std::to_string(k) +
@@ -157,7 +158,10 @@ std::string page_schematic(const design::Design& d, int page_index,
         if (in.is_connector) {
             s << component_object(x, y, 0, CONNECTOR_SYMBOL);
             std::string name = connector_name(d, i);
-            if (name.empty()) name = attached_net_name(wiring.wires, in);
+            if (name.empty()) {
+                if (groups.empty()) groups = lepton_groups(wiring.wires, {});
+                name = attached_net_name(wiring.wires, groups, in);
+            }
             if (!name.empty()) {
                 const bool left = wire_on_left(wiring.wires, in);
                 s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3), name);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/pavo_main.h"
@@ -105,7 +107,10 @@ void expect_same_nets(const Converted& c, const std::string& what) {
 
 TEST(LeptonGenerated, NetlistOfEveryDesignEqualsPavos) {
     if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
-    for (unsigned seed = 1; seed <= 8; ++seed) {
+    // PAVO_LEPTON_SEEDS=N runs seeds 1..N instead of 1..8 (for longer hunts).
+    unsigned last = 8;
+    if (const char* env = std::getenv("PAVO_LEPTON_SEEDS")) last = std::max(1, std::atoi(env));
+    for (unsigned seed = 1; seed <= last; ++seed) {
         const LeptonCase lc = generate_lepton_design(seed);
         Design d;
         for (const auto& [name, text] : lc.pages) d.page(name, text);
@@ -121,6 +126,21 @@ TEST(LeptonGenerated, NetlistOfEveryDesignEqualsPavos) {
             EXPECT_NE(c.report.find(phrase), std::string::npos)
                 << what << "report lacks \"" << phrase << "\":\n"
                 << c.report;
+    }
+}
+
+// Without Lepton at hand: the conversion's own check of Lepton's joining
+// rules finds nothing it could not settle on the generated designs.
+TEST(LeptonGenerated, LeavesNothingUnsettled) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const LeptonCase lc = generate_lepton_design(seed);
+        Design d;
+        for (const auto& [name, text] : lc.pages) d.page(name, text);
+        for (const auto& [name, text] : lc.parts) d.part(name, text);
+        const Converted c = convert(d.dir(), lc.root, lc.answer);
+        ASSERT_EQ(c.status, 0) << c.console;
+        EXPECT_EQ(c.report.find("could not"), std::string::npos) << "seed " << seed << c.report;
+        EXPECT_EQ(c.report.find("no room"), std::string::npos) << "seed " << seed << c.report;
     }
 }
 

@@ -539,14 +539,15 @@ class PageConverter {
     // A pin PAVO put in a net that no Lepton net carries to it gets a stub.
     void carry_names() {
         std::map<int, GroupInfo> groups = group_info();
-        std::vector<int> g = lepton_groups(wires_, pins_);
+        const std::vector<int> g = lepton_groups(wires_, pins_);
+        const std::size_t nw = wires_.size();  // stubs are added below
         std::set<int> carried;
         for (const auto& [id, info] : groups)
             if (!info.wires.empty() && !info.key.empty()) carried.insert(id);
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
             if (p.key.empty()) continue;
-            const int id = g[wires_.size() + k];
+            const int id = g[nw + k];
             const GroupInfo& info = groups[id];
             if (info.key == p.key && carried.count(id)) continue;
             if (info.key != p.key) continue;  // left for the report

@@ -226,6 +226,44 @@ void bundle(Builder& b, Cell c, LeptonCase& lc, std::string&) {
     lc.rules.push_back("line bundle");
 }
 
+// Two labels on one wire, one of them on a pin: each trace takes the first
+// name it meets, so the wire's two pins end up in two nets.
+void two_names(Builder& b, Cell c, LeptonCase& lc, std::string&) {
+    const int y = c.y + 80;
+    Builder::text(c.page, c.x + 100, y - 4, b.label());  // on the wire, before the parts
+    Builder::text(c.page, c.x + 155, y - 3, b.label());  // on the pin of the second part
+    b.res(c.page, c.x + 30, y);
+    b.res(c.page, c.x + 170, y);
+    Builder::line(c.page, c.x + 90, y, c.x + 150, y);
+    lc.rules.push_back("two names on one wire");
+    lc.expected_changes.push_back("nets moved off the end of pin");
+}
+
+// A wire passes over the end of a pin without ending there.
+void over_pin_end(Builder& b, Cell c, LeptonCase& lc, std::string&) {
+    const int y = c.y + 80;
+    b.res(c.page, c.x + 30, y);
+    b.res(c.page, c.x + 170, y);
+    Builder::line(c.page, c.x + 90, y, c.x + 150, y);
+    b.res(c.page, c.x + 120, y + 20, true);  // pin 1 from y to y+20
+    if (b.coin()) Builder::line(c.page, c.x + 120, y + 80, c.x + 120, y + 120);
+    lc.rules.push_back("wire over the end of a pin");
+    lc.expected_changes.push_back("nets moved off the end of pin");
+}
+
+// Parts turned half and three quarters round, and two parts pin to pin.
+void turned(Builder& b, Cell c, LeptonCase& lc, std::string&) {
+    const int y = c.y + 80;
+    c.page += "part " + std::to_string(c.x + 150) + " " + std::to_string(y) + " " +
+              std::to_string(64 * ++b.resistors_) + " \"r:RES\" orient=2\n";
+    c.page += "part " + std::to_string(c.x + 40) + " " + std::to_string(y + 60) + " " +
+              std::to_string(64 * ++b.resistors_) + " \"r:RES\" orient=3\n";
+    Builder::line(c.page, c.x + 90, y, c.x + 40, y);
+    // Pin 1 of the first (outer end x+170) meets pin 1 of another end to end.
+    b.res(c.page, c.x + 190, y);
+    lc.rules.push_back("turned parts, pins end to end");
+}
+
 }  // namespace
 
 LeptonCase generate_lepton_design(unsigned seed) {
@@ -245,6 +283,9 @@ LeptonCase generate_lepton_design(unsigned seed) {
         connectors,
         package,
         bundle,
+        two_names,
+        over_pin_end,
+        turned,
     };
     std::vector<Scenario> order = all;
     for (int extra = b.pick(1, 4); extra > 0; --extra)

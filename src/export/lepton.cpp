@@ -1,5 +1,6 @@
 #include "export/lepton.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -231,6 +232,35 @@ void note_power_clashes(const design::Design& d,
     }
 }
 
+// Pins that PAVO's netlist holds in more than one net (its nets are filed
+// pin pair by pin pair): Lepton holds a pin in one net, the first PAVO gave it.
+void note_pins_in_two_nets(const design::Design& d, Report& report) {
+    std::map<int, std::vector<std::string>> nets_of;
+    auto take = [&](const std::vector<design::Member>& members, const std::string& name) {
+        for (const design::Member& m : members) {
+            if (m.kind != design::MemberKind::pin || m.pin < 0) continue;
+            std::vector<std::string>& names = nets_of[m.pin];
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    };
+    for (const design::Net& net : d.nets) take(net.members, net.name);
+    for (const design::PowerNet& net : d.power_nets) take(net.members, net.name);
+    for (const auto& [p, names] : nets_of) {
+        if (names.size() < 2) continue;
+        const design::Pin& pin = d.pins[p];
+        const design::Instance& in = d.instances[pin.instance];
+        std::string list;
+        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+        const std::string page =
+            in.page >= 0 ? page_stem(d.pages[in.page].file_name) : std::string("?");
+        report.add(page, {pin.placed.xu, pin.placed.yu},
+                   "pin " + in.designator + "-" + pin.item + " [" + in.designator + " " +
+                       lepton_pin_number(pin.number) + "] is in the nets " + list +
+                       " of PAVO's netlist; a Lepton pin is in one net, so it is in " +
+                       lepton::pin_key(d, p) + " only");
+    }
+}
+
 }  // namespace
 
 std::string lepton_pin_number(const std::string& pin_number) {
@@ -272,6 +302,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
                                                            power, report, stem)});
     }
     note_power_clashes(d, power, report);
+    note_pins_in_two_nets(d, report);
     std::ostringstream r;
     r << "Conversion of the design " << d.name << " to Lepton EDA\n";
     r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("

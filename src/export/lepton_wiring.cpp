@@ -286,6 +286,7 @@ class PageConverter {
     }
 
     void add_bridge(Spot from, Spot to, const std::string& why) {
+        if (!bridged_.insert({std::min(from, to), std::max(from, to)}).second) return;
         wires_.push_back({from, to, 0, {}});
         change(from, "short net added to " + at_text(to) + ": " + why);
     }
@@ -395,6 +396,11 @@ class PageConverter {
     // A wire that PAVO joins to a pin anywhere along it is joined in Lepton at
     // the pin's active end by a net along the pin.
     void route_pins() {
+        // What Lepton joins already, and what the routes join on top.
+        const std::size_t n0 = wires_.size();
+        const std::vector<int> g0 = lepton_groups(wires_, pins_);
+        Groups joined(g0.size());
+        for (std::size_t i = 0; i < g0.size(); ++i) joined.unite(int(i), g0[i]);
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
             if (p.key.empty()) continue;
@@ -404,15 +410,16 @@ class PageConverter {
             const int miny = std::min(s.yu, s.yv) - END_TOL, maxy = std::max(s.yu, s.yv) + END_TOL;
             const bool pin_h = p.active.y == p.inner.y, pin_v = p.active.x == p.inner.x;
             if (!pin_h && !pin_v) continue;
-            const std::size_t n = wires_.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                if (wire_meets_pin(wires_[i], p) || !vote_allows(wires_[i], p.key)) continue;
+            for (std::size_t i = 0; i < n0; ++i) {
+                if (joined.find(int(i)) == joined.find(int(n0 + k))) continue;
+                if (!vote_allows(wires_[i], p.key)) continue;
                 for (int e = 0; e < 2; ++e) {
                     const Spot q = end_of(wires_[i], e);
                     if (q.x < minx || q.x > maxx || q.y < miny || q.y > maxy) continue;
                     const Spot axis = pin_h ? Spot{q.x, p.active.y} : Spot{p.active.x, q.y};
                     if (!(axis == q)) wires_.push_back({q, axis, 0, {}});
                     if (!(axis == p.active)) wires_.push_back({axis, p.active, 0, {}});
+                    joined.unite(int(i), int(n0 + k));
                     change(q, "net from this wire end to the end of pin " + pin_name(p) +
                                   ": PAVO joins a wire ending anywhere on a pin, Lepton only at "
                                   "the pin's end");
@@ -651,7 +658,8 @@ class PageConverter {
     const std::vector<PagePin>& pins_;
     std::map<int, std::vector<std::string>> votes_;
     std::vector<Spot> dots_;
-    std::map<int, Spot> pin_line_;  // page slot of a line along a pin -> the pin's end
+    std::map<int, Spot> pin_line_;
+    std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
     std::vector<Wire> wires_;
     PageWiring out_;
 };

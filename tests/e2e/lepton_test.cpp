@@ -117,13 +117,17 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
     std::string lepton_net;
     ASSERT_EQ(pavo::testing::lepton_netlist(out.string(), lepton_net), "");
     const std::string report = read_text(out / "conversion.txt");
-    EXPECT_EQ(pavo::testing::compare_nets(pavo::testing::pavo_pin_sets(pavo_net),
-                                          pavo::testing::lepton_pin_sets(lepton_net)),
-              "")
-        << "PAVO:\n"
-        << pavo_net << "\nLepton:\n"
-        << lepton_net << "\nreport:\n"
-        << report;
+    pavo::testing::PinSets pavo = pavo::testing::pavo_pin_sets(pavo_net);
+    pavo::testing::LeptonNets lepton = pavo::testing::lepton_pin_sets(lepton_net);
+    // A pin PAVO files in two nets is in one net in Lepton; the report says so.
+    for (const std::string& pin : pavo::testing::pins_in_two_nets(pavo)) {
+        EXPECT_NE(report.find("[" + pin + "] is in the nets"), std::string::npos) << report;
+        pavo::testing::drop_pin(pavo, lepton, pin);
+    }
+    EXPECT_EQ(pavo::testing::compare_nets(pavo, lepton), "") << "PAVO:\n"
+                                                             << pavo_net << "\nLepton:\n"
+                                                             << lepton_net << "\nreport:\n"
+                                                             << report;
     EXPECT_EQ(pavo::testing::lepton_export_all(out.string()), "");
 }
 

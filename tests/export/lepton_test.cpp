@@ -100,7 +100,16 @@ void expect_same_nets(const Converted& c, const std::string& what) {
     std::string netlist;
     const std::string error = lepton_netlist(c.folder, netlist);
     ASSERT_EQ(error, "") << what;
-    const std::string diff = compare_nets(pavo_pin_sets(c.netlist), lepton_pin_sets(netlist));
+    PinSets pavo = pavo_pin_sets(c.netlist);
+    LeptonNets lep = lepton_pin_sets(netlist);
+    // A pin PAVO files in two nets is in one net in Lepton; the report says so.
+    for (const std::string& pin : pins_in_two_nets(pavo)) {
+        EXPECT_NE(c.report.find("[" + pin + "] is in the nets"), std::string::npos)
+            << what << ": the report does not list " << pin << "\n"
+            << c.report;
+        drop_pin(pavo, lep, pin);
+    }
+    const std::string diff = compare_nets(pavo, lep);
     EXPECT_EQ(diff, "") << what << "\nPAVO netlist:\n" << c.netlist << "\nreport:\n" << c.report;
     EXPECT_EQ(lepton_export_all(c.folder), "") << what;
 }
@@ -127,6 +136,27 @@ TEST(LeptonGenerated, NetlistOfEveryDesignEqualsPavos) {
                 << what << "report lacks \"" << phrase << "\":\n"
                 << c.report;
     }
+}
+
+TEST(LeptonGenerated, TanglesNetlistAsPavoTracedThem) {
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    unsigned last = 12;
+    if (const char* env = std::getenv("PAVO_LEPTON_SEEDS")) last = std::max(1, std::atoi(env));
+    int compared = 0;
+    for (unsigned seed = 1; seed <= last; ++seed) {
+        const LeptonCase lc = generate_lepton_tangle(seed);
+        Design d;
+        for (const auto& [name, text] : lc.pages) d.page(name, text);
+        for (const auto& [name, text] : lc.parts) d.part(name, text);
+        const Converted c = convert(d.dir(), lc.root, "");
+        if (c.netlist.empty()) {  // the run ended on a net error: nothing converted
+            EXPECT_FALSE(fs::exists(c.folder)) << "seed " << seed;
+            continue;
+        }
+        ++compared;
+        expect_same_nets(c, "tangle seed " + std::to_string(seed) + "\n" + lc.pages.at("TANGLE"));
+    }
+    EXPECT_GT(compared, 0);
 }
 
 // Without Lepton at hand: the conversion's own check of Lepton's joining

@@ -303,4 +303,47 @@ LeptonCase generate_lepton_design(unsigned seed) {
     return lc;
 }
 
+LeptonCase generate_lepton_tangle(unsigned seed) {
+    Builder b(seed);
+    LeptonCase lc;
+    lc.root = "TANGLE";
+    lc.parts = {{"RES", RES_PART}, {"GATE2", GATE_PART}, {"GND", GND_PART}};
+    std::string page = "version 3\n";
+    auto grid = [&](int n) { return 40 + 20 * b.pick(0, n); };
+    auto jitter = [&]() { return b.pick(0, 3) == 0 ? b.pick(-3, 3) : 0; };
+    std::vector<std::pair<int, int>> points;
+    for (int i = b.pick(3, 6); i > 0; --i) {
+        const int x = grid(12), y = grid(12);
+        page += "part " + std::to_string(x) + " " + std::to_string(y) + " " +
+                std::to_string(64 * ++b.resistors_) +
+                " \"r:RES\" orient=" + std::to_string(b.pick(0, 3)) + "\n";
+        points.push_back({x, y});
+    }
+    if (b.coin())
+        page += "part " + std::to_string(grid(12)) + " " + std::to_string(grid(12)) +
+                " 64 \"u:GATE2\"\n";
+    for (int i = b.pick(6, 14); i > 0; --i) {
+        int x = grid(14), y = grid(14);
+        if (b.coin() && !points.empty()) {  // start at a part or a line end
+            const auto& p = points[static_cast<std::size_t>(b.pick(0, int(points.size()) - 1))];
+            x = p.first;
+            y = p.second;
+        }
+        const int len = 20 * b.pick(1, 5) * (b.coin() ? 1 : -1);
+        const bool across = b.coin();
+        const int x2 = across ? x + len : x + jitter(), y2 = across ? y + jitter() : y + len;
+        Builder::line(page, x + jitter(), y + jitter(), x2, y2);
+        points.push_back({x2, y2});
+        if (b.pick(0, 3) == 0) Builder::dot(page, x2 + jitter(), y2 + jitter());
+        if (b.pick(0, 5) == 0)
+            Builder::text(page, (x + x2) / 2, (y + y2) / 2 - 4, "T" + std::to_string(b.pick(1, 3)));
+    }
+    if (b.coin())
+        page +=
+            "part " + std::to_string(grid(12)) + " " + std::to_string(grid(12)) + " -1 \"GND\"\n";
+    lc.pages["TANGLE"] = page;
+    lc.rules.push_back("tangle " + std::to_string(seed));
+    return lc;
+}
+
 }  // namespace pavo::testing

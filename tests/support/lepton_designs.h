@@ -34,6 +34,11 @@ struct LeptonCase {
 // symbol, a package of two units, and a line bundle.
 LeptonCase generate_lepton_design(unsigned seed);
 
+// A tangle: one page of parts, lines, dots and labels thrown onto a small
+// grid with ends a little off it, so that every joining rule meets every
+// other. The netlister may well end such a run with a net error.
+LeptonCase generate_lepton_tangle(unsigned seed);
+
 // Nets as sets of "designator pin" pairs per net name.
 using PinSets = std::map<std::string, std::set<std::string>>;
 
@@ -203,6 +208,28 @@ inline std::string lepton_export_all(const std::string& dir) {
             problems += n + ": export failed (" + std::to_string(status) + ")\n" + output;
     }
     return problems;
+}
+
+// Pins that a PAVO netlist holds in more than one net.
+inline std::vector<std::string> pins_in_two_nets(const PinSets& pavo) {
+    std::map<std::string, int> count;
+    for (const auto& [name, pins] : pavo)
+        for (const std::string& p : pins) ++count[p];
+    std::vector<std::string> many;
+    for (const auto& [p, n] : count)
+        if (n > 1) many.push_back(p);
+    return many;
+}
+
+// Leaves a pin out of both netlists (and the nets it alone made).
+inline void drop_pin(PinSets& pavo, LeptonNets& lepton, const std::string& pin) {
+    for (PinSets* sets : {&pavo, &lepton.named})
+        for (auto it = sets->begin(); it != sets->end();) {
+            it->second.erase(pin);
+            it = it->second.empty() ? sets->erase(it) : std::next(it);
+        }
+    lepton.unnamed.erase(std::remove(lepton.unnamed.begin(), lepton.unnamed.end(), pin),
+                         lepton.unnamed.end());
 }
 
 // Compares the two; "" when equal, else the differences, one a line.

@@ -144,7 +144,7 @@ std::string page_schematic(const design::Design& d, int page_index,
         const Element& e = page.elements[i];
         if (e.kind != KIND_TEXT || e.ref == DEF_NET_MARK || e.name.empty()) continue;
         if (wiring.label_slots.count(static_cast<int>(i))) continue;
-        s << text_object(page_x(e.xu), page_y(e.yu), e.name);
+        s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
     }
     std::set<int> odd_kinds;
     page_graphics(page, s, odd_kinds);
@@ -165,13 +165,15 @@ std::string page_schematic(const design::Design& d, int page_index,
             }
             if (!name.empty()) {
                 const bool left = wire_on_left(wiring.wires, in);
-                s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3), name);
+                s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
+                                 plain_text(name));
             }
             continue;
         }
         if (in.is_ground) {
             s << component_object(x, y, 0, GROUND_SYMBOL);
-            if (in.name != "GND") s << text_object(page_x(in.x + 12), page_y(in.y + 12), in.name);
+            if (in.name != "GND")
+                s << text_object(page_x(in.x + 12), page_y(in.y + 12), plain_text(in.name));
             continue;
         }
         const int k = symbols.of_instance[i];
@@ -181,7 +183,7 @@ std::string page_schematic(const design::Design& d, int page_index,
             s << line_object(x + 10 * u, y - 10 * u, x + 10 * u, y + 10 * u);
             s << line_object(x + 10 * u, y + 10 * u, x - 10 * u, y + 10 * u);
             s << line_object(x - 10 * u, y + 10 * u, x - 10 * u, y - 10 * u);
-            s << text_object(x - 8 * u, y - 4 * u, in.name.empty() ? in.type : in.name);
+            s << text_object(x - 8 * u, y - 4 * u, plain_text(in.name.empty() ? in.type : in.name));
             report.add(page_name, {in.x, in.y},
                        "part " + (in.name.empty() ? in.type : in.name) +
                            " drawn as a box: PAVO did not load its drawing, so it has no pins");

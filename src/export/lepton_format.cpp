@@ -20,6 +20,15 @@ std::string one_line(const std::string& text) {
     return s;
 }
 
+std::string plain_text(const std::string& text) {
+    std::string s = one_line(text);
+    const std::size_t eq = s.find('=');
+    if (eq != std::string::npos && eq > 0 && eq + 1 < s.size() && s[eq - 1] != ' ' &&
+        s[eq + 1] != ' ')
+        s.insert(eq + 1, " ");
+    return s;
+}
+
 std::string line_object(int x1, int y1, int x2, int y2, int color) {
     return "L " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
            std::to_string(y2) + " " + std::to_string(color) + " 0 0 0 -1 -1\n";

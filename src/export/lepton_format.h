@@ -38,6 +38,10 @@ int orientation_angle(int orientation);
 // blanks, and an empty value becomes "?".
 std::string one_line(const std::string& text);
 
+// A drawn text that Lepton must not read as an attribute ("R=1k"): a blank
+// after its first '=' when that has no blank on either side.
+std::string plain_text(const std::string& text);
+
 std::string line_object(int x1, int y1, int x2, int y2, int color = COLOR_GRAPHIC);
 std::string circle_object(int x, int y, int radius);
 // An ellipse as a closed path of four Bezier curves.

@@ -137,8 +137,8 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, const design::
                     }
                     break;
                 }
-                s += text_object(symbol_x(e.xu), symbol_y(e.yu), e.name, true, COLOR_TEXT,
-                                 TEXT_SIZE);
+                s += text_object(symbol_x(e.xu), symbol_y(e.yu), plain_text(e.name), true,
+                                 COLOR_TEXT, TEXT_SIZE);
                 break;
             case KIND_PIN:
             case KIND_DELETED:

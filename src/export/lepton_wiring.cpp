@@ -644,7 +644,11 @@ class PageConverter {
                     free_seen |= p.key.empty();
                     continue;
                 }
-                change(p.active, "pin " + pin_name(p) + " could not be kept apart from net " +
+                const design::Instance& in = d_.instances[p.instance];
+                const std::string pair =
+                    in.designator + " " + pin_number_value(d_.pins[p.pin].number);
+                change(p.active, "pin " + pin_name(p) + " [" + pair +
+                                     "] could not be kept apart from net " +
                                      (info.key.empty() ? std::string("(unnamed)") : info.key) +
                                      " in Lepton; PAVO puts it in " +
                                      (p.key.empty() ? std::string("no net") : p.key));

@@ -96,7 +96,9 @@ bool lepton_absent() {
 }
 
 // lepton-netlist on the conversion gives PAVO's nets; every page exports.
-void expect_same_nets(const Converted& c, const std::string& what) {
+// With `unsettled`, pins the report lists as not kept in their nets are left
+// out of the comparison (tangles can stack parts pin on pin).
+void expect_same_nets(const Converted& c, const std::string& what, bool unsettled = false) {
     std::string netlist;
     const std::string error = lepton_netlist(c.folder, netlist);
     ASSERT_EQ(error, "") << what;
@@ -109,6 +111,8 @@ void expect_same_nets(const Converted& c, const std::string& what) {
             << c.report;
         drop_pin(pavo, lep, pin);
     }
+    if (unsettled)
+        for (const std::string& pin : unsettled_pins(c.report)) drop_pin(pavo, lep, pin);
     const std::string diff = compare_nets(pavo, lep);
     EXPECT_EQ(diff, "") << what << "\nPAVO netlist:\n" << c.netlist << "\nreport:\n" << c.report;
     EXPECT_EQ(lepton_export_all(c.folder), "") << what;
@@ -154,7 +158,8 @@ TEST(LeptonGenerated, TanglesNetlistAsPavoTracedThem) {
             continue;
         }
         ++compared;
-        expect_same_nets(c, "tangle seed " + std::to_string(seed) + "\n" + lc.pages.at("TANGLE"));
+        expect_same_nets(c, "tangle seed " + std::to_string(seed) + "\n" + lc.pages.at("TANGLE"),
+                         true);
     }
     EXPECT_GT(compared, 0);
 }
@@ -241,6 +246,26 @@ text 20 60 "}"
 text 20 80 "{"
 )",
                                          RES},
+                             // A drawing text that reads like a Lepton attribute must stay a text:
+                             // as an attribute it would put pin 1 in a net of its own.
+                             DamagedCase{"attribute_like_drawing_text", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+text 20 20 "net=Z:2"
+)",
+                                         R"(
+version 3
+line -266 -111 -246 -111
+text -256 -113 "1"
+line -246 -116 -206 -116
+line -206 -111 -186 -111
+text -196 -113 "2"
+text -236 -121 "net=Q:1"
+text -236 -131 "r?"
+text -236 -141 "p?"
+)"},
                              // A wire crossing the end of a pin without ending there.
                              DamagedCase{"wire_across_pin_end", R"(
 version 3

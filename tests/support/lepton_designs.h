@@ -43,8 +43,8 @@ LeptonCase generate_lepton_tangle(unsigned seed);
 using PinSets = std::map<std::string, std::set<std::string>>;
 
 struct LeptonNets {
-    PinSets named;                     // nets with a name of the design
-    std::vector<std::string> unnamed;  // pins of nets Lepton named itself, one net each
+    PinSets named;                               // nets with a name of the design
+    std::vector<std::set<std::string>> unnamed;  // the pins of nets Lepton named itself
 };
 
 // The helpers below are inline: the end-to-end tests, which link none of the
@@ -113,9 +113,7 @@ inline LeptonNets lepton_pin_sets(const std::string& netlist) {
             if (!item.empty()) pins.insert(item);
         }
         if (name.rfind("unnamed_net", 0) == 0) {
-            std::string all;
-            for (const std::string& p : pins) all += (all.empty() ? "" : ", ") + p;
-            nets.unnamed.push_back(all);
+            nets.unnamed.push_back(pins);
         } else {
             nets.named[name].insert(pins.begin(), pins.end());
         }
@@ -228,8 +226,19 @@ inline void drop_pin(PinSets& pavo, LeptonNets& lepton, const std::string& pin) 
             it->second.erase(pin);
             it = it->second.empty() ? sets->erase(it) : std::next(it);
         }
-    lepton.unnamed.erase(std::remove(lepton.unnamed.begin(), lepton.unnamed.end(), pin),
-                         lepton.unnamed.end());
+    for (std::set<std::string>& pins : lepton.unnamed) pins.erase(pin);
+}
+
+// The pins the conversion report says it could not keep in their nets.
+inline std::vector<std::string> unsettled_pins(const std::string& report) {
+    std::vector<std::string> pins;
+    const std::string mark = "] could not be kept apart";
+    for (std::size_t at = report.find(mark); at != std::string::npos;
+         at = report.find(mark, at + 1)) {
+        const std::size_t open = report.rfind('[', at);
+        if (open != std::string::npos) pins.push_back(report.substr(open + 1, at - open - 1));
+    }
+    return pins;
 }
 
 // Compares the two; "" when equal, else the differences, one a line.
@@ -251,9 +260,9 @@ inline std::string compare_nets(const PinSets& pavo, const LeptonNets& lepton) {
         if (!pavo.count(name)) diff += "net " + name + " only in Lepton: " + list(pins) + "\n";
     std::set<std::string> in_pavo;
     for (const auto& [name, pins] : pavo) in_pavo.insert(pins.begin(), pins.end());
-    for (const std::string& u : lepton.unnamed)
-        if (u.find(',') != std::string::npos || in_pavo.count(u))
-            diff += "Lepton joined pins that PAVO keeps in no net: " + u + "\n";
+    for (const std::set<std::string>& u : lepton.unnamed)
+        if (u.size() > 1 || (u.size() == 1 && in_pavo.count(*u.begin())))
+            diff += "Lepton joined pins that PAVO keeps in no net: " + list(u) + "\n";
     return diff;
 }
 

@@ -41,6 +41,10 @@ struct Report {
     }
 };
 
+std::string lepton_pin_number(const std::string& pin_number) {
+    return lepton::pin_number_value(pin_number);
+}
+
 // The net= attributes of the parts' power pins, per instance.
 std::map<int, std::vector<std::string>> power_attributes(const design::Design& d) {
     std::map<int, std::vector<std::string>> out;
@@ -219,7 +223,7 @@ void note_power_clashes(const design::Design& d,
         const design::Instance& in = d.instances[pin.instance];
         auto it = by_designator.find(in.designator);
         if (it == by_designator.end()) continue;
-        const std::string number = lepton_pin_number(pin.number);
+        const std::string number = lepton::pin_number_of(pin);
         const std::string key = lepton::pin_key(d, static_cast<int>(p));
         for (const std::string& v : it->second) {
             const std::size_t colon = v.rfind(':');
@@ -257,17 +261,13 @@ void note_pins_in_two_nets(const design::Design& d, Report& report) {
             in.page >= 0 ? page_stem(d.pages[in.page].file_name) : std::string("?");
         report.add(page, {pin.placed.xu, pin.placed.yu},
                    "pin " + in.designator + "-" + pin.item + " [" + in.designator + " " +
-                       lepton_pin_number(pin.number) + "] is in the nets " + list +
+                       lepton::pin_number_of(pin) + "] is in the nets " + list +
                        " of PAVO's netlist; a Lepton pin is in one net, so it is in " +
                        lepton::pin_key(d, p) + " only");
     }
 }
 
 }  // namespace
-
-std::string lepton_pin_number(const std::string& pin_number) {
-    return lepton::pin_number_value(pin_number);
-}
 
 LeptonConversion convert_to_lepton(const design::Design& d) {
     using namespace lepton;

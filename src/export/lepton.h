@@ -25,7 +25,4 @@ constexpr const char* LEPTON_SYMBOL_FOLDER = "sym";
 
 LeptonConversion convert_to_lepton(const design::Design& d);
 
-// The pin number as the converted files give it (for comparing netlists).
-std::string lepton_pin_number(const std::string& pin_number);
-
 }  // namespace pavo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "export/lepton_format.h"
 #include "model/geometry.h"
@@ -80,8 +81,7 @@ bool is_pin_text_of(const Element& text, const Element& pin) {
            near_segment(text.xu, text.yu, pin.xu, pin.yu, pin.xv, pin.yv, 1);
 }
 
-std::string symbol_text(Symbol& sym, const design::Instance& ref, const design::Design& d,
-                        std::vector<std::string>& notes) {
+std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<std::string>& notes) {
     std::string s = std::string(FILE_VERSION) + "\n";
     const std::vector<Element>& drawing = ref.drawing;
     std::set<std::size_t> used_texts;
@@ -184,7 +184,6 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, const design::
                                   std::to_string(unit) + ":" + list, false);
         }
     }
-    (void)d;
     return s;
 }
 
@@ -220,10 +219,18 @@ std::string pin_number_value(const std::string& number) {
     return s.empty() ? "_" : s;
 }
 
+std::string pin_number_of(const design::Pin& pin) {
+    std::string n = pin.item.empty() ? pin.number : pin.item;
+    if (n.size() > 1 && is_lower(n.back())) n.pop_back();
+    return pin_number_value(n);
+}
+
 SymbolSet build_symbols(const design::Design& d) {
     SymbolSet set;
     set.of_instance.assign(d.instances.size(), -1);
-    std::map<std::pair<std::string, int>, int> by_type;
+    // Instances whose items use the number after a pin text's comma name
+    // their pins differently, so they get a symbol of their own.
+    std::map<std::tuple<std::string, int, bool>, int> by_type;
     std::set<std::string> files;
     // Reference instance per symbol: the first with unit 1, else the first.
     std::vector<int> reference;
@@ -231,7 +238,7 @@ SymbolSet build_symbols(const design::Design& d) {
         const design::Instance& in = d.instances[i];
         if (in.is_connector || in.is_ground || in.drawing.empty()) continue;
         if (in.designator.empty()) continue;
-        auto key = std::make_pair(in.type, in.section);
+        auto key = std::make_tuple(in.type, in.section, in.pin_number_bit);
         auto it = by_type.find(key);
         int index;
         if (it == by_type.end()) {
@@ -240,6 +247,7 @@ SymbolSet build_symbols(const design::Design& d) {
             sym.section = in.section;
             std::string stem = file_stem(in.type);
             if (in.section > 0) stem += "_s" + std::to_string(in.section);
+            if (in.pin_number_bit) stem += "_n";
             std::string file = stem + ".sym";
             for (int n = 2; files.count(file); ++n) file = stem + "_" + std::to_string(n) + ".sym";
             files.insert(file);
@@ -262,7 +270,7 @@ SymbolSet build_symbols(const design::Design& d) {
         sym.units = std::max({sym.units, in.units, in.unit});
         if (!sym.slot_numbers.count(in.unit)) {
             std::vector<std::string> nums;
-            for (int p : in.pins) nums.push_back(pin_number_value(d.pins[p].number));
+            for (int p : in.pins) nums.push_back(pin_number_of(d.pins[p]));
             sym.slot_numbers[in.unit] = nums;
         }
         if (in.unit == 1 && d.instances[reference[index]].unit != 1)
@@ -271,7 +279,7 @@ SymbolSet build_symbols(const design::Design& d) {
     for (std::size_t k = 0; k < set.symbols.size(); ++k) {
         Symbol& sym = set.symbols[k];
         if (sym.slot_numbers.empty()) sym.slot_numbers[1] = {};
-        sym.text = symbol_text(sym, d.instances[reference[k]], d, set.notes);
+        sym.text = symbol_text(sym, d.instances[reference[k]], set.notes);
     }
     return set;
 }

@@ -58,6 +58,9 @@ int symbol_y(int y);
 // A pin number as it stands in the Lepton files: blanks, commas and control
 // characters become '_' (so slot lists and netlists keep it one word).
 std::string pin_number_value(const std::string& number);
+// The pinnumber of a pin: its item in the netlist without the pin designator
+// letter ("1a" -> "1", "Ax" -> "A", "12x" -> "12", "K" -> "K"), as a value.
+std::string pin_number_of(const design::Pin& pin);
 
 SymbolSet build_symbols(const design::Design& d);
 std::string ground_symbol_text();

@@ -645,8 +645,7 @@ class PageConverter {
                     continue;
                 }
                 const design::Instance& in = d_.instances[p.instance];
-                const std::string pair =
-                    in.designator + " " + pin_number_value(d_.pins[p.pin].number);
+                const std::string pair = in.designator + " " + pin_number_of(d_.pins[p.pin]);
                 change(p.active, "pin " + pin_name(p) + " [" + pair +
                                      "] could not be kept apart from net " +
                                      (info.key.empty() ? std::string("(unnamed)") : info.key) +

@@ -266,6 +266,24 @@ text -236 -121 "net=Q:1"
 text -236 -131 "r?"
 text -236 -141 "p?"
 )"},
+                             // Pin texts with a name and a number: r1 is listed by the names, r2
+                             // (the pin-number bit set) by the numbers.
+                             DamagedCase{"named_pins_and_the_pin_number_bit", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 160 "r:RES"
+line 100 100 180 100
+)",
+                                         R"(
+version 3
+line -266 -111 -246 -111
+text -280 -113 "IN,1a"
+line -246 -116 -206 -116
+line -206 -111 -186 -111
+text -228 -113 "OUT,2b"
+text -236 -131 "r?"
+text -236 -141 "p?"
+)"},
                              // A wire crossing the end of a pin without ending there.
                              DamagedCase{"wire_across_pin_end", R"(
 version 3

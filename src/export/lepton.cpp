@@ -181,6 +181,10 @@ std::string page_schematic(const design::Design& d, int page_index,
             continue;
         }
         const int k = symbols.of_instance[i];
+        if (k < 0 && power.count(i))
+            report.add(page_name, {in.x, in.y},
+                       "the power pins of " + in.designator +
+                           " are left out: the part has no symbol to carry them");
         if (k < 0) {
             const int u = MILS_PER_UNIT;
             s << line_object(x - 10 * u, y - 10 * u, x + 10 * u, y - 10 * u);

@@ -1,10 +1,24 @@
 #include "cli/outputs.h"
+#include "export/lepton.h"
 
 namespace pavo {
 
 void write_lepton(OutputContext& ctx) {
-    if (ctx.options.lepton.empty()) return;
-    tell(ctx, "--lepton is not available yet");
+    const std::string& dir = ctx.options.lepton;
+    if (dir.empty()) return;
+    if (ctx.design.fatal.ended) {
+        tell(ctx, "--lepton: nothing written, the run ended early: " + ctx.design.fatal.message);
+        return;
+    }
+    if (ctx.design.pages.empty()) {
+        tell(ctx, "--lepton: nothing written, the run read no page");
+        return;
+    }
+    const LeptonConversion conversion = convert_to_lepton(ctx.design);
+    if (!make_output_folder(ctx, dir) || !make_output_folder(ctx, dir + "/" + LEPTON_SYMBOL_FOLDER))
+        return;
+    for (const LeptonFile& f : conversion.files)
+        if (!write_output(ctx, dir + "/" + f.path, f.text)) return;
 }
 
 }  // namespace pavo

@@ -1,0 +1,324 @@
+#include "export/lepton.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "export/lepton_format.h"
+#include "export/lepton_symbols.h"
+#include "export/lepton_wiring.h"
+#include "model/geometry.h"
+
+namespace pavo {
+
+namespace {
+
+using lepton::Spot;
+
+std::string at_text(Spot p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+// The page file's own name, fit for a file name.
+std::string page_stem(const std::string& file_name) {
+    std::size_t cut = file_name.find_last_of("/\\");
+    std::string base = cut == std::string::npos ? file_name : file_name.substr(cut + 1);
+    std::string s;
+    for (char c : base) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '+' || c == '.';
+        s += ok ? c : '_';
+    }
+    if (s.empty() || s[0] == '.') s = "page" + s;
+    return s;
+}
+
+struct Report {
+    std::vector<std::string> lines;
+    void add(const std::string& page, Spot at, const std::string& what) {
+        lines.push_back(page + " " + at_text(at) + ": " + what);
+    }
+};
+
+std::string lepton_pin_number(const std::string& pin_number) {
+    return lepton::pin_number_value(pin_number);
+}
+
+// The net= attributes of the parts' power pins, per instance.
+std::map<int, std::vector<std::string>> power_attributes(const design::Design& d) {
+    std::map<int, std::vector<std::string>> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const design::PowerNet& net : d.power_nets)
+        for (const design::Member& m : net.members) {
+            if (m.kind != design::MemberKind::power_pin || m.instance < 0) continue;
+            const design::Instance& in = d.instances[m.instance];
+            std::string value = lepton::one_line(net.name) + ":" + lepton_pin_number(m.pin_number);
+            if (!seen.insert({in.designator, value}).second) continue;
+            out[m.instance].push_back(value);
+        }
+    return out;
+}
+
+// Drawing elements of a page that are neither wiring nor parts.
+void page_graphics(const design::Page& page, std::ostream& s, std::set<int>& odd_kinds) {
+    using namespace lepton;
+    for (std::size_t i = 1; i < page.elements.size(); ++i) {
+        const Element& e = page.elements[i];
+        switch (e.kind) {
+            case KIND_SHAPE_2:
+            case KIND_SHAPE_5:
+            case KIND_SHAPE_9:
+                if (e.xu != e.xv || e.yu != e.yv)
+                    s << line_object(page_x(e.xu), page_y(e.yu), page_x(e.xv), page_y(e.yv));
+                break;
+            case KIND_ELLIPSE: {
+                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
+                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
+                if (rx == 0 && ry == 0) break;
+                if (rx == ry)
+                    s << circle_object(page_x(e.xu), page_y(e.yu), rx);
+                else
+                    s << ellipse_object(page_x(e.xu), page_y(e.yu), rx, ry);
+                break;
+            }
+            case KIND_DELETED:
+            case KIND_LINE:
+            case KIND_TEXT:
+            case KIND_DOT:
+                break;
+            default:
+                if (!e.is_part()) odd_kinds.insert(e.kind);
+                break;
+        }
+    }
+}
+
+std::string connector_name(const design::Design& d, int instance) {
+    for (const design::Net& net : d.nets)
+        for (const design::Member& m : net.members)
+            if (m.kind == design::MemberKind::connector && m.instance == instance) return m.text;
+    return "";
+}
+
+// Which side of an off-page connector its wire meets: the text goes opposite.
+bool wire_on_left(const std::vector<lepton::Wire>& wires, const design::Instance& in) {
+    for (const lepton::Wire& w : wires)
+        if (near_segment(w16(in.x - 2), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
+            return true;
+    for (const lepton::Wire& w : wires)
+        if (near_segment(w16(in.x + 20), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
+            return false;
+    return true;
+}
+
+// The name the net attached to a connector carries (a connector whose item
+// the netlist already held on another page has no member of its own).
+std::string attached_net_name(const std::vector<lepton::Wire>& wires, const std::vector<int>& g,
+                              const design::Instance& in) {
+    int group = -1;
+    for (std::size_t i = 0; i < wires.size() && group < 0; ++i) {
+        const lepton::Wire& w = wires[i];
+        for (int probe : {in.x - 2, in.x + 20})
+            if (near_segment(w16(probe), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
+                group = g[i];
+    }
+    if (group < 0) return "";
+    const std::string mark = "netname=";
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        if (g[i] != group) continue;
+        const std::size_t at = wires[i].attributes.find(mark);
+        if (at == std::string::npos) continue;
+        const std::size_t end = wires[i].attributes.find('\n', at);
+        return wires[i].attributes.substr(at + mark.size(), end - at - mark.size());
+    }
+    return "";
+}
+
+std::string page_schematic(const design::Design& d, int page_index,
+                           const lepton::SymbolSet& symbols, const lepton::PageWiring& wiring,
+                           const std::map<int, std::vector<std::string>>& power, Report& report,
+                           const std::string& page_name) {
+    using namespace lepton;
+    const design::Page& page = d.pages[page_index];
+    std::ostringstream s;
+    s << FILE_VERSION << "\n";
+    // Texts that are not labels.
+    for (std::size_t i = 1; i < page.elements.size(); ++i) {
+        const Element& e = page.elements[i];
+        if (e.kind != KIND_TEXT || e.ref == DEF_NET_MARK || e.name.empty()) continue;
+        if (wiring.label_slots.count(static_cast<int>(i))) continue;
+        s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
+    }
+    std::set<int> odd_kinds;
+    page_graphics(page, s, odd_kinds);
+    std::vector<int> groups;  // of the wires, made when a connector needs them
+    for (int k : odd_kinds)
+        report.add(page_name, {0, 0},
+                   "drawing elements of kind " + std::to_string(k) +
+                       " have no counterpart in the format and are left out");
+    for (int i : page.instances) {
+        const design::Instance& in = d.instances[i];
+        const int x = page_x(in.x), y = page_y(in.y);
+        if (in.is_connector) {
+            s << component_object(x, y, 0, CONNECTOR_SYMBOL);
+            std::string name = connector_name(d, i);
+            if (name.empty()) {
+                if (groups.empty()) groups = lepton_groups(wiring.wires, {});
+                name = attached_net_name(wiring.wires, groups, in);
+            }
+            if (!name.empty()) {
+                const bool left = wire_on_left(wiring.wires, in);
+                s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
+                                 plain_text(name));
+            }
+            continue;
+        }
+        if (in.is_ground) {
+            s << component_object(x, y, 0, GROUND_SYMBOL);
+            if (in.name != "GND")
+                s << text_object(page_x(in.x + 12), page_y(in.y + 12), plain_text(in.name));
+            continue;
+        }
+        const int k = symbols.of_instance[i];
+        if (k < 0 && power.count(i))
+            report.add(page_name, {in.x, in.y},
+                       "the power pins of " + in.designator +
+                           " are left out: the part has no symbol to carry them");
+        if (k < 0) {
+            const int u = MILS_PER_UNIT;
+            s << line_object(x - 10 * u, y - 10 * u, x + 10 * u, y - 10 * u);
+            s << line_object(x + 10 * u, y - 10 * u, x + 10 * u, y + 10 * u);
+            s << line_object(x + 10 * u, y + 10 * u, x - 10 * u, y + 10 * u);
+            s << line_object(x - 10 * u, y + 10 * u, x - 10 * u, y - 10 * u);
+            s << text_object(x - 8 * u, y - 4 * u, plain_text(in.name.empty() ? in.type : in.name));
+            report.add(page_name, {in.x, in.y},
+                       "part " + (in.name.empty() ? in.type : in.name) +
+                           " drawn as a box: PAVO did not load its drawing, so it has no pins");
+            continue;
+        }
+        const Symbol& sym = symbols.symbols[k];
+        s << component_object(x, y, orientation_angle(in.orientation), sym.file);
+        s << "{\n";
+        const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
+        s << attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
+        if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
+        auto it = power.find(i);
+        if (it != power.end())
+            for (const std::string& v : it->second) s << attribute_object(x, y, "net", v, false);
+        s << "}\n";
+    }
+    for (const Wire& w : wiring.wires) {
+        s << net_object(page_x(w.a.x), page_y(w.a.y), page_x(w.b.x), page_y(w.b.y));
+        if (!w.attributes.empty()) s << "{\n" << w.attributes << "}\n";
+    }
+    for (const Change& c : wiring.changes) report.add(page_name, c.at, c.what);
+    return s.str();
+}
+
+// Power pins that are also drawn pins in another net: one pin, two nets.
+void note_power_clashes(const design::Design& d,
+                        const std::map<int, std::vector<std::string>>& power, Report& report) {
+    std::map<std::string, std::vector<std::string>> by_designator;
+    for (const auto& [i, values] : power)
+        for (const std::string& v : values) by_designator[d.instances[i].designator].push_back(v);
+    for (std::size_t p = 0; p < d.pins.size(); ++p) {
+        const design::Pin& pin = d.pins[p];
+        const design::Instance& in = d.instances[pin.instance];
+        auto it = by_designator.find(in.designator);
+        if (it == by_designator.end()) continue;
+        const std::string number = lepton::pin_number_of(pin);
+        const std::string key = lepton::pin_key(d, static_cast<int>(p));
+        for (const std::string& v : it->second) {
+            const std::size_t colon = v.rfind(':');
+            if (v.substr(colon + 1) != number || key.empty() || v.substr(0, colon) == key) continue;
+            const std::string page =
+                in.page >= 0 ? page_stem(d.pages[in.page].file_name) : std::string("?");
+            report.add(page, {pin.placed.xu, pin.placed.yu},
+                       "pin " + in.designator + "-" + pin.item + " is drawn on net " + key +
+                           " and is also the power pin of " + v.substr(0, colon) +
+                           "; Lepton gives a pin one net, so it joins the power net");
+        }
+    }
+}
+
+// Pins that PAVO's netlist holds in more than one net (its nets are filed
+// pin pair by pin pair): Lepton holds a pin in one net, the first PAVO gave it.
+void note_pins_in_two_nets(const design::Design& d, Report& report) {
+    std::map<int, std::vector<std::string>> nets_of;
+    auto take = [&](const std::vector<design::Member>& members, const std::string& name) {
+        for (const design::Member& m : members) {
+            if (m.kind != design::MemberKind::pin || m.pin < 0) continue;
+            std::vector<std::string>& names = nets_of[m.pin];
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    };
+    for (const design::Net& net : d.nets) take(net.members, net.name);
+    for (const design::PowerNet& net : d.power_nets) take(net.members, net.name);
+    for (const auto& [p, names] : nets_of) {
+        if (names.size() < 2) continue;
+        const design::Pin& pin = d.pins[p];
+        const design::Instance& in = d.instances[pin.instance];
+        std::string list;
+        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+        const std::string page =
+            in.page >= 0 ? page_stem(d.pages[in.page].file_name) : std::string("?");
+        report.add(page, {pin.placed.xu, pin.placed.yu},
+                   "pin " + in.designator + "-" + pin.item + " [" + in.designator + " " +
+                       lepton::pin_number_of(pin) + "] is in the nets " + list +
+                       " of PAVO's netlist; a Lepton pin is in one net, so it is in " +
+                       lepton::pin_key(d, p) + " only");
+    }
+}
+
+}  // namespace
+
+LeptonConversion convert_to_lepton(const design::Design& d) {
+    using namespace lepton;
+    LeptonConversion out;
+    Report report;
+    out.files.push_back({"gafrc",
+                         ";; Lepton EDA configuration: the symbols of this conversion\n"
+                         "(component-library \"" +
+                             std::string(LEPTON_SYMBOL_FOLDER) + "\")\n"});
+    SymbolSet symbols = build_symbols(d);
+    for (const Symbol& sym : symbols.symbols)
+        out.files.push_back({std::string(LEPTON_SYMBOL_FOLDER) + "/" + sym.file, sym.text});
+    out.files.push_back(
+        {std::string(LEPTON_SYMBOL_FOLDER) + "/" + GROUND_SYMBOL, ground_symbol_text()});
+    out.files.push_back(
+        {std::string(LEPTON_SYMBOL_FOLDER) + "/" + CONNECTOR_SYMBOL, connector_symbol_text()});
+    for (const std::string& note : symbols.notes) report.lines.push_back(note);
+    const std::map<int, std::vector<std::string>> power = power_attributes(d);
+    std::set<std::string> names;
+    for (std::size_t p = 0; p < d.pages.size(); ++p) {
+        const design::Page& page = d.pages[p];
+        std::string stem = page_stem(page.file_name);
+        for (int n = 2; names.count(stem); ++n)
+            stem = page_stem(page.file_name) + "_" + std::to_string(n);
+        names.insert(stem);
+        if (!page.loaded) {
+            report.add(stem, {0, 0},
+                       "page not written: PAVO could not read " + page.file_name + ".pic");
+            continue;
+        }
+        const std::vector<PagePin> pins = page_pins(d, static_cast<int>(p), symbols);
+        const PageWiring wiring = convert_wiring(d, static_cast<int>(p), pins);
+        out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, wiring,
+                                                           power, report, stem)});
+    }
+    note_power_clashes(d, power, report);
+    note_pins_in_two_nets(d, report);
+    std::ostringstream r;
+    r << "Conversion of the design " << d.name << " to Lepton EDA\n";
+    r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("
+      << MILS_PER_UNIT << " * x, " << MILS_PER_UNIT << " * (" << FLIP_Y << " - y)) mils.\n";
+    r << "Positions below are in drawing units of the page.\n";
+    r << "Changes: " << report.lines.size() << "\n";
+    for (const std::string& line : report.lines) r << line << "\n";
+    out.changes = static_cast<int>(report.lines.size());
+    out.files.push_back({LEPTON_REPORT, r.str()});
+    return out;
+}
+
+}  // namespace pavo

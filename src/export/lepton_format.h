@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+// The text objects of Lepton EDA's schematic and symbol files.
+namespace pavo::lepton {
+
+// The version line that Lepton EDA 1.9.18 writes when it saves a file.
+constexpr const char* FILE_VERSION = "v 20220529 2";
+// One drawing unit of a page is this many mils.
+constexpr int MILS_PER_UNIT = 10;
+// Page y grows downwards, Lepton's upwards: page y is mirrored about this.
+constexpr int FLIP_Y = 1000;
+
+// Colours of the file format.
+constexpr int COLOR_PIN = 1;
+constexpr int COLOR_GRAPHIC = 3;
+constexpr int COLOR_NET = 4;
+constexpr int COLOR_ATTRIBUTE = 5;
+constexpr int COLOR_TEXT = 9;
+
+// Text sizes (points).
+constexpr int TEXT_SIZE = 10;
+constexpr int PIN_TEXT_SIZE = 8;
+
+// A page point in mils.
+inline int page_x(int x) {
+    return x * MILS_PER_UNIT;
+}
+inline int page_y(int y) {
+    return (FLIP_Y - y) * MILS_PER_UNIT;
+}
+
+// Lepton's rotation angle for a placement orientation (quarter turns).
+int orientation_angle(int orientation);
+
+// A value that fits on one line of the file: control characters become
+// blanks, and an empty value becomes "?".
+std::string one_line(const std::string& text);
+
+// A drawn text that Lepton must not read as an attribute ("R=1k"): a blank
+// after its first '=' when that has no blank on either side.
+std::string plain_text(const std::string& text);
+
+std::string line_object(int x1, int y1, int x2, int y2, int color = COLOR_GRAPHIC);
+std::string circle_object(int x, int y, int radius);
+// An ellipse as a closed path of four Bezier curves.
+std::string ellipse_object(int x, int y, int rx, int ry);
+std::string net_object(int x1, int y1, int x2, int y2);
+// A pin whose active end (where nets attach) is (x1, y1).
+std::string pin_object(int x1, int y1, int x2, int y2);
+std::string component_object(int x, int y, int angle, const std::string& symbol);
+// A text object; `attribute` texts show only their value when shown.
+std::string text_object(int x, int y, const std::string& text, bool visible = true,
+                        int color = COLOR_TEXT, int size = TEXT_SIZE, bool value_only = false,
+                        int alignment = 0);
+// An attribute "name=value" as a text object.
+std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
+                             bool visible, int size = TEXT_SIZE, int alignment = 0);
+
+}  // namespace pavo::lepton

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "design/design.h"
+
+// The symbols of a conversion to Lepton EDA: one per part type (and drawing
+// section) used, drawn from the unit drawings the run loaded, plus the glyphs
+// for ground symbols, off-page connectors and parts that could not be drawn.
+namespace pavo::lepton {
+
+// A point in page units, plain int (no 16-bit wrap: Lepton places exactly).
+struct Spot {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Spot&) const = default;
+    auto operator<=>(const Spot&) const = default;
+};
+
+// One pin of a symbol, in library coordinates.
+struct SymbolPin {
+    Spot active;  // where nets attach
+    Spot inner;   // the other end
+};
+
+struct Symbol {
+    std::string file;  // "7400.sym"
+    std::string type;
+    int section = 0;
+    int units = 1;
+    std::vector<SymbolPin> pins;                           // drawing order = pinseq order
+    std::map<int, std::vector<std::string>> slot_numbers;  // unit -> pin numbers
+    Spot refdes_at;                                        // library point of the designator text
+    bool has_refdes_at = false;                            // the drawing has one ("u?")
+    std::string text;                                      // the file
+};
+
+struct SymbolSet {
+    std::vector<Symbol> symbols;
+    std::vector<int> of_instance;  // per design instance: index into symbols, or -1
+    // Drawing elements that the format cannot hold, one note per type.
+    std::vector<std::string> notes;
+};
+
+// Glyph files, used by components that Lepton does not netlist.
+constexpr const char* GROUND_SYMBOL = "pavo-ground.sym";
+constexpr const char* CONNECTOR_SYMBOL = "pavo-offpage.sym";
+
+// Place a library point for an instance at (x, y) in the given orientation.
+Spot place_spot(int x, int y, Spot lib, int orientation);
+// Library point -> symbol coordinates in mils.
+int symbol_x(int x);
+int symbol_y(int y);
+
+// A pin number as it stands in the Lepton files: blanks, commas and control
+// characters become '_' (so slot lists and netlists keep it one word).
+std::string pin_number_value(const std::string& number);
+// The pinnumber of a pin: its item in the netlist without the pin designator
+// letter ("1a" -> "1", "Ax" -> "A", "12x" -> "12", "K" -> "K"), as a value.
+std::string pin_number_of(const design::Pin& pin);
+
+SymbolSet build_symbols(const design::Design& d);
+std::string ground_symbol_text();
+std::string connector_symbol_text();
+
+}  // namespace pavo::lepton

@@ -1,0 +1,721 @@
+#include "export/lepton_wiring.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+
+#include "export/lepton_format.h"
+#include "model/geometry.h"
+
+namespace pavo::lepton {
+
+namespace {
+
+// How near PAVO joins line ends, and how far it looks around a dot.
+constexpr int END_TOL = 3;
+// Attempts to separate what Lepton would join and PAVO keeps apart.
+constexpr int MAX_ROUNDS = 6;
+
+int sgn(int v) {
+    return (v > 0) - (v < 0);
+}
+
+std::string at_text(Spot p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+bool horizontal(const Wire& w) {
+    return w.a.y == w.b.y && w.a.x != w.b.x;
+}
+bool vertical(const Wire& w) {
+    return w.a.x == w.b.x && w.a.y != w.b.y;
+}
+bool orthogonal(const Wire& w) {
+    return horizontal(w) || vertical(w);
+}
+
+// Lepton's midpoint rule: p strictly inside a horizontal or vertical segment.
+bool interior(const Wire& w, Spot p) {
+    if (horizontal(w))
+        return p.y == w.a.y && p.x > std::min(w.a.x, w.b.x) && p.x < std::max(w.a.x, w.b.x);
+    if (vertical(w))
+        return p.x == w.a.x && p.y > std::min(w.a.y, w.b.y) && p.y < std::max(w.a.y, w.b.y);
+    return false;
+}
+
+// The most frequent of the names, the first seen on a tie; "" for none.
+std::string most_common(const std::vector<std::string>& names) {
+    std::string best;
+    int best_count = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int c = static_cast<int>(std::count(names.begin(), names.end(), names[i]));
+        if (c > best_count) {
+            best = names[i];
+            best_count = c;
+        }
+    }
+    return best;
+}
+
+bool near_spot(Spot p, Spot q, int tol) {
+    return std::abs(p.x - q.x) <= tol && std::abs(p.y - q.y) <= tol;
+}
+
+Spot& end_of(Wire& w, int e) {
+    return e == 0 ? w.a : w.b;
+}
+Spot end_of(const Wire& w, int e) {
+    return e == 0 ? w.a : w.b;
+}
+
+struct Groups {
+    std::vector<int> parent;
+    explicit Groups(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    int find(int i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    }
+    void unite(int a, int b) { parent[find(a)] = find(b); }
+};
+
+bool wires_join(const Wire& u, const Wire& v) {
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            if (end_of(u, i) == end_of(v, j)) return true;
+    for (int i = 0; i < 2; ++i)
+        if (interior(v, end_of(u, i)) || interior(u, end_of(v, i))) return true;
+    return false;
+}
+
+bool wire_meets_pin(const Wire& w, const PagePin& p) {
+    return w.a == p.active || w.b == p.active || interior(w, p.active);
+}
+
+// Does anything of Lepton's touch the point (ends, midpoints, pin ends)?
+bool point_taken(const std::vector<Wire>& wires, const std::vector<PagePin>& pins, Spot p,
+                 int skip_pin) {
+    for (const Wire& w : wires)
+        if (w.a == p || w.b == p || interior(w, p)) return true;
+    for (std::size_t i = 0; i < pins.size(); ++i)
+        if (static_cast<int>(i) != skip_pin && pins[i].active == p) return true;
+    return false;
+}
+
+// Would a new wire a-b join anything besides what lies at a?
+bool path_clear(const std::vector<Wire>& wires, const std::vector<PagePin>& pins, Spot a, Spot b,
+                int skip_pin) {
+    if (point_taken(wires, pins, b, skip_pin)) return false;
+    Wire probe{a, b, 0, {}};
+    for (const Wire& w : wires)
+        for (int e = 0; e < 2; ++e)
+            if (interior(probe, end_of(w, e))) return false;
+    for (std::size_t i = 0; i < pins.size(); ++i)
+        if (static_cast<int>(i) != skip_pin && interior(probe, pins[i].active)) return false;
+    return true;
+}
+
+class PageConverter {
+  public:
+    PageConverter(const design::Design& d, int page, const std::vector<PagePin>& pins)
+        : d_(d), page_(d.pages[page]), page_index_(page), pins_(pins) {}
+
+    PageWiring run() {
+        collect_votes();
+        load_wires();
+        join_at_dots();
+        snap_ends();
+        bridge_parallels();
+        part_dotless_tees();
+        route_pins();
+        trim_pin_lines();
+        separate();
+        carry_names();
+        name_groups();
+        report_leftovers();
+        out_.wires = wires_;
+        return std::move(out_);
+    }
+
+  private:
+    void change(Spot at, const std::string& what) { out_.changes.push_back({at, what}); }
+
+    std::string pin_name(const PagePin& p) const {
+        const design::Pin& pin = d_.pins[p.pin];
+        return d_.instances[p.instance].designator + "-" + pin.item;
+    }
+
+    void collect_votes() {
+        for (const design::Net& net : d_.nets)
+            for (const design::NetLines& nl : net.lines)
+                if (nl.page == page_index_)
+                    for (int slot : nl.slots) votes_[slot].push_back(net.name);
+    }
+
+    std::string vote_of(const Wire& w) const {
+        auto it = votes_.find(w.origin);
+        return it == votes_.end() || it->second.empty() ? std::string() : it->second.front();
+    }
+    bool vote_allows(const Wire& w, const std::string& key) const {
+        auto it = votes_.find(w.origin);
+        if (it == votes_.end() || it->second.empty()) return true;
+        return std::find(it->second.begin(), it->second.end(), key) != it->second.end();
+    }
+
+    void load_wires() {
+        const std::vector<Element>& el = page_.elements;
+        for (std::size_t s = 1; s < el.size(); ++s) {
+            const Element& e = el[s];
+            if (e.kind == KIND_DOT) dots_.push_back({e.xu, e.yu});
+            if (e.kind != KIND_LINE) continue;
+            Wire w{{e.xu, e.yu}, {e.xv, e.yv}, static_cast<int>(s), {}};
+            const int dx = std::abs(w.a.x - w.b.x), dy = std::abs(w.a.y - w.b.y);
+            if (dx == 0 && dy == 0) {
+                change(w.a, "a line of no length is left out");
+                continue;
+            }
+            if (dy > 0 && dy < END_TOL && dx >= END_TOL) {
+                w.b.y = w.a.y;
+                change(w.b, "line end moved by " + std::to_string(dy) +
+                                " to make the line horizontal, as PAVO takes it");
+            } else if (dx > 0 && dx < END_TOL && dy >= END_TOL) {
+                w.b.x = w.a.x;
+                change(w.b, "line end moved by " + std::to_string(dx) +
+                                " to make the line vertical, as PAVO takes it");
+            }
+            for (const PagePin& p : pins_) {
+                const Segment& ps = d_.pins[p.pin].placed;
+                const Spot u{ps.xu, ps.yu}, v{ps.xv, ps.yv};
+                if ((w.a == u && w.b == v) || (w.a == v && w.b == u)) {
+                    pin_line_[w.origin] = p.active;
+                    break;
+                }
+            }
+            wires_.push_back(w);
+        }
+    }
+
+    // PAVO lays a line along a pin that a junction dot touches; in Lepton the
+    // part of it beyond the last wire joined to it would only dangle.
+    void trim_pin_lines() {
+        for (std::size_t i = 0; i < wires_.size(); ++i) {
+            auto it = pin_line_.find(wires_[i].origin);
+            if (it == pin_line_.end()) continue;
+            Wire& w = wires_[i];
+            const Spot act = it->second;
+            if (!(w.a == act) && !(w.b == act)) continue;
+            if (w.b == act) std::swap(w.a, w.b);
+            // The farthest point along it where another wire meets it.
+            Spot far = act;
+            auto dist = [&](Spot p) { return std::abs(p.x - act.x) + std::abs(p.y - act.y); };
+            for (std::size_t j = 0; j < wires_.size(); ++j) {
+                if (j == i) continue;
+                const Wire& o = wires_[j];
+                for (int e = 0; e < 2; ++e) {
+                    const Spot p = end_of(o, e);
+                    if ((p == w.b || interior(w, p)) && dist(p) > dist(far)) far = p;
+                }
+                if (interior(o, w.b) && dist(w.b) > dist(far)) far = w.b;
+            }
+            if (far == w.b) continue;
+            if (far == act) {
+                wires_.erase(wires_.begin() + static_cast<long>(i));
+                --i;
+                continue;
+            }
+            w.b = far;
+        }
+    }
+
+    bool dot_near(Spot p) const {
+        for (Spot d : dots_)
+            if (near_spot(d, p, END_TOL)) return true;
+        return false;
+    }
+
+    // A junction dot joins a horizontal and a vertical line that pass it:
+    // Lepton joins lines only at ends, so both are cut at the crossing.
+    void join_at_dots() {
+        for (Spot dot : dots_) {
+            int h = -1, v = -1;
+            for (std::size_t i = 0; i < wires_.size() && (h < 0 || v < 0); ++i) {
+                const Wire& w = wires_[i];
+                if (h < 0 && horizontal(w) && std::abs(dot.y - w.a.y) <= END_TOL &&
+                    dot.x >= std::min(w.a.x, w.b.x) - END_TOL &&
+                    dot.x <= std::max(w.a.x, w.b.x) + END_TOL)
+                    h = static_cast<int>(i);
+                if (v < 0 && vertical(w) && std::abs(dot.x - w.a.x) <= END_TOL &&
+                    dot.y >= std::min(w.a.y, w.b.y) - END_TOL &&
+                    dot.y <= std::max(w.a.y, w.b.y) + END_TOL)
+                    v = static_cast<int>(i);
+            }
+            if (h < 0 || v < 0) continue;
+            const Spot x{wires_[v].a.x, wires_[h].a.y};
+            const bool crossing = interior(wires_[h], x) && interior(wires_[v], x);
+            meet_at(h, x, dot, crossing);
+            meet_at(v, x, dot, false);
+        }
+    }
+
+    // Makes wire i reach x with an end: cut it there, or move its nearer end.
+    void meet_at(int i, Spot x, Spot dot, bool cut) {
+        Wire& w = wires_[i];
+        if (w.a == x || w.b == x) return;
+        if (interior(w, x)) {
+            if (!cut) return;  // the other line ends here: Lepton joins that
+            Wire rest = w;
+            w.b = x;
+            rest.a = x;
+            wires_.push_back(rest);
+            change(x, "net cut at the junction dot " + at_text(dot) +
+                          ": Lepton joins a crossing only at net ends");
+            return;
+        }
+        const int e = near_spot(w.a, x, END_TOL) ? 0 : 1;
+        Spot& end = end_of(w, e);
+        if (!near_spot(end, x, END_TOL)) return;
+        const Spot old = end;
+        end = x;
+        change(old, "net end moved to " + at_text(x) + " onto the junction dot's crossing");
+    }
+
+    int ends_at(Spot p) const {
+        int n = 0;
+        for (const Wire& w : wires_) n += (w.a == p) + (w.b == p);
+        return n;
+    }
+
+    void add_bridge(Spot from, Spot to, const std::string& why) {
+        if (!bridged_.insert({std::min(from, to), std::max(from, to)}).second) return;
+        wires_.push_back({from, to, 0, {}});
+        change(from, "short net added to " + at_text(to) + ": " + why);
+    }
+
+    // PAVO joins line ends up to 3 apart; Lepton only ends that coincide.
+    void snap_ends() {
+        const std::size_t n = wires_.size();  // the short nets added here are not snapped
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                for (int ei = 0; ei < 2; ++ei)
+                    for (int ej = 0; ej < 2; ++ej) {
+                        Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
+                        if (p == q || !near_spot(p, q, END_TOL)) continue;
+                        snap_pair(static_cast<int>(i), ei, static_cast<int>(j), ej);
+                    }
+    }
+
+    bool movable(int i, int e, Spot to) const {
+        const Wire& w = wires_[i];
+        Spot from = end_of(w, e), other = end_of(w, 1 - e);
+        if (ends_at(from) != 1 || to == other) return false;
+        Wire moved = w;
+        end_of(moved, e) = to;
+        // Stays as straight as it was and does not turn round.
+        if (orthogonal(w) && !orthogonal(moved)) return false;
+        return sgn(to.x - other.x) == sgn(from.x - other.x) &&
+               sgn(to.y - other.y) == sgn(from.y - other.y);
+    }
+
+    void snap_pair(int i, int ei, int j, int ej) {
+        const Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
+        const std::string why = "PAVO joins line ends up to 3 apart, Lepton only ends that meet";
+        Spot target = p;
+        if (horizontal(wires_[i]) && vertical(wires_[j])) target = {q.x, p.y};
+        if (vertical(wires_[i]) && horizontal(wires_[j])) target = {p.x, q.y};
+        if (movable(i, ei, target) || target == p) {
+            if (target == q || movable(j, ej, target)) {
+                if (!(target == p)) end_of(wires_[i], ei) = target;
+                if (!(target == q)) end_of(wires_[j], ej) = target;
+                change(q, "net ends " + at_text(p) + " and " + at_text(q) + " moved together at " +
+                              at_text(target) + ": " + why);
+                return;
+            }
+        }
+        add_bridge(q, p, why);
+    }
+
+    // A line ending beside a parallel one (PAVO joins it) gets a short net
+    // across onto it.
+    void bridge_parallels() {
+        const std::size_t n = wires_.size();
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                if (i == j) continue;
+                const Wire u = wires_[i];
+                for (int e = 0; e < 2; ++e) {
+                    const Spot p = end_of(wires_[j], e);
+                    Spot onto;
+                    if (horizontal(u) && horizontal(wires_[j])) {
+                        onto = {p.x, u.a.y};
+                    } else if (vertical(u) && vertical(wires_[j])) {
+                        onto = {u.a.x, p.y};
+                    } else {
+                        continue;
+                    }
+                    if (onto == p || !near_spot(p, onto, END_TOL) || !interior(u, onto)) continue;
+                    if (near_spot(p, u.a, END_TOL) || near_spot(p, u.b, END_TOL)) continue;
+                    add_bridge(p, onto,
+                               "PAVO joins a line that ends beside a parallel line, Lepton "
+                               "only one that ends on it");
+                }
+            }
+    }
+
+    // A line ending on the middle of a perpendicular one without a junction
+    // dot is not joined by PAVO, but Lepton joins it: pull the end back.
+    void part_dotless_tees() {
+        for (std::size_t j = 0; j < wires_.size(); ++j)
+            for (int e = 0; e < 2 && wires_[j].origin > 0; ++e) {
+                const Spot p = end_of(wires_[j], e);
+                for (std::size_t i = 0; i < wires_.size(); ++i) {
+                    const Wire& u = wires_[i];
+                    if (i == j || !interior(u, p)) continue;
+                    if (!((horizontal(u) && vertical(wires_[j])) ||
+                          (vertical(u) && horizontal(wires_[j]))))
+                        continue;
+                    if (near_spot(p, u.a, END_TOL) || near_spot(p, u.b, END_TOL)) continue;
+                    if (dot_near(p)) continue;
+                    Wire& w = wires_[j];
+                    const Spot other = end_of(w, 1 - e);
+                    const Spot moved{p.x + sgn(other.x - p.x), p.y + sgn(other.y - p.y)};
+                    if (moved == other) {
+                        change(p,
+                               "a T without a junction dot could not be parted (line too "
+                               "short)");
+                        break;
+                    }
+                    end_of(w, e) = moved;
+                    change(p, "net end pulled back by 1 to " + at_text(moved) +
+                                  ": it ends on a net without a junction dot, which PAVO does "
+                                  "not join and Lepton would");
+                    break;
+                }
+            }
+    }
+
+    // A wire that PAVO joins to a pin anywhere along it is joined in Lepton at
+    // the pin's active end by a net along the pin.
+    void route_pins() {
+        // What Lepton joins already, and what the routes join on top.
+        const std::size_t n0 = wires_.size();
+        const std::vector<int> g0 = lepton_groups(wires_, pins_);
+        Groups joined(g0.size());
+        for (std::size_t i = 0; i < g0.size(); ++i) joined.unite(int(i), g0[i]);
+        for (std::size_t k = 0; k < pins_.size(); ++k) {
+            const PagePin& p = pins_[k];
+            if (p.key.empty()) continue;
+            const design::Pin& pin = d_.pins[p.pin];
+            const Segment& s = pin.placed;
+            const int minx = std::min(s.xu, s.xv) - END_TOL, maxx = std::max(s.xu, s.xv) + END_TOL;
+            const int miny = std::min(s.yu, s.yv) - END_TOL, maxy = std::max(s.yu, s.yv) + END_TOL;
+            const bool pin_h = p.active.y == p.inner.y, pin_v = p.active.x == p.inner.x;
+            if (!pin_h && !pin_v) continue;
+            for (std::size_t i = 0; i < n0; ++i) {
+                if (joined.find(int(i)) == joined.find(int(n0 + k))) continue;
+                if (!vote_allows(wires_[i], p.key)) continue;
+                for (int e = 0; e < 2; ++e) {
+                    const Spot q = end_of(wires_[i], e);
+                    if (q.x < minx || q.x > maxx || q.y < miny || q.y > maxy) continue;
+                    const Spot axis = pin_h ? Spot{q.x, p.active.y} : Spot{p.active.x, q.y};
+                    if (!(axis == q)) wires_.push_back({q, axis, 0, {}});
+                    if (!(axis == p.active)) wires_.push_back({axis, p.active, 0, {}});
+                    joined.unite(int(i), int(n0 + k));
+                    change(q, "net from this wire end to the end of pin " + pin_name(p) +
+                                  ": PAVO joins a wire ending anywhere on a pin, Lepton only at "
+                                  "the pin's end");
+                    break;
+                }
+            }
+        }
+    }
+
+    struct GroupInfo {
+        std::vector<int> wires;
+        std::vector<int> pins;
+        std::string key;
+    };
+
+    std::map<int, GroupInfo> group_info() const {
+        std::vector<int> g = lepton_groups(wires_, pins_);
+        std::map<int, GroupInfo> groups;
+        for (std::size_t i = 0; i < wires_.size(); ++i) groups[g[i]].wires.push_back(int(i));
+        for (std::size_t k = 0; k < pins_.size(); ++k)
+            groups[g[wires_.size() + k]].pins.push_back(int(k));
+        for (auto& [id, info] : groups) {
+            std::vector<std::string> keys;
+            for (int k : info.pins)
+                if (!pins_[k].key.empty()) keys.push_back(pins_[k].key);
+            const bool free_pin = keys.size() < info.pins.size();
+            if (keys.empty() && !free_pin)
+                for (int w : info.wires) {
+                    std::string v = vote_of(wires_[w]);
+                    if (!v.empty()) keys.push_back(v);
+                }
+            info.key = most_common(keys);
+        }
+        return groups;
+    }
+
+    // Pins that Lepton would put in a net PAVO did not give them.
+    std::vector<int> misplaced(const std::map<int, GroupInfo>& groups) const {
+        std::vector<int> bad;
+        for (const auto& [id, info] : groups) {
+            bool first_free = true;
+            for (int k : info.pins) {
+                if (pins_[k].key != info.key) {
+                    bad.push_back(k);
+                } else if (info.key.empty()) {
+                    if (!first_free) bad.push_back(k);
+                    first_free = false;
+                }
+            }
+        }
+        std::sort(bad.begin(), bad.end());
+        return bad;
+    }
+
+    void separate() {
+        for (int round = 0; round < MAX_ROUNDS; ++round) {
+            std::vector<int> bad = misplaced(group_info());
+            if (bad.empty()) return;
+            bool progress = false;
+            for (int k : bad) progress |= detach(k);
+            if (!progress) return;
+        }
+    }
+
+    // Moves the nets off a pin's active end, keeping them joined to each other.
+    bool detach(int k) {
+        const PagePin& p = pins_[k];
+        const Spot a = p.active;
+        const Spot in{sgn(p.inner.x - a.x), sgn(p.inner.y - a.y)};
+        bool moved = false;
+        std::vector<Spot> loose;
+        std::vector<Wire> added;
+        for (std::size_t i = 0; i < wires_.size(); ++i) {
+            Wire& w = wires_[i];
+            if (interior(w, a)) {
+                const Spot d{sgn(w.b.x - w.a.x), sgn(w.b.y - w.a.y)};
+                const Spot e1{a.x - d.x, a.y - d.y}, e2{a.x + d.x, a.y + d.y};
+                if (e1 == w.a || e2 == w.b) continue;  // too short to part
+                Wire rest = w;
+                w.b = e1;
+                rest.a = e2;
+                Spot off{-d.y, d.x};
+                if (off.x == in.x && off.y == in.y) off = {d.y, -d.x};
+                const Spot c1{e1.x + off.x, e1.y + off.y}, c2{e2.x + off.x, e2.y + off.y};
+                added.push_back(rest);
+                added.push_back({e1, c1, 0, {}});
+                added.push_back({c1, c2, 0, {}});
+                added.push_back({c2, e2, 0, {}});
+                moved = true;
+                continue;
+            }
+            for (int e = 0; e < 2; ++e) {
+                if (!(end_of(w, e) == a)) continue;
+                const Spot other = end_of(w, 1 - e);
+                const Spot to{a.x + sgn(other.x - a.x), a.y + sgn(other.y - a.y)};
+                if (to == other) continue;
+                end_of(w, e) = to;
+                loose.push_back(to);
+                moved = true;
+            }
+        }
+        for (const Wire& w : added) wires_.push_back(w);
+        for (std::size_t i = 1; i < loose.size(); ++i) {
+            if (loose[i] == loose[0]) continue;
+            const Spot u = loose[0], v = loose[i];
+            const bool through = (u.x == v.x && u.x == a.x) || (u.y == v.y && u.y == a.y);
+            if (!through) {
+                wires_.push_back({u, v, 0, {}});
+                continue;
+            }
+            Spot off = u.x == v.x ? Spot{1, 0} : Spot{0, 1};
+            if (off.x == in.x && off.y == in.y) off = {-off.x, -off.y};
+            const Spot c1{u.x + off.x, u.y + off.y}, c2{v.x + off.x, v.y + off.y};
+            wires_.push_back({u, c1, 0, {}});
+            wires_.push_back({c1, c2, 0, {}});
+            wires_.push_back({c2, v, 0, {}});
+        }
+        if (moved)
+            change(a, "nets moved off the end of pin " + pin_name(p) +
+                          " by 1: they carry another net than PAVO gave the pin");
+        return moved;
+    }
+
+    // A pin PAVO put in a net that no Lepton net carries to it gets a stub.
+    void carry_names() {
+        std::map<int, GroupInfo> groups = group_info();
+        const std::vector<int> g = lepton_groups(wires_, pins_);
+        const std::size_t nw = wires_.size();  // stubs are added below
+        std::set<int> carried;
+        for (const auto& [id, info] : groups)
+            if (!info.wires.empty() && !info.key.empty()) carried.insert(id);
+        for (std::size_t k = 0; k < pins_.size(); ++k) {
+            const PagePin& p = pins_[k];
+            if (p.key.empty()) continue;
+            const int id = g[nw + k];
+            const GroupInfo& info = groups[id];
+            if (info.key == p.key && carried.count(id)) continue;
+            if (info.key != p.key) continue;  // left for the report
+            if (stub(static_cast<int>(k))) carried.insert(id);
+        }
+    }
+
+    bool stub(int k) {
+        const PagePin& p = pins_[k];
+        Spot out{sgn(p.active.x - p.inner.x), sgn(p.active.y - p.inner.y)};
+        if (out.x != 0 && out.y != 0) out.y = 0;
+        if (out.x == 0 && out.y == 0) out = {-1, 0};
+        const Spot dirs[4] = {out, {-out.y, out.x}, {out.y, -out.x}, {-out.x, -out.y}};
+        for (const Spot& dir : dirs)
+            for (int len = 3; len <= 8; ++len) {
+                const Spot f{p.active.x + dir.x * len, p.active.y + dir.y * len};
+                if (!path_clear(wires_, pins_, p.active, f, k)) continue;
+                Wire w{p.active, f, 0, {}};
+                w.attributes = attribute_object(page_x(f.x), page_y(f.y), "netname", p.key, true,
+                                                PIN_TEXT_SIZE);
+                wires_.push_back(w);
+                change(p.active, "short net carrying the name " + one_line(p.key) +
+                                     " added at pin " + pin_name(p) +
+                                     ": no drawn net takes PAVO's net to it in Lepton");
+                return true;
+            }
+        change(p.active,
+               "no room for a net carrying the name " + one_line(p.key) + " at pin " + pin_name(p));
+        return false;
+    }
+
+    bool text_on(const Element& t, const Wire& w) const {
+        return near_segment(w16(t.xu), w16(t.yu), w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y),
+                            1);
+    }
+
+    void name_groups() {
+        std::map<int, GroupInfo> groups = group_info();
+        const std::vector<Element>& el = page_.elements;
+        for (auto& [id, info] : groups) {
+            if (info.key.empty() || info.wires.empty()) continue;
+            bool named = false;
+            for (int w : info.wires)
+                if (wires_[w].attributes.find("netname=") != std::string::npos) named = true;
+            for (std::size_t s = 1; s < el.size(); ++s) {
+                const Element& t = el[s];
+                if (t.kind != KIND_TEXT || t.ref == DEF_NET_MARK || out_.label_slots.count(int(s)))
+                    continue;
+                std::string name = t.name;
+                while (!name.empty() && name.back() == ' ') name.pop_back();
+                if (name != info.key) continue;
+                int on = -1;
+                for (int w : info.wires)
+                    if (text_on(t, wires_[w])) {
+                        on = w;
+                        break;
+                    }
+                if (on < 0)
+                    for (int k : info.pins) {
+                        const Segment& ps = d_.pins[pins_[k].pin].placed;
+                        if (near_segment(t.xu, t.yu, ps, 1)) {
+                            on = info.wires.front();
+                            break;
+                        }
+                    }
+                if (on < 0) continue;
+                wires_[on].attributes +=
+                    attribute_object(page_x(t.xu), page_y(t.yu), "netname", info.key, true);
+                out_.label_slots.insert(static_cast<int>(s));
+                named = true;
+            }
+            if (named) continue;
+            Wire& w = wires_[info.wires.front()];
+            w.attributes +=
+                attribute_object(page_x((w.a.x + w.b.x) / 2), page_y((w.a.y + w.b.y) / 2),
+                                 "netname", info.key, false);
+        }
+    }
+
+    void report_leftovers() {
+        std::map<int, GroupInfo> groups = group_info();
+        for (const auto& [id, info] : groups) {
+            bool free_seen = false;
+            for (int k : info.pins) {
+                const PagePin& p = pins_[k];
+                if (p.key == info.key && !(p.key.empty() && free_seen)) {
+                    free_seen |= p.key.empty();
+                    continue;
+                }
+                const design::Instance& in = d_.instances[p.instance];
+                const std::string pair = in.designator + " " + pin_number_of(d_.pins[p.pin]);
+                change(p.active, "pin " + pin_name(p) + " [" + pair +
+                                     "] could not be kept apart from net " +
+                                     (info.key.empty() ? std::string("(unnamed)") : info.key) +
+                                     " in Lepton; PAVO puts it in " +
+                                     (p.key.empty() ? std::string("no net") : p.key));
+            }
+        }
+    }
+
+    const design::Design& d_;
+    const design::Page& page_;
+    int page_index_;
+    const std::vector<PagePin>& pins_;
+    std::map<int, std::vector<std::string>> votes_;
+    std::vector<Spot> dots_;
+    std::map<int, Spot> pin_line_;
+    std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
+    std::vector<Wire> wires_;
+    PageWiring out_;
+};
+
+}  // namespace
+
+std::string pin_key(const design::Design& d, int pin) {
+    const design::Pin& p = d.pins[pin];
+    if (p.power_net >= 0 && p.power_net < static_cast<int>(d.power_nets.size()))
+        return d.power_nets[p.power_net].name;
+    if (p.net >= 0 && p.net < static_cast<int>(d.nets.size())) return d.nets[p.net].name;
+    return "";
+}
+
+std::vector<PagePin> page_pins(const design::Design& d, int page, const SymbolSet& symbols) {
+    std::vector<PagePin> pins;
+    for (int i : d.pages[page].instances) {
+        const int s = symbols.of_instance[i];
+        if (s < 0) continue;
+        const design::Instance& in = d.instances[i];
+        const Symbol& sym = symbols.symbols[s];
+        for (std::size_t j = 0; j < in.pins.size() && j < sym.pins.size(); ++j) {
+            PagePin p;
+            p.pin = in.pins[j];
+            p.instance = i;
+            p.active = place_spot(in.x, in.y, sym.pins[j].active, in.orientation);
+            p.inner = place_spot(in.x, in.y, sym.pins[j].inner, in.orientation);
+            p.key = pin_key(d, p.pin);
+            pins.push_back(p);
+        }
+    }
+    return pins;
+}
+
+std::vector<int> lepton_groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+    const std::size_t nw = wires.size();
+    Groups g(nw + pins.size());
+    for (std::size_t i = 0; i < nw; ++i)
+        for (std::size_t j = i + 1; j < nw; ++j)
+            if (wires_join(wires[i], wires[j])) g.unite(int(i), int(j));
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        for (std::size_t i = 0; i < nw; ++i)
+            if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), int(i));
+        for (std::size_t m = k + 1; m < pins.size(); ++m)
+            if (pins[k].active == pins[m].active) g.unite(int(nw + k), int(nw + m));
+    }
+    std::vector<int> out(nw + pins.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = g.find(int(i));
+    return out;
+}
+
+PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins) {
+    return PageConverter(d, page, pins).run();
+}
+
+}  // namespace pavo::lepton

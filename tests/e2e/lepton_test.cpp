@@ -1,0 +1,172 @@
+// The --lepton conversion on the real binary: every end-to-end case that
+// writes a netlist is converted, netlisted by lepton-netlist and exported by
+// lepton-cli; the cases that write no netlist write no conversion either.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/lepton_designs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pavo::testing::shell_word;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+std::vector<std::string> case_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PAVO_E2E_DIR))
+        if (entry.is_directory() && fs::exists(entry.path() / "args"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pavo-lepton-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path case_dir() const { return fs::path(PAVO_E2E_DIR) / GetParam(); }
+    fs::path source_dir() const {
+        if (!fs::exists(case_dir() / "sources")) return case_dir();
+        const std::string where = first_line(read_text(case_dir() / "sources"));
+        if (where.rfind("examples/", 0) == 0) return fs::path(PAVO_EXAMPLES_DIR) / where.substr(9);
+        return fs::path(PAVO_E2E_DIR) / where.substr(4);
+    }
+
+    void build_pictures(const fs::path& from, const fs::path& to) {
+        if (!fs::is_directory(from)) return;
+        fs::create_directories(to);
+        for (const auto& e : fs::directory_iterator(from)) {
+            if (e.path().extension() != ".txt") continue;
+            const fs::path picture = to / (e.path().stem().string() + ".pic");
+            const std::string command = shell_word(PICTOOL_BINARY) + " build " +
+                                        shell_word(e.path().string()) + " " +
+                                        shell_word(picture.string());
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+
+    // Runs pavo in `run` with the case's arguments, options in front.
+    int run_pavo(const fs::path& run, const std::string& options, std::string& console,
+                 std::string& errors) {
+        build_pictures(source_dir(), run);
+        build_pictures(source_dir() / "lib", run / "lib");
+        const fs::path input =
+            fs::exists(case_dir() / "stdin") ? case_dir() / "stdin" : fs::path("/dev/null");
+        const std::string command = "cd " + shell_word(run.string()) + " && " +
+                                    shell_word(PAVO_BINARY) + " " + options +
+                                    first_line(read_text(case_dir() / "args")) + " <" +
+                                    shell_word(input.string()) + " >console.out 2>console.err";
+        const int raw = std::system(command.c_str());
+        console = read_text(run / "console.out");
+        errors = read_text(run / "console.err");
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    fs::path dir_;
+};
+
+TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
+    if (!pavo::testing::program_present("lepton-netlist") ||
+        !pavo::testing::program_present("lepton-cli"))
+        GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    std::string plain_console, plain_errors, console, errors;
+    const int plain = run_pavo(dir_ / "plain", "", plain_console, plain_errors);
+    const int status = run_pavo(dir_ / "run", "--lepton out ", console, errors);
+    // The option leaves the netlister's console and status as they are.
+    EXPECT_EQ(status, plain);
+    EXPECT_EQ(console, plain_console);
+
+    const fs::path out = dir_ / "run" / "out";
+    if (!fs::exists(case_dir() / "expected.net")) {
+        EXPECT_FALSE(fs::exists(out)) << "a run without a netlist wrote a conversion";
+        return;
+    }
+    ASSERT_EQ(errors, "");
+    std::string pavo_net;
+    for (const auto& e : fs::directory_iterator(dir_ / "run"))
+        if (e.path().extension() == ".net") pavo_net = read_text(e.path());
+    ASSERT_FALSE(pavo_net.empty());
+    std::string lepton_net;
+    ASSERT_EQ(pavo::testing::lepton_netlist(out.string(), lepton_net), "");
+    const std::string report = read_text(out / "conversion.txt");
+    pavo::testing::PinSets pavo = pavo::testing::pavo_pin_sets(pavo_net);
+    pavo::testing::LeptonNets lepton = pavo::testing::lepton_pin_sets(lepton_net);
+    // A pin PAVO files in two nets is in one net in Lepton; the report says so.
+    for (const std::string& pin : pavo::testing::pins_in_two_nets(pavo)) {
+        EXPECT_NE(report.find("[" + pin + "] is in the nets"), std::string::npos) << report;
+        pavo::testing::drop_pin(pavo, lepton, pin);
+    }
+    EXPECT_EQ(pavo::testing::compare_nets(pavo, lepton), "") << "PAVO:\n"
+                                                             << pavo_net << "\nLepton:\n"
+                                                             << lepton_net << "\nreport:\n"
+                                                             << report;
+    EXPECT_EQ(pavo::testing::lepton_export_all(out.string()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, LeptonEndToEnd, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// The example converts without a single change, and its first page renders.
+TEST(LeptonExample, ConvertsUnchangedAndRenders) {
+    if (!pavo::testing::program_present("lepton-cli"))
+        GTEST_SKIP() << "lepton-cli is not installed";
+    std::string pattern = (fs::temp_directory_path() / "pavo-lepton-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const fs::path radio = fs::path(PAVO_EXAMPLES_DIR) / "radio";
+    fs::create_directories(dir / "lib");
+    for (const fs::path& from : {radio, radio / "lib"})
+        for (const auto& e : fs::directory_iterator(from)) {
+            if (e.path().extension() != ".txt") continue;
+            const fs::path to =
+                (from == radio ? dir : dir / "lib") / (e.path().stem().string() + ".pic");
+            const std::string command = shell_word(PICTOOL_BINARY) + " build " +
+                                        shell_word(e.path().string()) + " " +
+                                        shell_word(to.string());
+            ASSERT_EQ(std::system(command.c_str()), 0);
+        }
+    const std::string command = "cd " + shell_word(dir.string()) + " && printf '1 2\\n' | " +
+                                shell_word(PAVO_BINARY) +
+                                " --lepton out RADIOp1 p lib >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string report = read_text(dir / "out" / "conversion.txt");
+    EXPECT_NE(report.find("Changes: 0\n"), std::string::npos) << report;
+    std::string output;
+    EXPECT_EQ(pavo::testing::run_in((dir / "out").string(),
+                                    "lepton-cli export -o RADIOp1.png RADIOp1.sch", output),
+              0)
+        << output;
+    EXPECT_GT(fs::file_size(dir / "out" / "RADIOp1.png"), 1000u);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+}  // namespace

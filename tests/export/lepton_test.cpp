@@ -1,0 +1,362 @@
+// The conversion to Lepton EDA: Lepton's joining rules as the conversion
+// models them, and whole runs with --lepton whose schematics are netlisted by
+// lepton-netlist and compared with PAVO's netlist.
+
+#include "export/lepton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/pavo_main.h"
+#include "export/lepton_wiring.h"
+#include "support/design.h"
+#include "support/lepton_designs.h"
+
+namespace pavo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using lepton::PagePin;
+using lepton::Spot;
+using lepton::Wire;
+
+// ---- Lepton's joining rules, as the conversion checks its result ----------
+
+struct JoinCase {
+    const char* name;
+    std::vector<Wire> wires;
+    std::vector<std::pair<Spot, Spot>> pins;  // active end, other end
+    bool joined;                              // are the first and last object one net?
+};
+
+class LeptonJoins : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(LeptonJoins, FirstAndLastObject) {
+    const JoinCase& c = GetParam();
+    std::vector<PagePin> pins;
+    for (const auto& [active, inner] : c.pins) {
+        PagePin p;
+        p.active = active;
+        p.inner = inner;
+        pins.push_back(p);
+    }
+    const std::vector<int> g = lepton::lepton_groups(c.wires, pins);
+    EXPECT_EQ(g.front() == g.back(), c.joined);
+}
+
+Wire w(int x1, int y1, int x2, int y2) {
+    return {{x1, y1}, {x2, y2}, 1, {}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LeptonJoins,
+    ::testing::Values(
+        JoinCase{"ends_meet", {w(0, 0, 10, 0), w(10, 0, 10, 10)}, {}, true},
+        JoinCase{"ends_one_apart", {w(0, 0, 10, 0), w(11, 0, 20, 0)}, {}, false},
+        JoinCase{"tee_joins", {w(0, 0, 20, 0), w(10, 0, 10, 10)}, {}, true},
+        JoinCase{"crossing_does_not", {w(0, 5, 20, 5), w(10, 0, 10, 10)}, {}, false},
+        JoinCase{"end_on_slanted_middle", {w(0, 0, 10, 10), w(5, 5, 5, 20)}, {}, false},
+        JoinCase{"pin_end_on_net", {w(0, 0, 10, 0)}, {{{10, 0}, {20, 0}}}, true},
+        JoinCase{"pin_end_on_net_middle", {w(0, 0, 20, 0)}, {{{10, 0}, {10, 10}}}, true},
+        JoinCase{"net_on_pin_middle", {w(15, -10, 15, 0)}, {{{10, 0}, {20, 0}}}, false},
+        JoinCase{"net_on_inner_end", {w(20, -10, 20, 0)}, {{{10, 0}, {20, 0}}}, false},
+        JoinCase{"pin_ends_meet", {}, {{{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}}, true}),
+    [](const ::testing::TestParamInfo<JoinCase>& i) { return std::string(i.param.name); });
+
+// ---- Whole runs ------------------------------------------------------------
+
+struct Converted {
+    int status = -1;
+    std::string console;
+    std::string netlist;  // PAVO's
+    std::string report;   // conversion.txt
+    std::string folder;
+};
+
+// Runs pavo with --lepton on the design below `dir`.
+Converted convert(const std::string& dir, const std::string& root, const std::string& answer,
+                  const std::string& mode = "p") {
+    Converted c;
+    c.folder = dir + "/lepton";
+    TestRun t(answer);
+    c.status = pavo_main(t.platform, {"--lepton", c.folder, dir + "/" + root, mode, dir + "/lib"});
+    c.console = t.console.output;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".net") c.netlist = read_file(e.path());
+    if (fs::exists(c.folder + "/" + LEPTON_REPORT))
+        c.report = read_file(c.folder + "/conversion.txt");
+    return c;
+}
+
+bool lepton_absent() {
+    return !program_present("lepton-netlist") || !program_present("lepton-cli");
+}
+
+// lepton-netlist on the conversion gives PAVO's nets; every page exports.
+// With `unsettled`, pins the report lists as not kept in their nets are left
+// out of the comparison (tangles can stack parts pin on pin).
+void expect_same_nets(const Converted& c, const std::string& what, bool unsettled = false) {
+    std::string netlist;
+    const std::string error = lepton_netlist(c.folder, netlist);
+    ASSERT_EQ(error, "") << what;
+    PinSets pavo = pavo_pin_sets(c.netlist);
+    LeptonNets lep = lepton_pin_sets(netlist);
+    // A pin PAVO files in two nets is in one net in Lepton; the report says so.
+    for (const std::string& pin : pins_in_two_nets(pavo)) {
+        EXPECT_NE(c.report.find("[" + pin + "] is in the nets"), std::string::npos)
+            << what << ": the report does not list " << pin << "\n"
+            << c.report;
+        drop_pin(pavo, lep, pin);
+    }
+    if (unsettled)
+        for (const std::string& pin : unsettled_pins(c.report)) drop_pin(pavo, lep, pin);
+    const std::string diff = compare_nets(pavo, lep);
+    EXPECT_EQ(diff, "") << what << "\nPAVO netlist:\n" << c.netlist << "\nreport:\n" << c.report;
+    EXPECT_EQ(lepton_export_all(c.folder), "") << what;
+}
+
+TEST(LeptonGenerated, NetlistOfEveryDesignEqualsPavos) {
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    // PAVO_LEPTON_SEEDS=N runs seeds 1..N instead of 1..8 (for longer hunts).
+    unsigned last = 8;
+    if (const char* env = std::getenv("PAVO_LEPTON_SEEDS")) last = std::max(1, std::atoi(env));
+    for (unsigned seed = 1; seed <= last; ++seed) {
+        const LeptonCase lc = generate_lepton_design(seed);
+        Design d;
+        for (const auto& [name, text] : lc.pages) d.page(name, text);
+        for (const auto& [name, text] : lc.parts) d.part(name, text);
+        const Converted c = convert(d.dir(), lc.root, lc.answer);
+        std::string rules;
+        for (const std::string& r : lc.rules) rules += "  " + r + "\n";
+        const std::string what = "seed " + std::to_string(seed) + ", rules:\n" + rules;
+        ASSERT_EQ(c.status, 0) << what << c.console;
+        ASSERT_FALSE(c.netlist.empty()) << what;
+        expect_same_nets(c, what);
+        for (const std::string& phrase : lc.expected_changes)
+            EXPECT_NE(c.report.find(phrase), std::string::npos)
+                << what << "report lacks \"" << phrase << "\":\n"
+                << c.report;
+    }
+}
+
+TEST(LeptonGenerated, TanglesNetlistAsPavoTracedThem) {
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    unsigned last = 12;
+    if (const char* env = std::getenv("PAVO_LEPTON_SEEDS")) last = std::max(1, std::atoi(env));
+    int compared = 0;
+    for (unsigned seed = 1; seed <= last; ++seed) {
+        const LeptonCase lc = generate_lepton_tangle(seed);
+        Design d;
+        for (const auto& [name, text] : lc.pages) d.page(name, text);
+        for (const auto& [name, text] : lc.parts) d.part(name, text);
+        const Converted c = convert(d.dir(), lc.root, "");
+        if (c.netlist.empty()) {  // the run ended on a net error: nothing converted
+            EXPECT_FALSE(fs::exists(c.folder)) << "seed " << seed;
+            continue;
+        }
+        ++compared;
+        expect_same_nets(c, "tangle seed " + std::to_string(seed) + "\n" + lc.pages.at("TANGLE"),
+                         true);
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// Without Lepton at hand: the conversion's own check of Lepton's joining
+// rules finds nothing it could not settle on the generated designs.
+TEST(LeptonGenerated, LeavesNothingUnsettled) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const LeptonCase lc = generate_lepton_design(seed);
+        Design d;
+        for (const auto& [name, text] : lc.pages) d.page(name, text);
+        for (const auto& [name, text] : lc.parts) d.part(name, text);
+        const Converted c = convert(d.dir(), lc.root, lc.answer);
+        ASSERT_EQ(c.status, 0) << c.console;
+        EXPECT_EQ(c.report.find("could not"), std::string::npos) << "seed " << seed << c.report;
+        EXPECT_EQ(c.report.find("no room"), std::string::npos) << "seed " << seed << c.report;
+    }
+}
+
+// Designs that go wrong in ways the conversion must survive.
+struct DamagedCase {
+    const char* name;
+    const char* page;
+    const char* part;  // lib/RES, or nullptr for none
+};
+
+class LeptonDamaged : public ::testing::TestWithParam<DamagedCase> {};
+
+const char* const RES = R"(
+version 3
+line -266 -111 -246 -111
+text -256 -113 "1"
+line -246 -116 -206 -116
+line -246 -106 -206 -106
+line -206 -111 -186 -111
+text -196 -113 "2"
+text -236 -131 "r?"
+text -236 -141 "p?"
+)";
+
+TEST_P(LeptonDamaged, ConvertsWhatWasTraced) {
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    const DamagedCase& dc = GetParam();
+    Design d;
+    d.page("BAD", dc.page);
+    if (dc.part) d.part("RES", dc.part);
+    const Converted c = convert(d.dir(), "BAD", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    ASSERT_TRUE(fs::exists(c.folder + "/BAD.sch"));
+    expect_same_nets(c, dc.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeptonDamaged,
+                         ::testing::Values(
+                             // Two labels on one wire: PAVO names the pins' nets by the label each
+                             // trace meets first.
+                             DamagedCase{"two_labels_on_one_wire", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+text 104 96 "ALPHA"
+text 160 96 "BETA"
+)",
+                                         RES},
+                             // The part's file is missing: the instance has no drawing.
+                             DamagedCase{"missing_part", R"(
+version 3
+part 40 100 64 "r:NOSUCH"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+)",
+                                         RES},
+                             // Texts that Lepton's reader could take for more than text.
+                             DamagedCase{"odd_texts", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+text 104 96 "A\\"
+text 20 20 "netname=X"
+text 20 40 "\x01\x02"
+text 20 60 "}"
+text 20 80 "{"
+)",
+                                         RES},
+                             // A drawing text that reads like a Lepton attribute must stay a text:
+                             // as an attribute it would put pin 1 in a net of its own.
+                             DamagedCase{"attribute_like_drawing_text", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+text 20 20 "net=Z:2"
+)",
+                                         R"(
+version 3
+line -266 -111 -246 -111
+text -256 -113 "1"
+line -246 -116 -206 -116
+line -206 -111 -186 -111
+text -196 -113 "2"
+text -236 -121 "net=Q:1"
+text -236 -131 "r?"
+text -236 -141 "p?"
+)"},
+                             // Pin texts with a name and a number: r1 is listed by the names, r2
+                             // (the pin-number bit set) by the numbers.
+                             DamagedCase{"named_pins_and_the_pin_number_bit", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 160 "r:RES"
+line 100 100 180 100
+)",
+                                         R"(
+version 3
+line -266 -111 -246 -111
+text -280 -113 "IN,1a"
+line -246 -116 -206 -116
+line -206 -111 -186 -111
+text -228 -113 "OUT,2b"
+text -236 -131 "r?"
+text -236 -141 "p?"
+)"},
+                             // A wire crossing the end of a pin without ending there.
+                             DamagedCase{"wire_across_pin_end", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+line 20 80 20 120
+part 40 60 192 "r:RES"
+line 20 60 20 80
+)",
+                                         RES},
+                             // Parts touching pin to pin and a connector with nothing attached.
+                             DamagedCase{"abutting_and_unattached", R"(
+version 3
+part 40 100 64 "r:RES"
+part 120 100 128 "r:RES"
+part 300 300 0 "CONN"
+text 320 297 "LOST"
+)",
+                                         RES},
+                             // Slanted and tiny lines, far coordinates, a truncated file.
+                             DamagedCase{"odd_lines_truncated", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+line 0 0 50 50
+line 30000 30000 30001 30001
+line 100 100 101 101
+truncate 120
+)",
+                                         RES}),
+                         [](const ::testing::TestParamInfo<DamagedCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(LeptonOutput, NothingIsWrittenWhenTheRunEndsEarly) {
+    Design d;
+    d.page("LOOP", R"(
+version 3
+line 180 100 140 100
+line 140 100 140 60
+line 140 60 180 60
+line 180 60 180 100
+part 200 100 64 "r:RES"
+)");
+    d.part("RES", RES);
+    const Converted c = convert(d.dir(), "LOOP", "");
+    EXPECT_FALSE(fs::exists(c.folder));
+}
+
+TEST(LeptonOutput, FilesOfTheExampleShape) {
+    Design d;
+    d.page("ONE", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+)");
+    d.part("RES", RES);
+    const Converted c = convert(d.dir(), "ONE", "");
+    ASSERT_EQ(c.status, 0);
+    const std::string sch = read_file(c.folder + "/ONE.sch");
+    EXPECT_EQ(sch.substr(0, sch.find('\n')), "v 20220529 2");
+    const std::string sym = read_file(c.folder + "/sym/RES.sym");
+    EXPECT_NE(sym.find("pinnumber=1"), std::string::npos);
+    EXPECT_NE(sym.find("pinseq=2"), std::string::npos);
+    EXPECT_NE(sch.find("refdes=r1"), std::string::npos);
+    EXPECT_NE(sch.find("netname=def0"), std::string::npos);
+    EXPECT_NE(read_file(c.folder + "/gafrc").find("(component-library \"sym\")"),
+              std::string::npos);
+    EXPECT_NE(c.report.find("Changes: 0"), std::string::npos) << c.report;
+}
+
+}  // namespace
+}  // namespace pavo::testing

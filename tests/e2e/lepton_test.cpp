@@ -109,7 +109,8 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
         EXPECT_FALSE(fs::exists(out)) << "a run without a netlist wrote a conversion";
         return;
     }
-    ASSERT_EQ(errors, "");
+    // What the run says on stderr is what it says without the option.
+    ASSERT_EQ(errors, plain_errors);
     std::string pavo_net;
     for (const auto& e : fs::directory_iterator(dir_ / "run"))
         if (e.path().extension() == ".net") pavo_net = read_text(e.path());

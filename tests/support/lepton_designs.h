@@ -177,7 +177,8 @@ inline std::vector<std::string> schematics_in(const std::string& dir) {
 // it; "" on success, else what went wrong. `netlist` gets the netlist.
 inline std::string lepton_netlist(const std::string& dir, std::string& netlist) {
     std::string files;
-    for (const std::string& n : schematics_in(dir)) files += " " + shell_word(n);
+    // "./" first, so that a page named "-DASH" is no option to the tool.
+    for (const std::string& n : schematics_in(dir)) files += " " + shell_word("./" + n);
     if (files.empty()) return "no schematic in " + dir;
     std::string output;
     const int status = run_in(dir, "lepton-netlist -g geda -o out.net" + files, output);
@@ -198,7 +199,8 @@ inline std::string lepton_export_all(const std::string& dir) {
         const std::string pdf = n.substr(0, n.size() - 4) + ".pdf";
         std::string output;
         const int status =
-            run_in(dir, "lepton-cli export -o " + shell_word(pdf) + " " + shell_word(n), output);
+            run_in(dir, "lepton-cli export -o " + shell_word("./" + pdf) + " " + shell_word("./" + n),
+                   output);
         const std::string trouble = trouble_in(output);
         std::error_code ec;
         const bool written = std::filesystem::file_size(dir + "/" + pdf, ec) > 0 && !ec;

@@ -3,6 +3,7 @@
 #include "app/setup.h"
 #include "drawing/line_bundles.h"
 #include "drawing/wire_cleanup.h"
+#include "index/page_index.h"
 #include "library/part_lookup.h"
 #include "model/strings.h"
 #include "nets/net_table.h"
@@ -135,6 +136,7 @@ void page_pass(Run& run) {
         run.say(format("Reading file %s\n", s.page_file_name.c_str()));
         load_page(run);
         expand_line_bundles(run);
+        build_page_index(run);
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);
             visit_instance(run, e);

@@ -11,6 +11,7 @@
 #include "state/follow_state.h"
 #include "state/library_state.h"
 #include "state/net_store.h"
+#include "state/page_index.h"
 #include "state/page_pass_state.h"
 #include "state/ref_tables.h"
 #include "state/settings.h"
@@ -35,6 +36,7 @@ struct Run {
     PowerNets power;
     RefTable refs;
     ErrorList errors;
+    PageIndex index;
 
     void say(std::string_view text) { platform.console.write(text); }
     void wait_key() { platform.console.wait_key(); }

@@ -1,0 +1,65 @@
+#include "index/slot_grid.h"
+
+#include <algorithm>
+
+namespace pavo {
+
+namespace {
+
+int cell_x(const SlotGrid& grid, int x) {
+    return std::clamp((x - grid.x0) >> grid.shift, 0, grid.nx - 1);
+}
+int cell_y(const SlotGrid& grid, int y) {
+    return std::clamp((y - grid.y0) >> grid.shift, 0, grid.ny - 1);
+}
+
+void empty_cells(SlotGrid& grid) {
+    const std::size_t used = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+    if (grid.cells.size() < used) grid.cells.resize(used);
+    for (std::size_t i = 0; i < used; ++i) grid.cells[i].clear();
+}
+
+}  // namespace
+
+void grid_reset(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
+    if (x_hi < x_lo) x_hi = x_lo;
+    if (y_hi < y_lo) y_hi = y_lo;
+    int shift = GRID_SHIFT;
+    while (((x_hi - x_lo) >> shift) + 1 > GRID_MAX_CELLS_PER_AXIS ||
+           ((y_hi - y_lo) >> shift) + 1 > GRID_MAX_CELLS_PER_AXIS)
+        ++shift;
+    grid.x0 = x_lo;
+    grid.y0 = y_lo;
+    grid.shift = shift;
+    grid.nx = ((x_hi - x_lo) >> shift) + 1;
+    grid.ny = ((y_hi - y_lo) >> shift) + 1;
+    empty_cells(grid);
+}
+
+void grid_reset_like(SlotGrid& grid, const SlotGrid& like) {
+    grid.x0 = like.x0;
+    grid.y0 = like.y0;
+    grid.shift = like.shift;
+    grid.nx = like.nx;
+    grid.ny = like.ny;
+    empty_cells(grid);
+}
+
+void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std::int16_t slot) {
+    const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
+    for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
+        for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx)
+            grid.cells[static_cast<std::size_t>(cy) * grid.nx + cx].push_back(slot);
+}
+
+void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
+                  std::vector<std::int16_t>& out) {
+    const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
+    for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
+        for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {
+            const auto& cell = grid.cells[static_cast<std::size_t>(cy) * grid.nx + cx];
+            out.insert(out.end(), cell.begin(), cell.end());
+        }
+}
+
+}  // namespace pavo

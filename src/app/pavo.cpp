@@ -10,7 +10,13 @@
 namespace pavo {
 
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args) {
+    return run_pavo(platform, args, true);
+}
+
+int run_pavo(platform::Platform& platform, const std::vector<std::string>& args,
+             bool use_page_index) {
     auto run = std::make_unique<Run>(platform);
+    run->index.enabled = use_page_index;
     int status;
     try {
         set_up_run(*run, args);

@@ -65,7 +65,7 @@ DesignRun Design::run_args(const std::vector<std::string>& args, const std::stri
     TestRun t(input);
     t.clock.reading = {9, 5, 0, 0, 22, 12, 2026, 2};
     DesignRun result;
-    result.status = run_pavo(t.platform, args);
+    result.status = run_pavo(t.platform, args, use_page_index);
     result.console = t.console.output;
     result.key_waits = t.console.key_waits;
     (void)root;

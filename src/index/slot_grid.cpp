@@ -14,9 +14,10 @@ int cell_y(const SlotGrid& grid, int y) {
 }
 
 void empty_cells(SlotGrid& grid) {
-    const std::size_t used = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
-    if (grid.cells.size() < used) grid.cells.resize(used);
-    for (std::size_t i = 0; i < used; ++i) grid.cells[i].clear();
+    for (int i : grid.used) grid.cells[static_cast<std::size_t>(i)].clear();
+    grid.used.clear();
+    const std::size_t count = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+    if (grid.cells.size() < count) grid.cells.resize(count);
 }
 
 }  // namespace
@@ -48,8 +49,13 @@ void grid_reset_like(SlotGrid& grid, const SlotGrid& like) {
 void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std::int16_t slot) {
     const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
     for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
-        for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx)
-            grid.cells[static_cast<std::size_t>(cy) * grid.nx + cx].push_back(slot);
+        for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {
+            const int i = cy * grid.nx + cx;
+            auto& cell = grid.cells[static_cast<std::size_t>(i)];
+            if (cell.empty()) grid.used.push_back(i);
+            // An element's points and boxes are inserted one after the other.
+            if (cell.empty() || cell.back() != slot) cell.push_back(slot);
+        }
 }
 
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "state/member_index.h"
 
 namespace pavo {
 
@@ -24,6 +25,8 @@ struct PowerNets {
     std::int16_t power_net_count = 0;
     std::array<std::string, MAX_POWER_NETS> power_net_names{};
     std::array<platform::TextBlock, MAX_POWER_NETS> power_net_members{};
+    // Look-up aids of the member lists above.
+    std::array<MemberIndex, MAX_POWER_NETS> power_member_index{};
     std::int16_t signal_count = 0;
 };
 

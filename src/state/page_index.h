@@ -20,6 +20,8 @@ struct SlotGrid {
     int nx = 1;
     int ny = 1;
     std::vector<std::vector<std::int16_t>> cells;
+    // Cells holding anything, so that emptying the grid costs what it holds.
+    std::vector<int> used;
 };
 
 // What the library looked like when a pin layer was made; any load changes it.

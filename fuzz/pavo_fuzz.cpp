@@ -160,7 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      indexed.key_waits, indexed.console.c_str());
         for (const auto& [name, bytes] : plain.outputs)
             if (indexed.outputs.count(name) == 0 || indexed.outputs.at(name) != bytes)
-                std::fprintf(stderr, "output %s differs\n", name.c_str());
+                std::fprintf(stderr, "output %s differs:\n--- plain\n%s\n--- index\n%s\n",
+                             name.c_str(), bytes.c_str(),
+                             indexed.outputs.count(name) ? indexed.outputs.at(name).c_str() : "");
         std::abort();
     }
     // The only statuses a run ends with.

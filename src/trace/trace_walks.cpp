@@ -32,6 +32,17 @@ bool first_scan_changed(Run& run, int last) {
 
 void collect_line_scan(Run& run, const Segment& line, std::vector<std::int16_t>& out) {
     collect_line_ends(run, line, TOUCH_MARGIN, out);
+    // The end-to-end test takes distances in 16 bits, where a distance of
+    // 32768 reads as -32768 and so as touching: line ends half the
+    // coordinate range away from an end of the line are candidates too.
+    const std::int16_t ends[2][2] = {{line.xu, line.yu}, {line.xv, line.yv}};
+    for (const auto& end : ends) {
+        const std::int16_t x = end[0], y = end[1];
+        const std::int16_t xh = w16(x + 32768), yh = w16(y + 32768);
+        collect_line_ends(run, Segment{xh, y, xh, y}, TOUCH_MARGIN, out);
+        collect_line_ends(run, Segment{x, yh, x, yh}, TOUCH_MARGIN, out);
+        collect_line_ends(run, Segment{xh, yh, xh, yh}, TOUCH_MARGIN, out);
+    }
 }
 
 void collect_texts_near(Run& run, const Segment& line, std::vector<std::int16_t>& out) {

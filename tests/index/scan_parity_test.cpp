@@ -331,6 +331,15 @@ line 32660 100 32766 100
 line -32767 100 -32767 300
 line -32767 300 -32600 300
 )"},
+    // A line end exactly half the coordinate range from a pin's end: the
+    // end-to-end test's 16-bit distance reads it as touching.
+    {"half_range_apart", R"(
+part -32468 100 64 "u:GATE"
+part 500 100 128 "u:GATE"
+line 280 100 480 100
+part 300 -32668 192 "u:GATE"
+line 280 -32668 280 -32568
+)"},
     // Three pins on an unlabelled wire: the label written back by the first
     // trace names the later ones through its second point.
     {"written_back_label", R"(

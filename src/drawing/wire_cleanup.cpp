@@ -86,7 +86,6 @@ void load_page(Run& run) {
     remove_bad_lines(run);
     build_page_index(run);
     add_pin_lines(run);
-    build_page_index(run);
     combine_lines(run);
     // The page is indexed again once it is complete.
     drop_page_index(run);
@@ -149,6 +148,7 @@ void add_pin_lines(Run& run) {
                 t.pic_count = t.pic_last;
                 return;
             }
+            index_line_appended(run, t.pic_last);
             done = true;
         }
     }

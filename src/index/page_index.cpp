@@ -94,6 +94,16 @@ bool page_index_ready(const Run& run) {
     return run.index.enabled && run.index.built;
 }
 
+void index_line_appended(Run& run, int slot) {
+    PageIndex& index = run.index;
+    if (!index.built || slot != index.built_count + 1) return;
+    const Element& line = run.tables.pic[slot];
+    grid_insert_point(index.line_ends, line.xu, line.yu, w16(slot));
+    grid_insert_point(index.line_ends, line.xv, line.yv, w16(slot));
+    insert_line_box(index.line_boxes, line, slot);
+    index.built_count = slot;
+}
+
 void index_line_grew(Run& run, int slot) {
     PageIndex& index = run.index;
     if (!index.built || slot < 1 || slot > index.built_count) return;

@@ -23,6 +23,9 @@ void build_page_index(Run& run);
 void drop_page_index(Run& run);
 // Is the index there to be asked?
 bool page_index_ready(const Run& run);
+// Line `slot` was appended to the page: later queries find it (as they
+// would the slots appended after the build, but without visiting it always).
+void index_line_appended(Run& run, int slot);
 // Line `slot` has grown: later queries must find it along its new length.
 void index_line_grew(Run& run, int slot);
 // May a query of the segment (widened by a few units) use the index?

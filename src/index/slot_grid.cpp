@@ -13,9 +13,22 @@ int cell_y(const SlotGrid& grid, int y) {
     return std::clamp((y - grid.y0) >> grid.shift, 0, grid.ny - 1);
 }
 
+// Does the box leave the grid's area?
+bool outside(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
+    return x_lo < grid.x0 || y_lo < grid.y0 || ((x_hi - grid.x0) >> grid.shift) >= grid.nx ||
+           ((y_hi - grid.y0) >> grid.shift) >= grid.ny;
+}
+
+// Does the box miss the grid's area altogether?
+bool misses(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
+    return x_hi < grid.x0 || y_hi < grid.y0 || ((x_lo - grid.x0) >> grid.shift) >= grid.nx ||
+           ((y_lo - grid.y0) >> grid.shift) >= grid.ny;
+}
+
 void empty_cells(SlotGrid& grid) {
     for (int i : grid.used) grid.cells[static_cast<std::size_t>(i)].clear();
     grid.used.clear();
+    grid.spilled = false;
     const std::size_t count = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
     if (grid.cells.size() < count) grid.cells.resize(count);
 }
@@ -47,6 +60,7 @@ void grid_reset_like(SlotGrid& grid, const SlotGrid& like) {
 }
 
 void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std::int16_t slot) {
+    if (outside(grid, x_lo, y_lo, x_hi, y_hi)) grid.spilled = true;
     const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
     for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
         for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {
@@ -60,6 +74,8 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
 
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
                   std::vector<std::int16_t>& out) {
+    // Nothing lies outside a grid that nothing spilled out of.
+    if (!grid.spilled && misses(grid, x_lo, y_lo, x_hi, y_hi)) return;
     const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
     for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
         for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {

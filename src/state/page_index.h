@@ -22,6 +22,8 @@ struct SlotGrid {
     std::vector<std::vector<std::int16_t>> cells;
     // Cells holding anything, so that emptying the grid costs what it holds.
     std::vector<int> used;
+    // Something was inserted beyond the grid's area (and so into its edge cells).
+    bool spilled = false;
 };
 
 // What the library looked like when a pin layer was made; any load changes it.

@@ -34,9 +34,9 @@ void absorb_span(std::int16_t& lo, std::int16_t& hi, std::int16_t other_lo, std:
 }
 
 // Instances with a pin box holding the dot, and instances not bound yet.
-void collect_pins_at_dot(Run& run, const Segment& dot, std::vector<std::int16_t>& out) {
+void collect_pins_at_dot(Run& run, const Segment& dot, SlotSet& out) {
     PinLayer& layer = run.index.load_pins;
-    layer.word_orientation = false;
+    layer.use = PinUse::LOAD;
     refresh_pin_layer(run, layer);
     collect_pin_candidates(layer, dot, out);
 }
@@ -51,11 +51,11 @@ bool pins_at_dot_changed(Run& run, int last) {
     return false;
 }
 
-void collect_dots_on(Run& run, const Segment& line, std::vector<std::int16_t>& out) {
+void collect_dots_on(Run& run, const Segment& line, SlotSet& out) {
     collect_line_ends(run, line, ACROSS_TOL, out);
 }
 
-void collect_lines_at(Run& run, const Segment& dot, std::vector<std::int16_t>& out) {
+void collect_lines_at(Run& run, const Segment& dot, SlotSet& out) {
     collect_line_boxes(run, dot, out);
 }
 

@@ -34,8 +34,7 @@ void insert_line_box(SlotGrid& grid, const Element& line, int slot) {
                     std::max<int>(line.yu, line.yv) + LINE_BOX_MARGIN, w16(slot));
 }
 
-void collect_box(const SlotGrid& grid, const Segment& s, int margin,
-                 std::vector<std::int16_t>& out) {
+void collect_box(const SlotGrid& grid, const Segment& s, int margin, SlotSet& out) {
     grid_collect(grid, std::min<int>(s.xu, s.xv) - margin, std::min<int>(s.yu, s.yv) - margin,
                  std::max<int>(s.xu, s.xv) + margin, std::max<int>(s.yu, s.yv) + margin, out);
 }
@@ -78,10 +77,12 @@ void build_page_index(Run& run) {
         }
     }
     // Pin layers are made on first use, from the library as it is then.
-    index.trace_pins.word_orientation = true;
+    index.trace_pins.use = PinUse::TRACE;
     index.trace_pins.signature = LibrarySignature{};
-    index.load_pins.word_orientation = false;
+    index.load_pins.use = PinUse::LOAD;
     index.load_pins.signature = LibrarySignature{};
+    index.connect_pins.use = PinUse::CONNECT;
+    index.connect_pins.signature = LibrarySignature{};
     index.built_count = n;
     index.built = true;
 }
@@ -118,17 +119,15 @@ bool query_safe(const Segment& s) {
     return ok(s.xu) && ok(s.yu) && ok(s.xv) && ok(s.yv);
 }
 
-void collect_named_points(const Run& run, const Segment& s, int margin,
-                          std::vector<std::int16_t>& out) {
+void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet& out) {
     collect_box(run.index.named_points, s, margin, out);
 }
 
-void collect_line_ends(const Run& run, const Segment& s, int margin,
-                       std::vector<std::int16_t>& out) {
+void collect_line_ends(const Run& run, const Segment& s, int margin, SlotSet& out) {
     collect_box(run.index.line_ends, s, margin, out);
 }
 
-void collect_line_boxes(const Run& run, const Segment& s, std::vector<std::int16_t>& out) {
+void collect_line_boxes(const Run& run, const Segment& s, SlotSet& out) {
     collect_box(run.index.line_boxes, s, 0, out);
 }
 

@@ -8,6 +8,7 @@
 namespace pavo {
 
 struct Run;
+struct SlotSet;
 
 // How far a line's box reaches beyond the line: the widest joining
 // tolerance any lookup applies to a line.
@@ -32,11 +33,9 @@ void index_line_grew(Run& run, int slot);
 bool query_safe(const Segment& s);
 
 // Candidates of the page's layers reaching into the segment's box widened by
-// `margin` (unsorted, maybe repeated).
-void collect_named_points(const Run& run, const Segment& s, int margin,
-                          std::vector<std::int16_t>& out);
-void collect_line_ends(const Run& run, const Segment& s, int margin,
-                       std::vector<std::int16_t>& out);
-void collect_line_boxes(const Run& run, const Segment& s, std::vector<std::int16_t>& out);
+// `margin`.
+void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet& out);
+void collect_line_ends(const Run& run, const Segment& s, int margin, SlotSet& out);
+void collect_line_boxes(const Run& run, const Segment& s, SlotSet& out);
 
 }  // namespace pavo

@@ -72,15 +72,14 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
         }
 }
 
-void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
-                  std::vector<std::int16_t>& out) {
+void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
     // Nothing lies outside a grid that nothing spilled out of.
     if (!grid.spilled && misses(grid, x_lo, y_lo, x_hi, y_hi)) return;
     const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
     for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
         for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {
-            const auto& cell = grid.cells[static_cast<std::size_t>(cy) * grid.nx + cx];
-            out.insert(out.end(), cell.begin(), cell.end());
+            for (std::int16_t slot : grid.cells[static_cast<std::size_t>(cy) * grid.nx + cx])
+                out.add(slot);
         }
 }
 

@@ -29,15 +29,8 @@ int SlotWalk::end_slot() const {
 }
 
 void SlotWalk::gather() {
-    std::vector<std::int16_t>& c = *candidates_;
-    c.clear();
-    collect_(run_, query_, c);
-    const int last = last_;
-    const int built = run_.index.built_count;
-    std::erase_if(c, [last, built](std::int16_t s) { return s <= last || s > built; });
-    std::sort(c.begin(), c.end());
-    c.erase(std::unique(c.begin(), c.end()), c.end());
-    pos_ = 0;
+    candidates_->clear();
+    collect_(run_, query_, *candidates_);
 }
 
 void SlotWalk::retarget(const Segment& query) {
@@ -55,9 +48,8 @@ int SlotWalk::step() {
     const int end = end_slot();
     if (!use_index_) return last_ + 1 <= end ? last_ + 1 : 0;
     if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) gather();
-    const std::vector<std::int16_t>& c = *candidates_;
-    while (pos_ < c.size() && c[pos_] <= last_) ++pos_;
-    if (pos_ < c.size() && c[pos_] <= end) return c[pos_++];
+    const int c = candidates_->next_after(last_);
+    if (c > 0 && c <= end && c <= run_.index.built_count) return c;
     const int tail = std::max(last_ + 1, run_.index.built_count + 1);
     return tail <= end ? tail : 0;
 }

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "model/geometry.h"
+#include "state/page_index.h"
 
 namespace pavo {
 
 struct Run;
 
-// Gathers a query's candidate slots (unsorted, maybe repeated).
-using CollectSlots = void (*)(Run& run, const Segment& query, std::vector<std::int16_t>& out);
+// Gathers a query's candidate slots.
+using CollectSlots = void (*)(Run& run, const Segment& query, SlotSet& out);
 // Called before each step with the slot visited last; true when what the
 // visit did makes the candidates stale, so that they are gathered again.
 using SlotsChanged = bool (*)(Run& run, int last);
@@ -50,8 +51,7 @@ class SlotWalk {
     int limit_ = -1;
     int last_ = 0;
     bool use_index_ = false;
-    std::vector<std::int16_t>* candidates_ = nullptr;
-    std::size_t pos_ = 0;
+    SlotSet* candidates_ = nullptr;
 };
 
 }  // namespace pavo

@@ -1,5 +1,7 @@
 #include "library/pin_layer.h"
 
+#include <algorithm>
+
 #include "index/page_index.h"
 #include "index/slot_grid.h"
 #include "state/run.h"
@@ -9,17 +11,23 @@ namespace pavo {
 namespace {
 
 bool is_layer_pin(const PinLayer& layer, const Element& pin) {
-    return layer.word_orientation ? pin.kind_word() == KIND_PIN : pin.kind == KIND_PIN;
+    return layer.use == PinUse::LOAD ? pin.kind == KIND_PIN : pin.kind_word() == KIND_PIN;
 }
 
 int orientation_of(const PinLayer& layer, const Element& inst) {
-    return layer.word_orientation ? inst.word_orientation() : inst.attr_orientation();
+    return layer.use == PinUse::TRACE ? inst.word_orientation() : inst.attr_orientation();
 }
 
-// Instances the layer's scans never look at the pins of, whatever happens.
+// Instances the layer's scan never looks at the pins of, whatever happens.
 bool pins_unused(const PinLayer& layer, const Element& inst) {
+    if (layer.use == PinUse::CONNECT) return false;
     if (inst.name == "GND") return true;
-    return layer.word_orientation && inst.name == "CONN";
+    return layer.use == PinUse::TRACE && inst.name == "CONN";
+}
+
+// Instances the layer's scan never looks up (their names never change).
+bool never_looked_up(const PinLayer& layer, const Element& inst) {
+    return layer.use == PinUse::TRACE && inst.name == "CONN";
 }
 
 // The box the pin test accepts a line end in, exactly as it computes it.
@@ -50,7 +58,16 @@ void add_instance(Run& run, PinLayer& layer, int e, const PinRange& range) {
         if (!is_layer_pin(layer, pin)) continue;
         PinBox b = pin_box(ip.place, pin, ip.orientation, i);
         layer.boxes.push_back(b);
-        if (b.usable) grid_insert_box(layer.grid, b.x_lo, b.y_lo, b.x_hi, b.y_hi, w16(e));
+        if (layer.use == PinUse::CONNECT) {
+            // The connector tests points near the pin (5 across, 1 along).
+            Segment s = place_segment(ip.place, pin, ip.orientation);
+            grid_insert_box(layer.grid, std::min<int>(s.xu, s.xv) - ACROSS_TOL,
+                            std::min<int>(s.yu, s.yv) - ACROSS_TOL,
+                            std::max<int>(s.xu, s.xv) + ACROSS_TOL,
+                            std::max<int>(s.yu, s.yv) + ACROSS_TOL, w16(e));
+        } else if (b.usable) {
+            grid_insert_box(layer.grid, b.x_lo, b.y_lo, b.x_hi, b.y_hi, w16(e));
+        }
     }
     ip.end = static_cast<int>(layer.boxes.size());
 }
@@ -67,7 +84,7 @@ void place_instance(Run& run, PinLayer& layer, int e) {
     PartPeek peek = peek_part(run, e, range);
     if (peek == PartPeek::BOUND) {
         if (!pins_unused(layer, inst)) add_instance(run, layer, e, range);
-    } else if (!(layer.word_orientation && inst.name == "CONN")) {
+    } else if (!never_looked_up(layer, inst)) {
         make_loose(layer, e);
     }
 }
@@ -112,12 +129,11 @@ void settle_instance(Run& run, PinLayer& layer, int e) {
     if (!pins_unused(layer, run.tables.pic[e])) add_instance(run, layer, e, range);
 }
 
-void collect_pin_candidates(const PinLayer& layer, const Segment& s,
-                            std::vector<std::int16_t>& out) {
+void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out) {
     grid_collect(layer.grid, s.xu, s.yu, s.xu, s.yu, out);
     if (s.xv != s.xu || s.yv != s.yu) grid_collect(layer.grid, s.xv, s.yv, s.xv, s.yv, out);
     for (std::int16_t e : layer.loose)
-        if (layer.is_loose[e]) out.push_back(e);
+        if (layer.is_loose[e]) out.add(e);
 }
 
 const InstancePins* cached_pins(const Run& run, const PinLayer& layer, int e, const PinRange& range,

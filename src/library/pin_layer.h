@@ -21,8 +21,7 @@ bool refresh_pin_layer(Run& run, PinLayer& layer);
 void settle_instance(Run& run, PinLayer& layer, int e);
 // Instances with a pin box holding one of the segment's end points, and the
 // loose instances.
-void collect_pin_candidates(const PinLayer& layer, const Segment& s,
-                            std::vector<std::int16_t>& out);
+void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out);
 // The layer's pins of instance e when they are those of `range` at that
 // placement and orientation and the library has not changed; else null.
 const InstancePins* cached_pins(const Run& run, const PinLayer& layer, int e, const PinRange& range,

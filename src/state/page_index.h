@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -24,6 +25,30 @@ struct SlotGrid {
     std::vector<int> used;
     // Something was inserted beyond the grid's area (and so into its edge cells).
     bool spilled = false;
+};
+
+// A set of page slots, read in ascending order.
+struct SlotSet {
+    static constexpr int WORDS = (PIC_SLOTS + 63) / 64;
+    std::array<std::uint64_t, WORDS> bits{};
+
+    void clear() { bits.fill(0); }
+    void add(int slot) {
+        if (slot >= 0 && slot < PIC_SLOTS) bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+    }
+    // The first slot of the set after `slot`, or -1.
+    int next_after(int slot) const {
+        int s = slot + 1;
+        if (s < 0) s = 0;
+        if (s >= PIC_SLOTS) return -1;
+        int w = s >> 6;
+        std::uint64_t m = bits[w] & (~std::uint64_t{0} << (s & 63));
+        while (m == 0) {
+            if (++w == WORDS) return -1;
+            m = bits[w];
+        }
+        return w * 64 + std::countr_zero(m);
+    }
 };
 
 // What the library looked like when a pin layer was made; any load changes it.
@@ -58,11 +83,18 @@ struct InstancePins {
     int end = 0;
 };
 
-// Pin boxes of the bound part instances of the page for one way of reading
-// the orientation. Instances whose pins cannot be known without binding them
-// (or that would end the run when looked up) are `loose`: every query visits them.
+// Which scan a pin layer serves; they read orientations and pins differently.
+enum class PinUse : std::uint8_t {
+    TRACE,    // the follower's pin test
+    LOAD,     // the clean-up's lines along pins at dots
+    CONNECT,  // the connector's search for the pin it sits on
+};
+
+// Pin boxes of the bound part instances of the page, for one scan. Instances whose pins cannot be
+// known without binding them (or that would end the run when looked up) are `loose`: every query
+// visits them.
 struct PinLayer {
-    bool word_orientation = true;
+    PinUse use = PinUse::TRACE;
     LibrarySignature signature;
     SlotGrid grid;
     std::vector<InstancePins> instances;
@@ -82,10 +114,11 @@ struct PageIndex {
     SlotGrid named_points;  // texts (and an added label's second point), named elements
     SlotGrid line_ends;     // line end points and dots
     SlotGrid line_boxes;    // line boxes widened by the joining tolerance
-    PinLayer trace_pins;    // orientation as the follower reads it
-    PinLayer load_pins;     // orientation as the clean-up reads it
+    PinLayer trace_pins;
+    PinLayer load_pins;
+    PinLayer connect_pins;
     // Candidate lists of the walks in progress (walks nest).
-    std::deque<std::vector<std::int16_t>> buffers;
+    std::deque<SlotSet> buffers;
     std::size_t depth = 0;
 };
 

@@ -12,9 +12,9 @@ constexpr int TOUCH_MARGIN = 3;
 
 }  // namespace
 
-void collect_first_scan(Run& run, const Segment& line, std::vector<std::int16_t>& out) {
+void collect_first_scan(Run& run, const Segment& line, SlotSet& out) {
     PinLayer& layer = run.index.trace_pins;
-    layer.word_orientation = true;
+    layer.use = PinUse::TRACE;
     refresh_pin_layer(run, layer);
     collect_named_points(run, line, ACROSS_TOL, out);
     collect_pin_candidates(layer, line, out);
@@ -30,7 +30,26 @@ bool first_scan_changed(Run& run, int last) {
     return false;
 }
 
-void collect_line_scan(Run& run, const Segment& line, std::vector<std::int16_t>& out) {
+void collect_connector_sides(Run& run, const Segment& sides, SlotSet& out) {
+    PinLayer& layer = run.index.connect_pins;
+    layer.use = PinUse::CONNECT;
+    refresh_pin_layer(run, layer);
+    collect_pin_candidates(layer, sides, out);
+    collect_line_boxes(run, Segment{sides.xu, sides.yu, sides.xu, sides.yu}, out);
+    collect_line_boxes(run, Segment{sides.xv, sides.yv, sides.xv, sides.yv}, out);
+}
+
+bool connector_sides_changed(Run& run, int last) {
+    PinLayer& layer = run.index.connect_pins;
+    if (!(library_signature(run) == layer.signature)) {
+        refresh_pin_layer(run, layer);
+        return true;
+    }
+    settle_instance(run, layer, last);
+    return false;
+}
+
+void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
     collect_line_ends(run, line, TOUCH_MARGIN, out);
     // The end-to-end test takes distances in 16 bits, where a distance of
     // 32768 reads as -32768 and so as touching: line ends half the
@@ -45,15 +64,15 @@ void collect_line_scan(Run& run, const Segment& line, std::vector<std::int16_t>&
     }
 }
 
-void collect_texts_near(Run& run, const Segment& line, std::vector<std::int16_t>& out) {
+void collect_texts_near(Run& run, const Segment& line, SlotSet& out) {
     collect_named_points(run, line, ACROSS_TOL, out);
 }
 
-void collect_dots_near(Run& run, const Segment& line, std::vector<std::int16_t>& out) {
+void collect_dots_near(Run& run, const Segment& line, SlotSet& out) {
     collect_line_ends(run, line, ACROSS_TOL, out);
 }
 
-void collect_lines_through(Run& run, const Segment& point, std::vector<std::int16_t>& out) {
+void collect_lines_through(Run& run, const Segment& point, SlotSet& out) {
     collect_line_boxes(run, point, out);
 }
 

@@ -77,13 +77,20 @@ void make_loose(PinLayer& layer, int e) {
     layer.is_loose[e] = 1;
 }
 
-// Files instance e as bound (with its pins) or loose.
+// Is instance e unbound and named GND, in a layer whose scan skips those?
+bool is_dormant(const PinLayer& layer, const Element& inst) {
+    return layer.use != PinUse::CONNECT && inst.kind == KIND_PART && inst.name == "GND";
+}
+
+// Files instance e as bound (with its pins), loose or dormant.
 void place_instance(Run& run, PinLayer& layer, int e) {
     const Element& inst = run.tables.pic[e];
     PinRange range;
     PartPeek peek = peek_part(run, e, range);
     if (peek == PartPeek::BOUND) {
         if (!pins_unused(layer, inst)) add_instance(run, layer, e, range);
+    } else if (is_dormant(layer, inst)) {
+        layer.dormant.push_back(w16(e));
     } else if (!never_looked_up(layer, inst)) {
         make_loose(layer, e);
     }
@@ -107,6 +114,17 @@ bool refresh_pin_layer(Run& run, PinLayer& layer) {
             if (layer.is_loose[e]) layer.loose[kept++] = w16(e);
         }
         layer.loose.resize(kept);
+        std::vector<std::int16_t> woken;
+        kept = 0;
+        for (std::int16_t e : layer.dormant) {
+            if (is_dormant(layer, run.tables.pic[e])) {
+                layer.dormant[kept++] = e;
+            } else {
+                woken.push_back(e);
+            }
+        }
+        layer.dormant.resize(kept);
+        for (std::int16_t e : woken) place_instance(run, layer, e);
         return false;
     }
     layer.signature = now;
@@ -115,6 +133,7 @@ bool refresh_pin_layer(Run& run, PinLayer& layer) {
     layer.instances.assign(PIC_SLOTS, InstancePins{});
     layer.loose.clear();
     layer.is_loose.assign(PIC_SLOTS, 0);
+    layer.dormant.clear();
     const int n = run.index.built_count;
     for (int e = 1; e <= n; ++e)
         if (run.tables.pic[e].is_part()) place_instance(run, layer, e);

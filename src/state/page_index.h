@@ -101,6 +101,9 @@ struct PinLayer {
     std::vector<PinBox> boxes;
     std::vector<std::int16_t> loose;
     std::vector<char> is_loose;
+    // Unbound instances named GND, which the layer's scan passes over as long
+    // as they stay so (only a look-up by another scan can change that).
+    std::vector<std::int16_t> dormant;
 };
 
 // The spatial index of the page, built after the page is loaded. Queries

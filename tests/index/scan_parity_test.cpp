@@ -142,8 +142,12 @@ line -246 -91 -246 -71
 text -246 -85 "2"
 text -230 -100 "r?"
 )";
+// A ground symbol whose drawing names it q when it is looked up; its pin
+// lies 40 units from its origin.
 const char* const GND_PART = R"(
-line -256 -111 -236 -111
+line -306 -111 -286 -111
+text -302 -111 "1"
+text -230 -100 "q?"
 )";
 
 // A random page: parts, orthogonal wires between grid points (often ending on
@@ -366,6 +370,24 @@ part 100 100 64 "u:GATE"
 part 500 100 128 "u:DIP8"
 line 160 100 280 100
 line 300 100 480 100
+)"},
+    // A part named GND is passed over by the follower until a look-up binds
+    // it and renames it after its drawing: here the second connector's search
+    // (the drawing was loaded for u:GND, the connector drawing for the first
+    // connector, so that the library does not change meanwhile).
+    {"ground_part_bound_by_connector", R"(
+part 900 300 64 "u:GATE"
+part 700 300 128 "u:GND"
+part 100 300 0 "CONN"
+line 60 300 160 300
+text 120 300 "BUS"
+part 100 500 0 "CONN"
+part 500 200 192 "u:GATE"
+part 340 100 -1 "GND"
+line 300 100 300 200
+line 300 200 480 200
+line 60 500 160 500
+text 120 500 "BUS2"
 )"},
     // Ground symbols and names ending in GND on the wires.
     {"ground_names", R"(

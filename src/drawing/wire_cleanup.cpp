@@ -42,13 +42,7 @@ void collect_pins_at_dot(Run& run, const Segment& dot, SlotSet& out) {
 }
 
 bool pins_at_dot_changed(Run& run, int last) {
-    PinLayer& layer = run.index.load_pins;
-    if (!(library_signature(run) == layer.signature)) {
-        refresh_pin_layer(run, layer);
-        return true;
-    }
-    settle_instance(run, layer, last);
-    return false;
+    return pins_changed(run, run.index.load_pins, last);
 }
 
 void collect_dots_on(Run& run, const Segment& line, SlotSet& out) {

@@ -47,7 +47,10 @@ void SlotWalk::retarget(const Segment& query) {
 int SlotWalk::step() {
     const int end = end_slot();
     if (!use_index_) return last_ + 1 <= end ? last_ + 1 : 0;
-    if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) gather();
+    if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) {
+        use_index_ = false;
+        return last_ + 1 <= end ? last_ + 1 : 0;
+    }
     const int c = candidates_->next_after(last_);
     if (c > 0 && c <= end && c <= run_.index.built_count) return c;
     const int tail = std::max(last_ + 1, run_.index.built_count + 1);

@@ -13,7 +13,8 @@ struct Run;
 // Gathers a query's candidate slots.
 using CollectSlots = void (*)(Run& run, const Segment& query, SlotSet& out);
 // Called before each step with the slot visited last; true when what the
-// visit did makes the candidates stale, so that they are gathered again.
+// visit did makes the candidates stale: the rest of the walk is then the
+// plain one (the next query gathers candidates afresh).
 using SlotsChanged = bool (*)(Run& run, int last);
 
 // The slots of the page in ascending order, as a scan of the table visits

@@ -148,6 +148,12 @@ void settle_instance(Run& run, PinLayer& layer, int e) {
     if (!pins_unused(layer, run.tables.pic[e])) add_instance(run, layer, e, range);
 }
 
+bool pins_changed(Run& run, PinLayer& layer, int last) {
+    if (!(library_signature(run) == layer.signature)) return true;
+    settle_instance(run, layer, last);
+    return false;
+}
+
 void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out) {
     grid_collect(layer.grid, s.xu, s.yu, s.xu, s.yu, out);
     if (s.xv != s.xu || s.yv != s.yu) grid_collect(layer.grid, s.xv, s.yv, s.xv, s.yv, out);

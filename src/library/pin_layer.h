@@ -19,6 +19,9 @@ LibrarySignature library_signature(const Run& run);
 bool refresh_pin_layer(Run& run, PinLayer& layer);
 // Moves instance e into the layer when it has been bound meanwhile.
 void settle_instance(Run& run, PinLayer& layer, int e);
+// After a visit of instance `last`: true when the library has changed since
+// the layer was made (its pins may be stale); else the instance is settled.
+bool pins_changed(Run& run, PinLayer& layer, int last);
 // Instances with a pin box holding one of the segment's end points, and the
 // loose instances.
 void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out);

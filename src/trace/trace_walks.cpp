@@ -21,13 +21,7 @@ void collect_first_scan(Run& run, const Segment& line, SlotSet& out) {
 }
 
 bool first_scan_changed(Run& run, int last) {
-    PinLayer& layer = run.index.trace_pins;
-    if (!(library_signature(run) == layer.signature)) {
-        refresh_pin_layer(run, layer);
-        return true;
-    }
-    settle_instance(run, layer, last);
-    return false;
+    return pins_changed(run, run.index.trace_pins, last);
 }
 
 void collect_connector_sides(Run& run, const Segment& sides, SlotSet& out) {
@@ -40,13 +34,7 @@ void collect_connector_sides(Run& run, const Segment& sides, SlotSet& out) {
 }
 
 bool connector_sides_changed(Run& run, int last) {
-    PinLayer& layer = run.index.connect_pins;
-    if (!(library_signature(run) == layer.signature)) {
-        refresh_pin_layer(run, layer);
-        return true;
-    }
-    settle_instance(run, layer, last);
-    return false;
+    return pins_changed(run, run.index.connect_pins, last);
 }
 
 void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {

@@ -133,9 +133,11 @@ PinRange find_part(Run& run, int e) {
     int unit = unit_of(inst.ref);
     int section = section_of(inst.ref);
     if (k == 0 && inst.name != "CONN") {
+        run.library.bindings += 1;
         if (!resolve_part(run, e, k)) return {};
     }
     if (inst.name == "CONN") {
+        if (inst.ref != 0) run.library.bindings += 1;
         inst.ref = 0;
         k = CONN_ENTRY;
         section = 0;

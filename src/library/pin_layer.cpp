@@ -106,6 +106,9 @@ LibrarySignature library_signature(const Run& run) {
 
 bool refresh_pin_layer(Run& run, PinLayer& layer) {
     const LibrarySignature now = library_signature(run);
+    // No look-up has bound anything since: nothing to settle.
+    if (now == layer.signature && run.library.bindings == layer.bindings) return false;
+    layer.bindings = run.library.bindings;
     if (now == layer.signature) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < layer.loose.size(); ++i) {

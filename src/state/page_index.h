@@ -96,6 +96,7 @@ enum class PinUse : std::uint8_t {
 struct PinLayer {
     PinUse use = PinUse::TRACE;
     LibrarySignature signature;
+    unsigned bindings = 0;  // the library's count of bindings when last refreshed
     SlotGrid grid;
     std::vector<InstancePins> instances;
     std::vector<PinBox> boxes;

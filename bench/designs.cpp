@@ -212,15 +212,22 @@ BenchDesign stacked_dots(int dots) {
     BenchDesign d;
     d.pictures["lib/RES.pic"] = resistor();
     PictureContent page;
-    // Resistors along a long wire, and one tap in its middle where the dots are.
-    const int y = 100;
-    page.records.push_back(line_record(160, s16(y), 3000, s16(y)));
-    page.records.push_back(part_record(100, s16(y), 1 << 6, "r:RES"));
-    page.records.push_back(part_record(3020, s16(y), 2 << 6, "r:RES"));
-    page.records.push_back(line_record(1500, s16(y), 1500, s16(y + 200)));
-    page.records.push_back(line_record(1500, s16(y + 200), 1560, s16(y + 200)));
-    page.records.push_back(part_record(1580, s16(y + 200), 3 << 6, "r:RES"));
-    for (int i = 0; i < dots; ++i) page.records.push_back(dot_record(1500, s16(y)));
+    // Resistors hanging from a long wire, and a tap in its middle where the
+    // dots are: every trace that reaches the wire enters the tap once per dot.
+    const int y = 100, parts = 60;
+    page.records.push_back(line_record(160, s16(y), s16(200 + 40 * parts), s16(y)));
+    for (int i = 0; i < parts; ++i) {
+        const int x = 200 + 40 * i;
+        page.records.push_back(part_record(s16(x + 20), s16(y + 60), s16((i + 1) << 6), "r:RES"));
+        page.records.push_back(line_record(s16(x), s16(y), s16(x), s16(y + 60)));
+        page.records.push_back(dot_record(s16(x), s16(y)));
+    }
+    const int tap = 200 + 20 * parts + 10;
+    page.records.push_back(line_record(s16(tap), s16(y), s16(tap), s16(y - 200)));
+    page.records.push_back(line_record(s16(tap), s16(y - 200), s16(tap + 60), s16(y - 200)));
+    page.records.push_back(
+        part_record(s16(tap + 80), s16(y - 200), s16((parts + 1) << 6), "r:RES"));
+    for (int i = 0; i < dots; ++i) page.records.push_back(dot_record(s16(tap), s16(y)));
     d.pictures["STACK.pic"] = page;
     d.args = {"STACK", "p", "lib/"};
     return d;

@@ -27,24 +27,36 @@ struct SlotGrid {
     bool spilled = false;
 };
 
-// A set of page slots, read in ascending order.
+// A set of page slots, read in ascending order. Only the words between the
+// lowest and the highest slot added are cleared and read.
 struct SlotSet {
     static constexpr int WORDS = (PIC_SLOTS + 63) / 64;
     std::array<std::uint64_t, WORDS> bits{};
+    int low = WORDS;
+    int high = -1;
 
-    void clear() { bits.fill(0); }
+    void clear() {
+        for (int w = low; w <= high; ++w) bits[w] = 0;
+        low = WORDS;
+        high = -1;
+    }
     void add(int slot) {
-        if (slot >= 0 && slot < PIC_SLOTS) bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+        if (slot < 0 || slot >= PIC_SLOTS) return;
+        const int w = slot >> 6;
+        bits[w] |= std::uint64_t{1} << (slot & 63);
+        if (w < low) low = w;
+        if (w > high) high = w;
     }
     // The first slot of the set after `slot`, or -1.
     int next_after(int slot) const {
         int s = slot + 1;
         if (s < 0) s = 0;
-        if (s >= PIC_SLOTS) return -1;
         int w = s >> 6;
-        std::uint64_t m = bits[w] & (~std::uint64_t{0} << (s & 63));
+        if (w > high) return -1;
+        std::uint64_t m = w < low ? 0 : bits[w] & (~std::uint64_t{0} << (s & 63));
+        if (w < low) w = low - 1;
         while (m == 0) {
-            if (++w == WORDS) return -1;
+            if (++w > high) return -1;
             m = bits[w];
         }
         return w * 64 + std::countr_zero(m);

@@ -136,7 +136,7 @@ void page_pass(Run& run) {
         run.say(format("Reading file %s\n", s.page_file_name.c_str()));
         load_page(run);
         expand_line_bundles(run);
-        build_page_index(run);
+        complete_page_index(run);
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);
             visit_instance(run, e);

@@ -81,8 +81,6 @@ void load_page(Run& run) {
     build_page_index(run);
     add_pin_lines(run);
     combine_lines(run);
-    // The page is indexed again once it is complete.
-    drop_page_index(run);
 }
 
 void remove_bad_lines(Run& run) {

@@ -87,8 +87,10 @@ void build_page_index(Run& run) {
     index.built = true;
 }
 
-void drop_page_index(Run& run) {
-    run.index.built = false;
+void complete_page_index(Run& run) {
+    const PageIndex& index = run.index;
+    if (index.enabled && index.built && index.built_count == run.tables.pic_count) return;
+    build_page_index(run);
 }
 
 bool page_index_ready(const Run& run) {

@@ -20,8 +20,9 @@ constexpr int EDGE_MARGIN = 64;
 // Indexes the page as it stands (slots 1..pic_count). Does nothing when the
 // index is switched off.
 void build_page_index(Run& run);
-// Forgets the index: every lookup scans the table until the next build.
-void drop_page_index(Run& run);
+// Builds the index unless it already holds every slot of the page (the one
+// made while the page loaded, with what was appended since).
+void complete_page_index(Run& run);
 // Is the index there to be asked?
 bool page_index_ready(const Run& run);
 // Line `slot` was appended to the page: later queries find it (as they

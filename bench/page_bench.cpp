@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/pavo.h"
+#include "designs.h"
 #include "pictext/picture_writer.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -61,9 +63,12 @@ PictureContent dense_page(int columns, int rows, int split) {
                 } else {
                     page.records.push_back(line_record(x0, y, x1, y));
                 }
-                if (wire % 2 == 0)
-                    page.records.push_back(text_record(static_cast<std::int16_t>(x0 + 10), y,
-                                                       "N" + std::to_string(wire)));
+                if (wire % 2 == 0) {
+                    std::string label = std::to_string(wire);
+                    label.insert(label.begin(), 'N');
+                    page.records.push_back(
+                        text_record(static_cast<std::int16_t>(x0 + 10), y, label));
+                }
                 ++wire;
             }
     return page;
@@ -103,6 +108,61 @@ void BM_wires_through_dots(benchmark::State& state) {
     run_page(state, dense_page(8, 9, 10));
 }
 BENCHMARK(BM_wires_through_dots)->Unit(benchmark::kMillisecond);
+
+// Whole runs of the designs of designs.h, written once into a folder of
+// their own and run there.
+void run_design(benchmark::State& state, const bench::BenchDesign& design, const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pavo-bench-" + std::string(name));
+    fs::remove_all(dir);
+    bench::write_design(design, dir.string());
+    const fs::path back = fs::current_path();
+    fs::current_path(dir);
+    for (auto _ : state) {
+        platform::ScriptConsole console(design.answers);
+        platform::FixedClock clock;
+        platform::Allocator allocator;
+        platform::Platform platform{console, clock, allocator};
+        int status = run_pavo(platform, design.args);
+        if (status != 0) state.SkipWithError("run failed");
+    }
+    fs::current_path(back);
+    fs::remove_all(dir);
+}
+
+void BM_realistic_page(benchmark::State& state) {
+    run_design(state, bench::realistic_design(1), "real1");
+}
+BENCHMARK(BM_realistic_page)->Unit(benchmark::kMillisecond);
+
+void BM_realistic_99_pages(benchmark::State& state) {
+    run_design(state, bench::realistic_design(99), "real99");
+}
+BENCHMARK(BM_realistic_99_pages)->Unit(benchmark::kMillisecond);
+
+// 600 copies of a 250-pin part, no wire anywhere: 150,000 traces.
+void BM_unwired_big_parts(benchmark::State& state) {
+    run_design(state, bench::unwired_copies(600, 250), "unwired");
+}
+BENCHMARK(BM_unwired_big_parts)->Unit(benchmark::kMillisecond);
+
+// 600 pins hanging from one wire through dots.
+void BM_comb(benchmark::State& state) {
+    run_design(state, bench::comb(600), "comb");
+}
+BENCHMARK(BM_comb)->Unit(benchmark::kMillisecond);
+
+// 200 dots on one point of a long wire.
+void BM_stacked_dots(benchmark::State& state) {
+    run_design(state, bench::stacked_dots(200), "stack");
+}
+BENCHMARK(BM_stacked_dots)->Unit(benchmark::kMillisecond);
+
+// Pages 1 to 32767 asked for in a folder of 3000 files, none of them a page.
+void BM_missing_pages(benchmark::State& state) {
+    run_design(state, bench::missing_pages(3000), "missing");
+}
+BENCHMARK(BM_missing_pages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

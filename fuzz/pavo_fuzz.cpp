@@ -1,5 +1,7 @@
-// libFuzzer target: one whole netlister run on a design made from the input
+// libFuzzer target: whole netlister runs on a design made from the input
 // bytes (layout in fuzz_input.h), in a temporary directory of this process.
+// Every input runs twice, with the page index and with plain scans of the page
+// table; the two runs must agree in every byte they leave behind.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,51 @@ void enter_work_dir() {
     std::atexit(remove_work_dir);
 }
 
+// What one run left behind.
+struct Outcome {
+    int status = 0;
+    int key_waits = 0;
+    std::string console;
+    std::map<std::string, std::string> outputs;  // the .net and .ref files
+};
+
+bool is_output(const std::filesystem::path& p) {
+    return p.extension() == ".net" || p.extension() == ".ref";
+}
+
+// Outputs of the previous run must not be mistaken for this run's.
+void remove_outputs() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ec))
+        if (is_output(entry.path())) std::filesystem::remove(entry.path(), ec);
+}
+
+Outcome run_once(const pavo::fuzz::Input& in, const std::string& root, bool use_index) {
+    using namespace pavo::fuzz;
+    remove_outputs();
+    std::string answers(RANGE_ANSWERS[(in.flags >> FLAG_RANGE_SHIFT) & 3]);
+    pavo::platform::ScriptConsole console(answers);
+    pavo::platform::FixedClock clock({23, 59, 59, 99, 31, 12, 1999, 5});
+    pavo::platform::Allocator allocator;
+    if (in.flags & FLAG_ALLOC_LIMIT) allocator.fail_after(TABLE_GRANTS + in.alloc_extra);
+    pavo::platform::Platform platform{console, clock, allocator};
+
+    std::string pin_mode = (in.flags & FLAG_NO_PIN_DESIGNATORS) ? "n" : "p";
+    Outcome out;
+    out.status = pavo::run_pavo(platform, {root, pin_mode, "lib"}, use_index);
+    out.console = console.output;
+    out.key_waits = console.key_waits;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+        if (!is_output(entry.path())) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        out.outputs[entry.path().filename().string()] = bytes.str();
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,24 +141,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view name : PART_NAMES) {
         place_file("lib/" + std::string(name) + ".pic", in.chunks, next++);
     }
-    // Outputs of the previous run must not be mistaken for this run's.
-    ::unlink("D.net");
-    ::unlink("D.ref");
-
-    std::string answers(RANGE_ANSWERS[(in.flags >> FLAG_RANGE_SHIFT) & 3]);
-    pavo::platform::ScriptConsole console(answers);
-    pavo::platform::FixedClock clock({23, 59, 59, 99, 31, 12, 1999, 5});
-    pavo::platform::Allocator allocator;
-    if (in.flags & FLAG_ALLOC_LIMIT) allocator.fail_after(TABLE_GRANTS + in.alloc_extra);
-    pavo::platform::Platform platform{console, clock, allocator};
-
-    std::string pin_mode = (in.flags & FLAG_NO_PIN_DESIGNATORS) ? "n" : "p";
-    int status = pavo::run_pavo(platform, {root, pin_mode, "lib"});
+    const Outcome plain = run_once(in, root, false);
+    const Outcome indexed = run_once(in, root, true);
+    const int status = indexed.status;
     // PAVO_FUZZ_ECHO=1 shows what a run printed, for looking into an input.
     static const bool echo = std::getenv("PAVO_FUZZ_ECHO") != nullptr;
     if (echo) {
-        std::fprintf(stderr, "%s[status %d, %d key waits]\n", console.output.c_str(), status,
-                     console.key_waits);
+        std::fprintf(stderr, "%s[status %d, %d key waits]\n", indexed.console.c_str(), status,
+                     indexed.key_waits);
+    }
+    if (plain.status != indexed.status || plain.key_waits != indexed.key_waits ||
+        plain.console != indexed.console || plain.outputs != indexed.outputs) {
+        std::fprintf(stderr,
+                     "the page index and the plain scans disagree:\n"
+                     "--- plain (status %d, %d key waits)\n%s\n"
+                     "--- index (status %d, %d key waits)\n%s\n",
+                     plain.status, plain.key_waits, plain.console.c_str(), indexed.status,
+                     indexed.key_waits, indexed.console.c_str());
+        for (const auto& [name, bytes] : plain.outputs)
+            if (indexed.outputs.count(name) == 0 || indexed.outputs.at(name) != bytes)
+                std::fprintf(stderr, "output %s differs:\n--- plain\n%s\n--- index\n%s\n",
+                             name.c_str(), bytes.c_str(),
+                             indexed.outputs.count(name) ? indexed.outputs.at(name).c_str() : "");
+        std::abort();
     }
     // The only statuses a run ends with.
     if (status != pavo::EXIT_OK && status != pavo::EXIT_DISK && status != pavo::EXIT_USAGE &&

@@ -6,6 +6,7 @@
 #include "app/setup.h"
 #include "drawing/line_bundles.h"
 #include "drawing/wire_cleanup.h"
+#include "index/page_index.h"
 #include "library/part_lookup.h"
 #include "model/strings.h"
 #include "nets/net_table.h"
@@ -169,6 +170,7 @@ void page_pass(Run& run) {
         open_design_page(run);
         load_page(run);
         expand_line_bundles(run);
+        complete_page_index(run);
         begin_design_page(run);
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);

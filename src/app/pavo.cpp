@@ -37,11 +37,13 @@ void finish_early(Run& run, platform::Platform& platform) {
 
 }  // namespace
 
-RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args) {
+RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
+                         bool use_page_index) {
     std::unique_ptr<Run> run;
     RunOutcome outcome;
     try {
         run = std::make_unique<Run>(platform);
+        run->index.enabled = use_page_index;
         set_up_run(*run, args);
         page_pass(*run);
         outcome.status = finish_run(*run);
@@ -69,6 +71,11 @@ RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::st
 
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args) {
     return run_netlister(platform, args).status;
+}
+
+int run_pavo(platform::Platform& platform, const std::vector<std::string>& args,
+             bool use_page_index) {
+    return run_netlister(platform, args, use_page_index).status;
 }
 
 }  // namespace pavo

@@ -16,9 +16,14 @@ struct RunOutcome {
 };
 
 // One whole run of the netlister with its arguments (after the program name
-// and any options).
-RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args);
+// and any options). With the page index off, every lookup is the plain scan
+// of the page table; both give the same results.
+RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
+                         bool use_page_index = true);
 // The same, for its exit status alone.
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args);
+// The same run with the page index switched on or off.
+int run_pavo(platform::Platform& platform, const std::vector<std::string>& args,
+             bool use_page_index);
 
 }  // namespace pavo

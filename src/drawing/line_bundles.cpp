@@ -1,6 +1,7 @@
 #include "drawing/line_bundles.h"
 
 #include "drawing/wire_cleanup.h"
+#include "index/page_index.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 #include "model/strings.h"
@@ -24,6 +25,7 @@ void expand_line_bundles(Run& run) {
             if (lib_line.kind != KIND_LINE) continue;
             // Lines that do not fit the page table are dropped.
             if (!append_pic_element(run, line_element(place_segment(place, lib_line, 0)))) break;
+            index_line_appended(run, t.pic_last);
         }
         t.pic[p].set_kind_word(0);
     }

@@ -1,7 +1,10 @@
 #include "drawing/wire_cleanup.h"
 
 #include "drawing/page_reader.h"
+#include "index/page_index.h"
+#include "index/slot_walk.h"
 #include "library/part_lookup.h"
+#include "library/pin_layer.h"
 #include "model/geometry.h"
 #include "model/strings.h"
 #include "state/run.h"
@@ -30,6 +33,26 @@ void absorb_span(std::int16_t& lo, std::int16_t& hi, std::int16_t other_lo, std:
     hi = hi > other_hi ? hi : other_hi;
 }
 
+// Instances with a pin box holding the dot, and instances not bound yet.
+void collect_pins_at_dot(Run& run, const Segment& dot, SlotSet& out) {
+    PinLayer& layer = run.index.load_pins;
+    layer.use = PinUse::LOAD;
+    refresh_pin_layer(run, layer);
+    collect_pin_candidates(layer, dot, out);
+}
+
+bool pins_at_dot_changed(Run& run, int last) {
+    return pins_changed(run, run.index.load_pins, last);
+}
+
+void collect_dots_on(Run& run, const Segment& line, SlotSet& out) {
+    collect_line_ends(run, line, ACROSS_TOL, out);
+}
+
+void collect_lines_at(Run& run, const Segment& dot, SlotSet& out) {
+    collect_line_boxes(run, dot, out);
+}
+
 }  // namespace
 
 bool append_pic_element(Run& run, const Element& e) {
@@ -55,6 +78,7 @@ void load_page(Run& run) {
     if (t.pic_count > PIC_SLOTS - 1) t.pic_count = PIC_SLOTS - 1;
     t.pic_last = t.pic_count;
     remove_bad_lines(run);
+    build_page_index(run);
     add_pin_lines(run);
     combine_lines(run);
 }
@@ -88,24 +112,36 @@ void add_pin_lines(Run& run) {
         const std::int16_t dx = t.pic[d].xu;
         const std::int16_t dy = t.pic[d].yu;
         bool done = false;
-        for (int p = 1; p <= n && !done; ++p) {
+        int p = 0;
+        for (SlotWalk walk(run, Segment{dx, dy, dx, dy}, collect_pins_at_dot, pins_at_dot_changed,
+                           n);
+             !done && walk.next(p);) {
             if (!t.pic[p].is_part() || t.pic[p].name == "GND") continue;
             PinRange range = find_part(run, p);
             run.place = {t.pic[p].xu, t.pic[p].yu};
             int orientation = t.pic[p].attr_orientation();
-            for (int k = range.first_pin; k < range.first_pin + range.pin_slots; ++k) {
-                const Element& pin = t.lib[k];
-                if (pin.kind != KIND_PIN) continue;
-                if (!pin_touches_line(run.place, pin, dx, dy, dx, dy, orientation)) continue;
-                Element line = line_element(place_segment(run.place, pin, orientation));
-                // When the table is full the remaining dots get no line.
-                if (!append_pic_element(run, line)) {
-                    t.pic_count = t.pic_last;
-                    return;
+            int hit = -1;
+            if (const InstancePins* cached =
+                    cached_pins(run, run.index.load_pins, p, range, run.place, orientation)) {
+                hit = first_pin_touching(run.index.load_pins, *cached, Segment{dx, dy, dx, dy});
+            } else {
+                for (int k = range.first_pin; k < range.first_pin + range.pin_slots; ++k) {
+                    const Element& pin = t.lib[k];
+                    if (pin.kind != KIND_PIN) continue;
+                    if (!pin_touches_line(run.place, pin, dx, dy, dx, dy, orientation)) continue;
+                    hit = k;
+                    break;
                 }
-                done = true;
-                break;
             }
+            if (hit < 0) continue;
+            Element line = line_element(place_segment(run.place, t.lib[hit], orientation));
+            // When the table is full the remaining dots get no line.
+            if (!append_pic_element(run, line)) {
+                t.pic_count = t.pic_last;
+                return;
+            }
+            index_line_appended(run, t.pic_last);
+            done = true;
         }
     }
     t.pic_count = t.pic_last;
@@ -118,12 +154,14 @@ void combine_lines(Run& run) {
         if (t.pic[j].kind != KIND_LINE) continue;
         Element& line = t.pic[j];
         std::int16_t xu = line.xu, yu = line.yu, xv = line.xv, yv = line.yv;
-        for (int k = 1; k <= t.pic_count; ++k) {
+        int k = 0;
+        for (SlotWalk dots(run, Segment{xu, yu, xv, yv}, collect_dots_on); dots.next(k);) {
             if (t.pic[k].kind != KIND_DOT) continue;
             const std::int16_t px = t.pic[k].xu;
             const std::int16_t py = t.pic[k].yu;
             if (!near_segment(px, py, xu, yu, xv, yv, SNAP_TOL)) continue;
-            for (int i = 1; i <= t.pic_count; ++i) {
+            int i = 0;
+            for (SlotWalk lines(run, Segment{px, py, px, py}, collect_lines_at); lines.next(i);) {
                 if (i == j || t.pic[i].kind != KIND_LINE) continue;
                 Element& other = t.pic[i];
                 if (!near_segment(px, py, other.xu, other.yu, other.xv, other.yv, SNAP_TOL))
@@ -135,6 +173,7 @@ void combine_lines(Run& run) {
                     absorb_span(yu, yv, other.yu, other.yv);
                     line.yu = yu;
                     line.yv = yv;
+                    index_line_grew(run, j);
                     ++combined;
                     break;
                 }
@@ -143,10 +182,13 @@ void combine_lines(Run& run) {
                     absorb_span(xu, xv, other.xu, other.xv);
                     line.xu = xu;
                     line.xv = xv;
+                    index_line_grew(run, j);
                     ++combined;
                     break;
                 }
             }
+            // A line that grew reaches dots further on.
+            dots.retarget(Segment{xu, yu, xv, yv});
         }
     }
     run.say(format("Combined %d connecting lines\n", combined));

@@ -72,18 +72,17 @@ bool resolve_part(Run& run, int e, int& k) {
 
 }  // namespace
 
-SectionLookup find_section(Run& run, int k, int s) {
-    DesignTables& t = run.tables;
+SectionLookup read_section(const DesignTables& t, int k, int s, bool& pointer_error) {
     SectionLookup result;
+    pointer_error = false;
     if (k < 0 || k >= PLIST_SLOTS) return result;
-    PlistEntry& entry = t.plist[k];
-    result.last_section = entry.last_section();
-    int h = entry.first_header();
+    const PlistEntry& entry = t.plist[k];
+    result.last_section = entry.words[2];
+    int h = entry.words[1];
     for (int n = 0; n < 5; ++n) {
         if (h < 0) {
-            run.say(format("Pointer error in part %s\n", entry.name.c_str()));
-            run.wait_key();
-            run.end(EXIT_FATAL);
+            pointer_error = true;
+            return result;
         }
         if (h >= LIB_SLOTS) break;
         const Element& header = t.lib[h];
@@ -100,6 +99,31 @@ SectionLookup find_section(Run& run, int k, int s) {
     return result;
 }
 
+SectionLookup find_section(Run& run, int k, int s) {
+    bool pointer_error = false;
+    SectionLookup result = read_section(run.tables, k, s, pointer_error);
+    if (pointer_error) {
+        run.say(format("Pointer error in part %s\n", run.tables.plist[k].name.c_str()));
+        run.wait_key();
+        run.end(EXIT_FATAL);
+    }
+    return result;
+}
+
+namespace {
+
+// The pins of a unit of section `sec`, or none.
+PinRange unit_pins(const SectionLookup& sec, int unit) {
+    // A missing section or unit gives an instance without pins.
+    if (!sec.found || unit > sec.units) return {};
+    int unit_size = w16(sec.section_slots / sec.units);
+    int first_pin = w16(unit_size * (unit - 1) + sec.first_slot);
+    if (unit_size < 0 || first_pin < 0 || first_pin + unit_size > LIB_SLOTS) return {};
+    return {static_cast<std::int16_t>(first_pin), static_cast<std::int16_t>(unit_size)};
+}
+
+}  // namespace
+
 PinRange find_part(Run& run, int e) {
     DesignTables& t = run.tables;
     if (!pic_slot_ok(e)) return {};
@@ -109,22 +133,41 @@ PinRange find_part(Run& run, int e) {
     int unit = unit_of(inst.ref);
     int section = section_of(inst.ref);
     if (k == 0 && inst.name != "CONN") {
+        run.library.bindings += 1;
         if (!resolve_part(run, e, k)) return {};
     }
     if (inst.name == "CONN") {
+        if (inst.ref != 0) run.library.bindings += 1;
         inst.ref = 0;
         k = CONN_ENTRY;
         section = 0;
         unit = 1;
         if (t.plist[CONN_ENTRY].record_count() == 0) build_connector_part(run);
     }
-    SectionLookup sec = find_section(run, k, section);
-    // A missing section or unit gives an instance without pins.
-    if (!sec.found || unit > sec.units) return {};
-    int unit_size = w16(sec.section_slots / sec.units);
-    int first_pin = w16(unit_size * (unit - 1) + sec.first_slot);
-    if (unit_size < 0 || first_pin < 0 || first_pin + unit_size > LIB_SLOTS) return {};
-    return {static_cast<std::int16_t>(first_pin), static_cast<std::int16_t>(unit_size)};
+    return unit_pins(find_section(run, k, section), unit);
+}
+
+PartPeek peek_part(const Run& run, int e, PinRange& range) {
+    const DesignTables& t = run.tables;
+    range = {};
+    if (!pic_slot_ok(e)) return PartPeek::BOUND;
+    const Element& inst = t.pic[e];
+    int k = inst.kind - KIND_PART;
+    if (k < 0 || k >= PLIST_SLOTS) return PartPeek::BOUND;
+    int unit = unit_of(inst.ref);
+    int section = section_of(inst.ref);
+    if (k == 0 && inst.name != "CONN") return PartPeek::UNBOUND;
+    if (inst.name == "CONN") {
+        if (inst.ref != 0 || t.plist[CONN_ENTRY].words[0] == 0) return PartPeek::UNBOUND;
+        k = CONN_ENTRY;
+        section = 0;
+        unit = 1;
+    }
+    bool pointer_error = false;
+    SectionLookup sec = read_section(t, k, section, pointer_error);
+    if (pointer_error) return PartPeek::FAILS;
+    range = unit_pins(sec, unit);
+    return PartPeek::BOUND;
 }
 
 void name_instance(Run& run, int k, int e) {

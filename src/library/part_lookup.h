@@ -5,6 +5,7 @@
 namespace pavo {
 
 struct Run;
+struct DesignTables;
 
 constexpr int CONN_ENTRY = 39;
 constexpr int MAX_PART_TYPES = 99;
@@ -29,6 +30,17 @@ struct SectionLookup {
 PinRange find_part(Run& run, int e);
 // Walks the section headers of plist entry k for section s.
 SectionLookup find_section(Run& run, int k, int s);
+// The same walk without ending the run: `pointer_error` tells that
+// find_section would end it here.
+SectionLookup read_section(const DesignTables& t, int k, int s, bool& pointer_error);
+
+// What a look-up of an instance would do, told without doing it.
+enum class PartPeek {
+    BOUND,    // it only reads: `range` is what find_part returns
+    UNBOUND,  // it would bind the instance (or build the connector drawing)
+    FAILS,    // it would end the run on a broken part drawing
+};
+PartPeek peek_part(const Run& run, int e, PinRange& range);
 // Gives instance e the one-letter name that part k's drawing asks for.
 void name_instance(Run& run, int k, int e);
 

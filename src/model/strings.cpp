@@ -43,14 +43,18 @@ bool contains(std::string_view s, std::string_view part) {
 }
 
 std::string format(const char* fmt, ...) {
+    // Most texts fit a small buffer: one formatting pass then.
+    char small[256];
     va_list args;
     va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
-    int size = std::vsnprintf(nullptr, 0, fmt, copy);
+    int size = std::vsnprintf(small, sizeof small, fmt, copy);
     va_end(copy);
     std::string out;
-    if (size > 0) {
+    if (size > 0 && static_cast<std::size_t>(size) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(size));
+    } else if (size > 0) {
         std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
         std::vsnprintf(buffer.data(), buffer.size(), fmt, args);
         out.assign(buffer.data(), static_cast<std::size_t>(size));

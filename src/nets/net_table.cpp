@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/strings.h"
+#include "nets/net_lookup.h"
 #include "state/run.h"
 
 namespace pavo {
@@ -23,6 +24,16 @@ std::string copy_members(Run& run, int k) {
 }
 
 int find_net(Run& run, const std::string& name, std::string& copy) {
+    // The nets of that name in table order, or else every net.
+    if (const std::vector<std::int16_t>* named = nets_named(run, name)) {
+        for (int k : *named) {
+            if (k > run.nets.net_count || run.nets.net_names[k] != name) continue;
+            copy = copy_members(run, k);
+            if (!copy.empty()) return k;
+        }
+        copy.clear();
+        return 0;
+    }
     for (int k = 1; k <= run.nets.net_count; ++k) {
         if (run.nets.net_names[k] != name) continue;
         copy = copy_members(run, k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/strings.h"
+#include "nets/member_lookup.h"
 #include "nets/net_table.h"
 #include "state/run.h"
 
@@ -80,7 +81,7 @@ void collect_power_pins(Run& run, int k, const std::string& designator, int pin_
         }
         std::string item = designator + "-" + pin + ",";
         platform::TextBlock& list = power.power_net_members[j];
-        if (contains(list.text, item)) continue;
+        if (list_contains(power.power_member_index[j], list.text, item)) continue;
         if (!created) {
             append_string(run, list, item, POWER_HEADROOM);
         } else {

@@ -13,6 +13,9 @@ constexpr std::size_t PIN_NUMBER_CHARS = 9;
 struct LibraryState {
     std::array<std::string, PIN_NUMBER_SLOTS> pin_number_list{};
     std::string pins_text;
+    // Look-ups that bound an instance (or set a connector's reference), so
+    // that indexes can tell when an instance may have changed.
+    unsigned bindings = 0;
 };
 
 }  // namespace pavo

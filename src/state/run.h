@@ -13,6 +13,7 @@
 #include "state/follow_state.h"
 #include "state/library_state.h"
 #include "state/net_store.h"
+#include "state/page_index.h"
 #include "state/page_pass_state.h"
 #include "state/ref_tables.h"
 #include "state/settings.h"
@@ -40,6 +41,7 @@ struct Run {
     DesignRecord record;
     // The directories this run has listed, each read once.
     platform::DirectoryCache directories;
+    PageIndex index;
 
     void say(std::string_view text) {
         record.last_said.assign(text);

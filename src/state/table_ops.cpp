@@ -64,6 +64,7 @@ void clear_page(Run& run) {
     DesignTables& t = run.tables;
     int high = std::min<int>(t.pic_count, PIC_SLOTS - 1);
     for (int i = 0; i <= high; ++i) t.pic[i].clear();
+    run.index.built = false;
 }
 
 }  // namespace pavo

@@ -1,10 +1,12 @@
 #include "trace/connectors.h"
 
+#include "index/slot_walk.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 #include "model/strings.h"
 #include "state/ref_list.h"
 #include "state/run.h"
+#include "trace/trace_walks.h"
 
 namespace pavo {
 
@@ -42,7 +44,10 @@ void attach_connector(Run& run, int e) {
     const std::int16_t right = w16(cx + RIGHT_PROBE);
 
     int side = 0;
-    for (int i = 1; i <= t.pic_count; ++i) {
+    int i = 0;
+    for (SlotWalk walk(run, Segment{left, cy, right, cy}, collect_connector_sides,
+                       connector_sides_changed);
+         walk.next(i);) {
         const Element& el = t.pic[i];
         if (el.is_part() && i != e) {
             side = connector_on_part(run, cx, cy, i);
@@ -64,7 +69,7 @@ void attach_connector(Run& run, int e) {
     if (side == 0) add_error(run, format("Unattached connector found on page %d", page));
 
     const Segment span{w16(cx - TEXT_SPAN), cy, w16(cx + TEXT_SPAN), cy};
-    for (int i = 1; i <= t.pic_count; ++i) {
+    for (SlotWalk walk(run, span, collect_texts_near); walk.next(i);) {
         Element& text = t.pic[i];
         if (text.kind != KIND_TEXT) continue;
         std::int16_t x;

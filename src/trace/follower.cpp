@@ -1,10 +1,13 @@
 #include "trace/follower.h"
 
 #include "drawing/wire_cleanup.h"
+#include "index/slot_walk.h"
 #include "library/part_lookup.h"
+#include "library/pin_layer.h"
 #include "model/strings.h"
 #include "state/run.h"
 #include "trace/pin_names.h"
+#include "trace/trace_walks.h"
 
 namespace pavo {
 
@@ -28,6 +31,12 @@ std::int16_t max16(std::int16_t a, std::int16_t b) {
 bool text_on(const Element& text, const Segment& s) {
     if (near_segment(text.xu, text.yu, s, 1)) return true;
     return text.ref == DEF_NET_MARK && near_segment(text.xv, text.yv, s, 1);
+}
+
+// Does the name end in "GND"? (Read in place: this runs for every element a scan visits.)
+bool ends_with_gnd(const std::string& name) {
+    const std::size_t n = name.size();
+    return n >= 3 && name[n - 3] == 'G' && name[n - 2] == 'N' && name[n - 1] == 'D';
 }
 
 void name_net(Run& run, int slot) {
@@ -123,7 +132,7 @@ bool lines_touch(const Run& run, int k, const Segment& s) {
     return inside(a, b) || inside(e, f);
 }
 
-int find_dot_line(const Run& run, std::int16_t px, std::int16_t py, const Segment& s) {
+int find_dot_line(Run& run, std::int16_t px, std::int16_t py, const Segment& s) {
     const DesignTables& t = run.tables;
     const std::int16_t x_lo = w16(min16(s.xu, s.xv) - TOUCH_TOL),
                        x_hi = w16(max16(s.xu, s.xv) + TOUCH_TOL);
@@ -132,7 +141,8 @@ int find_dot_line(const Run& run, std::int16_t px, std::int16_t py, const Segmen
     if (!(px > x_lo && px < x_hi && py > y_lo && py < y_hi)) return 0;
     const bool given_vertical = abs16(w16(s.xu - s.xv)) < TOUCH_TOL;
     const bool given_horizontal = abs16(w16(s.yu - s.yv)) < TOUCH_TOL;
-    for (int k = 1; k <= t.pic_count; ++k) {
+    int k = 0;
+    for (SlotWalk walk(run, Segment{px, py, px, py}, collect_lines_through); walk.next(k);) {
         const Element& line = t.pic[k];
         if (line.kind != KIND_LINE) continue;
         const std::int16_t kx_min = min16(line.xu, line.xv), kx_max = max16(line.xu, line.xv);
@@ -162,12 +172,17 @@ void find_terminal(Run& run) {
     const Segment saved = f.current_line;
 
     int pin = -1;
-    for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
-        const Element& p = t.lib[i];
-        if (p.kind_word() == KIND_PIN &&
-            pin_touches_line(run.place, p, saved.xu, saved.yu, saved.xv, saved.yv, orientation)) {
-            pin = i;
-            break;
+    if (const InstancePins* cached =
+            cached_pins(run, run.index.trace_pins, e, range, run.place, orientation)) {
+        pin = first_pin_touching(run.index.trace_pins, *cached, saved);
+    } else {
+        for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
+            const Element& p = t.lib[i];
+            if (p.kind_word() == KIND_PIN && pin_touches_line(run.place, p, saved.xu, saved.yu,
+                                                              saved.xv, saved.yv, orientation)) {
+                pin = i;
+                break;
+            }
         }
     }
     if (pin < 0) return;
@@ -197,14 +212,15 @@ void find_terminal(Run& run) {
     }
 
     const Segment& pin_line = f.current_line;
-    for (int m = 1; m <= t.pic_count; ++m) {
+    int m = 0;
+    for (SlotWalk walk(run, pin_line, collect_texts_near); walk.next(m);) {
         if (t.pic[m].kind == KIND_TEXT && text_on(t.pic[m], pin_line)) {
             name_net(run, m);
             break;
         }
     }
     if (f.net_named == 0) {
-        for (int m = 1; m <= t.pic_count; ++m) {
+        for (SlotWalk walk(run, pin_line, collect_dots_near); walk.next(m);) {
             Element& dot = t.pic[m];
             if (dot.kind != KIND_DOT || dot.xv != 0) continue;
             if (!near_segment(dot.xu, dot.yu, pin_line, 1)) continue;
@@ -233,7 +249,8 @@ void follow_net(Run& run) {
     f.net_named = 0;
     f.scan_index = 1;
 
-    for (f.scan_index = 1; f.scan_index <= t.pic_count; ++f.scan_index) {
+    for (SlotWalk walk(run, f.current_line, collect_first_scan, first_scan_changed);
+         walk.next(f.scan_index);) {
         const Element& e = t.pic[f.scan_index];
         f.net_named = 0;
         if (e.kind == KIND_DELETED) continue;
@@ -244,7 +261,7 @@ void follow_net(Run& run) {
             }
             continue;
         }
-        if (right_chars(e.name, 3) == "GND" && near_segment(e.xu, e.yu, f.current_line, 1)) {
+        if (ends_with_gnd(e.name) && near_segment(e.xu, e.yu, f.current_line, 1)) {
             name_net(run, f.scan_index);
             return;
         }
@@ -254,7 +271,7 @@ void follow_net(Run& run) {
 
     if (f.terminal_repeats > REPEAT_LIMIT) return;
 
-    for (f.scan_index = 1; f.scan_index <= t.pic_count; ++f.scan_index) {
+    for (SlotWalk walk(run, f.current_line, collect_line_scan); walk.next(f.scan_index);) {
         const Element& e = t.pic[f.scan_index];
         if (e.kind == KIND_LINE) {
             if (lines_touch(run, f.scan_index, f.current_line) &&

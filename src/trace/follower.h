@@ -15,7 +15,7 @@ void find_terminal(Run& run);
 // Does line element k touch the line s?
 bool lines_touch(const Run& run, int k, const Segment& s);
 // The first line perpendicular to s through the dot at (px, py), or 0.
-int find_dot_line(const Run& run, std::int16_t px, std::int16_t py, const Segment& s);
+int find_dot_line(Run& run, std::int16_t px, std::int16_t py, const Segment& s);
 void follow_push(Run& run);
 void follow_pop(Run& run);
 

@@ -38,6 +38,8 @@ class Design {
     DesignRun run_args(const std::vector<std::string>& args, const std::string& input,
                        const std::string& root);
     std::string dir() const { return dir_.str(); }
+    // Runs use the page index (the default) or plain scans of the page table.
+    bool use_page_index = true;
     std::string lib_dir() const { return dir_.str() + "/lib"; }
 
   private:

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pictext/picture_writer.h"
+
+namespace pavo::bench {
+
+// A design as files: picture files by path (relative to the design's folder,
+// "lib/X.pic" for parts), any other files by path, the arguments and the
+// answers on standard input.
+struct BenchDesign {
+    std::map<std::string, PictureContent> pictures;
+    std::vector<std::string> other_files;  // empty files, to crowd the folder
+    std::vector<std::string> args;
+    std::string answers;
+};
+
+// A full page of the kind drawings hold: columns of 14-pin packages and
+// resistors, nets as wiring trees in the channels between the columns (a
+// trunk per net, a branch per pin, a junction dot where a branch meets the
+// middle of a trunk, trunks sometimes drawn in pieces through dots), labels,
+// ground symbols and Vcc texts; 1960 elements.
+PictureContent realistic_page(unsigned seed);
+// One realistic page, or `pages` of them as a page series.
+BenchDesign realistic_design(int pages);
+// `copies` unwired instances of a part with `pins` pins, side by side.
+BenchDesign unwired_copies(int copies, int pins);
+// One long wire with `teeth` pins hanging from it through junction dots.
+BenchDesign comb(int teeth);
+// A long wire with `dots` junction dots stacked on one of its points.
+BenchDesign stacked_dots(int dots);
+// Pages 1 to 32767 asked for, none of them there, in a folder of `files` files.
+BenchDesign missing_pages(int files);
+
+// Writes the design into `dir` (which must exist).
+void write_design(const BenchDesign& design, const std::string& dir);
+
+}  // namespace pavo::bench

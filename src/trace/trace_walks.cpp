@@ -1,0 +1,67 @@
+#include "trace/trace_walks.h"
+
+#include "index/page_index.h"
+#include "library/pin_layer.h"
+#include "state/run.h"
+
+namespace pavo {
+
+namespace {
+
+constexpr int TOUCH_MARGIN = 3;
+
+}  // namespace
+
+void collect_first_scan(Run& run, const Segment& line, SlotSet& out) {
+    PinLayer& layer = run.index.trace_pins;
+    layer.use = PinUse::TRACE;
+    refresh_pin_layer(run, layer);
+    collect_named_points(run, line, ACROSS_TOL, out);
+    collect_pin_candidates(layer, line, out);
+}
+
+bool first_scan_changed(Run& run, int last) {
+    return pins_changed(run, run.index.trace_pins, last);
+}
+
+void collect_connector_sides(Run& run, const Segment& sides, SlotSet& out) {
+    PinLayer& layer = run.index.connect_pins;
+    layer.use = PinUse::CONNECT;
+    refresh_pin_layer(run, layer);
+    collect_pin_candidates(layer, sides, out);
+    collect_line_boxes(run, Segment{sides.xu, sides.yu, sides.xu, sides.yu}, out);
+    collect_line_boxes(run, Segment{sides.xv, sides.yv, sides.xv, sides.yv}, out);
+}
+
+bool connector_sides_changed(Run& run, int last) {
+    return pins_changed(run, run.index.connect_pins, last);
+}
+
+void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
+    collect_line_ends(run, line, TOUCH_MARGIN, out);
+    // The end-to-end test takes distances in 16 bits, where a distance of
+    // 32768 reads as -32768 and so as touching: line ends half the
+    // coordinate range away from an end of the line are candidates too.
+    const std::int16_t ends[2][2] = {{line.xu, line.yu}, {line.xv, line.yv}};
+    for (const auto& end : ends) {
+        const std::int16_t x = end[0], y = end[1];
+        const std::int16_t xh = w16(x + 32768), yh = w16(y + 32768);
+        collect_line_ends(run, Segment{xh, y, xh, y}, TOUCH_MARGIN, out);
+        collect_line_ends(run, Segment{x, yh, x, yh}, TOUCH_MARGIN, out);
+        collect_line_ends(run, Segment{xh, yh, xh, yh}, TOUCH_MARGIN, out);
+    }
+}
+
+void collect_texts_near(Run& run, const Segment& line, SlotSet& out) {
+    collect_named_points(run, line, ACROSS_TOL, out);
+}
+
+void collect_dots_near(Run& run, const Segment& line, SlotSet& out) {
+    collect_line_ends(run, line, ACROSS_TOL, out);
+}
+
+void collect_lines_through(Run& run, const Segment& point, SlotSet& out) {
+    collect_line_boxes(run, point, out);
+}
+
+}  // namespace pavo

@@ -52,7 +52,11 @@ std::string members_json(const std::vector<std::pair<std::string, int>>& members
     std::string out = "[";
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (i) out += ',';
-        out += "[" + js_string(members[i].first) + "," + std::to_string(members[i].second) + "]";
+        out += '[';
+        out += js_string(members[i].first);
+        out += ',';
+        out += std::to_string(members[i].second);
+        out += ']';
     }
     return out + "]";
 }

@@ -16,10 +16,6 @@ namespace {
 
 using lepton::Spot;
 
-std::string at_text(Spot p) {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
-}
-
 // The page file's own name, fit for a file name.
 std::string page_stem(const std::string& file_name) {
     std::size_t cut = file_name.find_last_of("/\\");

@@ -25,7 +25,7 @@ std::string plain_text(const std::string& text) {
     const std::size_t eq = s.find('=');
     if (eq != std::string::npos && eq > 0 && eq + 1 < s.size() && s[eq - 1] != ' ' &&
         s[eq + 1] != ' ')
-        s.insert(eq + 1, " ");
+        s = s.substr(0, eq + 1) + ' ' + s.substr(eq + 1);
     return s;
 }
 

@@ -9,6 +9,15 @@
 
 namespace pavo::lepton {
 
+std::string at_text(Spot p) {
+    std::string text = "(";
+    text += std::to_string(p.x);
+    text += ',';
+    text += std::to_string(p.y);
+    text += ')';
+    return text;
+}
+
 namespace {
 
 bool is_lower(char c) {

@@ -20,6 +20,9 @@ struct Spot {
     auto operator<=>(const Spot&) const = default;
 };
 
+// "(x,y)", for the conversion report.
+std::string at_text(Spot p);
+
 // One pin of a symbol, in library coordinates.
 struct SymbolPin {
     Spot active;  // where nets attach

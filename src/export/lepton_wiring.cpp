@@ -21,10 +21,6 @@ int sgn(int v) {
     return (v > 0) - (v < 0);
 }
 
-std::string at_text(Spot p) {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
-}
-
 bool horizontal(const Wire& w) {
     return w.a.y == w.b.y && w.a.x != w.b.x;
 }

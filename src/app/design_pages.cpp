@@ -41,7 +41,7 @@ void open_design_page(Run& run) {
     page.file_name = run.settings.page_file_name;
     r.page = static_cast<int>(r.design.pages.size());
     r.design.pages.push_back(std::move(page));
-    r.instance_at.emplace_back(PIC_SLOTS, -1);
+    if (r.detailed) r.instance_at.emplace_back(PIC_SLOTS, -1);
     r.page_opened = false;
 }
 
@@ -53,6 +53,7 @@ void begin_design_page(Run& run) {
     if (!page.loaded)
         note_problem(run, design::ProblemKind::page_not_opened, page.file_name + ".pic", "",
                      "Can't open this file:" + page.file_name);
+    if (!r.detailed) return;
     const DesignTables& t = run.tables;
     for (int e = 1; e <= t.pic_count && e < PIC_SLOTS; ++e) {
         const Element& el = t.pic[e];
@@ -76,7 +77,7 @@ void begin_design_page(Run& run) {
 
 void note_traced_instance(Run& run, int e, const PinRange& range) {
     DesignRecord& r = run.record;
-    if (r.page < 0 || e <= 0 || e >= PIC_SLOTS) return;
+    if (!r.detailed || r.page < 0 || e <= 0 || e >= PIC_SLOTS) return;
     const int index = r.instance_at[r.page][e];
     if (index < 0) return;
     design::Design& d = r.design;
@@ -117,6 +118,8 @@ void end_design_page(Run& run, bool complete) {
     design::Design& d = r.design;
     design::Page& page = d.pages[r.page];
     const DesignTables& t = run.tables;
+    page.complete = complete;
+    if (!r.detailed) return;
     const int count = std::min<int>(std::max<int>(t.pic_count, 0), PIC_SLOTS - 1);
     page.elements.assign(t.pic.begin(), t.pic.begin() + count + 1);
     page.default_labels.clear();
@@ -137,7 +140,6 @@ void end_design_page(Run& run, bool complete) {
             in.type = colon == std::string::npos ? el.name : el.name.substr(colon + 1);
         }
     }
-    page.complete = complete;
 }
 
 }  // namespace pavo

@@ -26,7 +26,7 @@ void add_filed_member(Run& run, int k, const std::string& item, const MemberRef&
     platform::TextBlock& list = run.nets.net_members[k];
     const std::size_t before = list.text.size();
     add_member(run, list, item, LIST_HEADROOM);
-    if (list.text.size() != before) run.record.net_refs[k].push_back(member);
+    if (list.text.size() != before && run.record.detailed) run.record.net_refs[k].push_back(member);
 }
 
 // Adds the lines the trace entered to net k's lines on this page.
@@ -35,10 +35,9 @@ void note_entered_lines(Run& run, int k) {
     if (r.entered.empty()) return;
     auto& lines = r.net_lines[k];
     if (lines.empty() || lines.back().page != r.page) lines.push_back({r.page, {}});
+    // Put in order (and repeats dropped) when the design is finished.
     std::vector<int>& slots = lines.back().slots;
     slots.insert(slots.end(), r.entered.begin(), r.entered.end());
-    std::sort(slots.begin(), slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
 }
 
 // Files the result of one trace in the net table.
@@ -84,7 +83,8 @@ void record_trace(Run& run) {
     if (f.net_name.empty()) return;
     int created = add_net(run, f.net_name, f.start_pin);
     run.record.net_refs[created].clear();
-    if (!f.start_pin.empty()) run.record.net_refs[created].push_back(run.record.start);
+    if (!f.start_pin.empty() && run.record.detailed)
+        run.record.net_refs[created].push_back(run.record.start);
     if (!f.terminal_item.empty())
         add_filed_member(run, created, f.terminal_item, run.record.terminal);
     note_entered_lines(run, created);
@@ -111,10 +111,12 @@ void trace_pin(Run& run, int e, int p, int pin_number_bit) {
     r.terminal = MemberRef{};
     if (inst.name != "CONN") {
         f.start_pin = pass.ref_designator + "-" + pin_name(run, p, pin_number_bit);
-        r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
+        if (r.detailed)
+            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
     } else {
         attach_connector(run, e);
-        r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
+        if (r.detailed)
+            r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
     }
     f.follow_top = 0;
     f.current_line_index = 0;

@@ -38,12 +38,13 @@ void finish_early(Run& run, platform::Platform& platform) {
 }  // namespace
 
 RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
-                         bool use_page_index) {
+                         const RunChoices& choices) {
     std::unique_ptr<Run> run;
     RunOutcome outcome;
     try {
         run = std::make_unique<Run>(platform);
-        run->index.enabled = use_page_index;
+        run->index.enabled = choices.use_page_index;
+        run->record.detailed = choices.detailed_design;
         set_up_run(*run, args);
         page_pass(*run);
         outcome.status = finish_run(*run);
@@ -75,7 +76,9 @@ int run_pavo(platform::Platform& platform, const std::vector<std::string>& args)
 
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args,
              bool use_page_index) {
-    return run_netlister(platform, args, use_page_index).status;
+    RunChoices choices;
+    choices.use_page_index = use_page_index;
+    return run_netlister(platform, args, choices).status;
 }
 
 }  // namespace pavo

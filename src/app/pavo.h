@@ -15,11 +15,19 @@ struct RunOutcome {
     design::Design design;
 };
 
+// How a run goes about its work; neither choice changes what it writes.
+struct RunChoices {
+    // Off: every lookup is the plain scan of the page table.
+    bool use_page_index = true;
+    // Off: the design holds what the netlist, the reference list and the
+    // problems need, without pages, instances, pins or structured members.
+    bool detailed_design = true;
+};
+
 // One whole run of the netlister with its arguments (after the program name
-// and any options). With the page index off, every lookup is the plain scan
-// of the page table; both give the same results.
+// and any options).
 RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
-                         bool use_page_index = true);
+                         const RunChoices& choices = {});
 // The same, for its exit status alone.
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args);
 // The same run with the page index switched on or off.

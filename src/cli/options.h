@@ -24,6 +24,11 @@ struct Options {
 
     // Does any option ask for checks (--check, --check-report)?
     bool checks_wanted() const { return check || !check_report.empty(); }
+    // Does any output need the traced design in detail (pages, pins, members)?
+    bool needs_design() const {
+        return !kicad.empty() || !tedax.empty() || !json.empty() || !bom.empty() || !svg.empty() ||
+               !html.empty() || !lepton.empty() || checks_wanted();
+    }
 };
 
 // The command line split into options and the netlister's arguments.

@@ -35,7 +35,9 @@ int pavo_main(platform::Platform& platform, const std::vector<std::string>& args
     OutputContext before{platform, options, none};
     if (!read_option_inputs(before)) return EXIT_USAGE;
 
-    RunOutcome outcome = run_netlister(run_platform, line.arguments);
+    RunChoices choices;
+    choices.detailed_design = options.needs_design();
+    RunOutcome outcome = run_netlister(run_platform, line.arguments, choices);
     OutputContext ctx{platform, options, outcome.design, outcome.status};
     ctx.parts = std::move(before.parts);
     return write_requested_outputs(ctx);

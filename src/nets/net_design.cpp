@@ -1,5 +1,7 @@
 #include "nets/net_design.h"
 
+#include <algorithm>
+
 #include "model/strings.h"
 #include "nets/net_table.h"
 #include "state/run.h"
@@ -16,6 +18,16 @@ std::vector<design::Member> resolve_all(const DesignRecord& record,
     return members;
 }
 
+// Line slots in ascending order, each once.
+std::vector<design::NetLines> ordered(std::vector<design::NetLines> lines) {
+    for (design::NetLines& on_page : lines) {
+        std::sort(on_page.slots.begin(), on_page.slots.end());
+        on_page.slots.erase(std::unique(on_page.slots.begin(), on_page.slots.end()),
+                            on_page.slots.end());
+    }
+    return lines;
+}
+
 }  // namespace
 
 void collect_nets(const Run& run, design::Design& d) {
@@ -28,7 +40,7 @@ void collect_nets(const Run& run, design::Design& d) {
         net.name = nets.net_names[k];
         net.member_text = nets.net_members[k].text;
         net.members = resolve_all(record, record.net_refs[k]);
-        net.lines = record.net_lines[k];
+        net.lines = ordered(record.net_lines[k]);
         net.omitted = net.member_text.size() >= COPY_LIMIT;
         d.nets.push_back(std::move(net));
     }
@@ -41,7 +53,7 @@ void collect_nets(const Run& run, design::Design& d) {
         net.name = stored == "g" ? "GROUND" : stored == "v" ? "Vcc" : stored;
         net.member_text = without_comma(power.power_net_members[j].text);
         net.members = resolve_all(record, record.power_refs[j]);
-        net.lines = record.power_lines[j];
+        net.lines = ordered(record.power_lines[j]);
         d.power_nets.push_back(std::move(net));
     }
 }

@@ -90,8 +90,9 @@ void collect_power_pins(Run& run, int k, const std::string& designator, int pin_
                 out_of_space(run, "Out of string space for POWER nets\n");
             list = {item, size};
         }
-        run.record.power_refs[j].push_back({design::MemberKind::power_pin, without_comma(item),
-                                            run.record.page, run.pass.current_part, -1, pin});
+        if (run.record.detailed)
+            run.record.power_refs[j].push_back({design::MemberKind::power_pin, without_comma(item),
+                                                run.record.page, run.pass.current_part, -1, pin});
     }
 }
 

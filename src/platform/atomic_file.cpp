@@ -147,8 +147,9 @@ bool AtomicFile::commit() {
     // say so (as root); otherwise the new file is this process's own.
     if (good() && replaces_file_ && (owner_ != ::geteuid() || group_ != ::getegid()))
         (void)::fchown(fd_, owner_, group_);
-    // A file system that cannot sync at all (EINVAL) still has the bytes.
-    if (good() && ::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) fail(errno);
+    // The bytes (and the size) on disk before the name points at them; a file
+    // system that cannot sync at all (EINVAL) still has the bytes.
+    if (good() && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) fail(errno);
     // After a successful fsync a close interrupted by a signal has still
     // closed the file, with nothing left to lose.
     if (::close(fd_) != 0 && errno != EINTR) fail(errno);

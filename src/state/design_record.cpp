@@ -7,9 +7,9 @@ namespace pavo {
 void note_problem(Run& run, design::ProblemKind kind, const std::string& file,
                   const std::string& subject, const std::string& message) {
     auto& problems = run.record.design.problems;
-    for (const design::Problem& p : problems)
-        if (p.kind == kind && p.subject == subject && p.page == run.record.page && p.file == file)
-            return;
+    if (!run.record.problems_noted.emplace(static_cast<int>(kind), run.record.page, file, subject)
+             .second)
+        return;
     std::string text = message;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     problems.push_back({kind, run.record.page, file, subject, text});

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "design/design.h"
@@ -26,6 +28,10 @@ struct MemberRef {
 // What the run notes on the way for the traced design, beside the tables
 // that the netlist is written from.
 struct DesignRecord {
+    // Off: only what the netlist, the reference list and --strict need (nets
+    // as text, references, problems); no page snapshots, instances, pins or
+    // structured members.
+    bool detailed = true;
     design::Design design;
     int page = -1;             // index of the page being traced
     bool page_opened = false;  // the current page's file could be opened
@@ -45,6 +51,8 @@ struct DesignRecord {
     std::vector<std::int16_t> entered;
     // The last text said on the console, for the condition that ends a run.
     std::string last_said;
+    // Problems noted so far (kind, page, file, subject), each noted once.
+    std::set<std::tuple<int, int, std::string, std::string>> problems_noted;
 };
 
 // Notes something that went wrong on the way; a repeat of the same kind and

@@ -74,7 +74,7 @@ void branch_to(Run& run, int k) {
     FollowState& f = run.follow;
     const Element& line = run.tables.pic[k];
     if (++f.branches > BRANCH_LIMIT) net_error(run);
-    run.record.entered.push_back(w16(k));
+    if (run.record.detailed) run.record.entered.push_back(w16(k));
     follow_push(run);
     f.current_line = {line.xu, line.yu, line.xv, line.yv};
     f.previous_line_index = f.current_line_index;
@@ -190,8 +190,13 @@ void find_terminal(Run& run) {
     std::string pin_text = pin_name(run, pin, pin_number_flag);
     if (f.pins_found == 0) {
         f.terminal_item = format("%s%d-%s", inst.name.c_str(), ref_number, pin_text.c_str());
-        run.record.terminal = {
-            design::MemberKind::pin, without_comma(f.terminal_item), run.record.page, e, pin, {}};
+        if (run.record.detailed)
+            run.record.terminal = {design::MemberKind::pin,
+                                   without_comma(f.terminal_item),
+                                   run.record.page,
+                                   e,
+                                   pin,
+                                   {}};
     }
     if (f.terminal_item == f.start_pin) {
         f.terminal_item.clear();

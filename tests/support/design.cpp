@@ -94,7 +94,7 @@ DesignRun Design::run_args(const std::vector<std::string>& args, const std::stri
     TestRun t(input);
     t.clock.reading = {9, 5, 0, 0, 22, 12, 2026, 2};
     DesignRun result;
-    RunOutcome outcome = run_netlister(t.platform, args, use_page_index);
+    RunOutcome outcome = run_netlister(t.platform, args, RunChoices{use_page_index, true});
     result.status = outcome.status;
     result.design = std::move(outcome.design);
     check_design(result);

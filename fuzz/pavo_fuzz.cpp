@@ -21,6 +21,7 @@
 #include "fuzz_input.h"
 #include "platform/exit_status.h"
 #include "platform/platform.h"
+#include "support/design_print.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ struct Outcome {
     int key_waits = 0;
     std::string console;
     std::map<std::string, std::string> outputs;  // the .net and .ref files
+    std::vector<std::string> design_faults;      // what is wrong with the traced design
 };
 
 bool is_output(const std::filesystem::path& p) {
@@ -105,7 +107,10 @@ Outcome run_once(const pavo::fuzz::Input& in, const std::string& root, bool use_
 
     std::string pin_mode = (in.flags & FLAG_NO_PIN_DESIGNATORS) ? "n" : "p";
     Outcome out;
-    out.status = pavo::run_pavo(platform, {root, pin_mode, "lib"}, use_index);
+    pavo::RunOutcome run =
+        pavo::run_netlister(platform, {root, pin_mode, "lib"}, pavo::RunChoices{use_index, true});
+    out.status = run.status;
+    out.design_faults = pavo::testing::design_faults(run.design);
     out.console = console.output;
     out.key_waits = console.key_waits;
     std::error_code ec;
@@ -163,6 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::fprintf(stderr, "output %s differs:\n--- plain\n%s\n--- index\n%s\n",
                              name.c_str(), bytes.c_str(),
                              indexed.outputs.count(name) ? indexed.outputs.at(name).c_str() : "");
+        std::abort();
+    }
+    // The traced design says what the netlist says, member by member.
+    for (const Outcome* o : {&plain, &indexed}) {
+        if (o->design_faults.empty()) continue;
+        std::fprintf(stderr, "the traced design is not sound:\n");
+        for (const std::string& fault : o->design_faults)
+            std::fprintf(stderr, "  %s\n", fault.c_str());
         std::abort();
     }
     // The only statuses a run ends with.

@@ -33,16 +33,20 @@ void append_code_point(std::string& out, unsigned c) {
 
 }  // namespace
 
+void append_utf8_of(std::string& out, char dos_char, bool no_controls) {
+    const auto byte = static_cast<unsigned char>(dos_char);
+    if (byte >= 0x80)
+        append_code_point(out, HIGH_HALF[byte - 0x80]);
+    else if (no_controls && (byte < 0x20 || byte == 0x7F))
+        append_code_point(out, 0xFFFD);
+    else
+        out += dos_char;
+}
+
 std::string utf8_of(std::string_view dos_text) {
     std::string out;
     out.reserve(dos_text.size());
-    for (char ch : dos_text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80)
-            out += ch;
-        else
-            append_code_point(out, HIGH_HALF[byte - 0x80]);
-    }
+    for (char ch : dos_text) append_utf8_of(out, ch);
     return out;
 }
 

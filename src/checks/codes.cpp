@@ -62,16 +62,4 @@ design::Finding make_finding(const char* code, int page, int x, int y, std::stri
     return f;
 }
 
-const char* severity_word(design::Severity s) {
-    switch (s) {
-        case Severity::error:
-            return "error";
-        case Severity::warning:
-            return "warning";
-        case Severity::note:
-            return "note";
-    }
-    return "warning";
-}
-
 }  // namespace pavo::checks

@@ -47,6 +47,5 @@ const std::vector<CheckCode>& all_codes();
 const CheckCode* find_code(const std::string& code);
 // A finding of the code, its severity taken from the table.
 design::Finding make_finding(const char* code, int page, int x, int y, std::string message);
-const char* severity_word(design::Severity s);
 
 }  // namespace pavo::checks

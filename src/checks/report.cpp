@@ -23,7 +23,7 @@ std::string finding_line(const design::Design& d, const design::Finding& f) {
                             ? "page " + std::to_string(d.pages[f.page].number) + " (" +
                                   std::to_string(f.x) + "," + std::to_string(f.y) + ")"
                             : std::string("design");
-    return where + ": " + severity_word(f.severity) + " " + f.code + ": " + f.message;
+    return where + ": " + design::severity_word(f.severity) + " " + f.code + ": " + f.message;
 }
 
 std::string count_line(const std::vector<design::Finding>& findings) {
@@ -43,7 +43,7 @@ std::string report_json(const design::Design& d, const std::vector<design::Findi
     ordered_json counts = {{"error", 0}, {"warning", 0}, {"note", 0}};
     ordered_json list = ordered_json::array();
     for (const design::Finding& f : findings) {
-        const std::string severity = severity_word(f.severity);
+        const std::string severity = design::severity_word(f.severity);
         counts[severity] = counts[severity].get<int>() + 1;
         ordered_json item;
         item["code"] = f.code;

@@ -10,6 +10,19 @@ namespace pavo::design {
 
 enum class Severity { error, warning, note };
 
+// "error", "warning" or "note", as reports and pictures name a severity.
+inline const char* severity_word(Severity s) {
+    switch (s) {
+        case Severity::error:
+            return "error";
+        case Severity::warning:
+            return "warning";
+        case Severity::note:
+            return "note";
+    }
+    return "note";
+}
+
 struct Finding {
     std::string code;  // stable code, e.g. "W103"
     Severity severity = Severity::warning;

@@ -37,17 +37,6 @@ void add_members(const Design& d, NetEntry& entry, const std::vector<design::Mem
     }
 }
 
-const char* severity_word(design::Severity s) {
-    switch (s) {
-        case design::Severity::error:
-            return "error";
-        case design::Severity::warning:
-            return "warning";
-        default:
-            return "note";
-    }
-}
-
 std::string members_json(const std::vector<std::pair<std::string, int>>& members) {
     std::string out = "[";
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -117,7 +106,7 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
         out << "<h2>Findings (" << findings.size() << ")</h2>\n<ul id=\"findings\">\n";
         for (std::size_t i = 0; i < findings.size(); ++i) {
             const design::Finding& f = findings[i];
-            out << "<li data-finding=\"" << i << "\" class=\"" << severity_word(f.severity)
+            out << "<li data-finding=\"" << i << "\" class=\"" << design::severity_word(f.severity)
                 << "\" title=\"" << xml_text(f.message) << "\"><b>" << xml_text(f.code) << "</b> "
                 << xml_text(f.message);
             if (f.page >= 0) out << " <small>page " << page_number(d, f.page) << "</small>";

@@ -31,17 +31,6 @@ bool is_lower(char c) {
     return c >= 'a' && c <= 'z';
 }
 
-const char* severity_class(design::Severity s) {
-    switch (s) {
-        case design::Severity::error:
-            return "error";
-        case design::Severity::warning:
-            return "warning";
-        default:
-            return "note";
-    }
-}
-
 class PageDrawer {
   public:
     PageDrawer(const Design& d, int page, const PageOptions& options)
@@ -378,7 +367,7 @@ class PageDrawer {
             const int x = f.x, y = f.y;
             canvas_.bounds.add(x - 7, y - 14);
             canvas_.bounds.add(x + 7 + 6 * static_cast<int>(f.code.size()), y + 2);
-            canvas_.out << "<g class=\"pv-finding " << severity_class(f.severity)
+            canvas_.out << "<g class=\"pv-finding " << design::severity_word(f.severity)
                         << "\" data-code=\"" << xml_text(f.code) << "\" data-index=\"" << i
                         << "\"><title>" << xml_text(f.code) << ": " << xml_text(f.message)
                         << "</title><polygon points=\"" << x << ',' << y << ' ' << x - 6 << ','

@@ -26,11 +26,32 @@ bool misses(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
 }
 
 void empty_cells(SlotGrid& grid) {
-    for (int i : grid.used) grid.cells[static_cast<std::size_t>(i)].clear();
+    for (int i : grid.used) grid.late[static_cast<std::size_t>(i)].clear();
     grid.used.clear();
+    grid.pending.clear();
+    grid.packed.clear();
+    grid.is_packed = false;
     grid.spilled = false;
-    const std::size_t count = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
-    if (grid.cells.size() < count) grid.cells.resize(count);
+}
+
+std::size_t cell_count(const SlotGrid& grid) {
+    return static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+}
+
+// Packs the pending entries cell by cell, each cell's in the order they came.
+void pack(const SlotGrid& grid) {
+    const std::size_t count = cell_count(grid);
+    grid.start.assign(count + 1, 0);
+    for (const CellEntry& e : grid.pending) ++grid.start[static_cast<std::size_t>(e.cell) + 1];
+    for (std::size_t c = 1; c <= count; ++c) grid.start[c] += grid.start[c - 1];
+    grid.packed.resize(grid.pending.size());
+    // start[c] runs through cell c's entries and ends at cell c + 1's first.
+    for (const CellEntry& e : grid.pending)
+        grid.packed[grid.start[static_cast<std::size_t>(e.cell)]++] = e.slot;
+    for (std::size_t c = count; c > 0; --c) grid.start[c] = grid.start[c - 1];
+    grid.start[0] = 0;
+    grid.pending.clear();
+    grid.is_packed = true;
 }
 
 }  // namespace
@@ -61,11 +82,19 @@ void grid_reset_like(SlotGrid& grid, const SlotGrid& like) {
 
 void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std::int16_t slot) {
     if (outside(grid, x_lo, y_lo, x_hi, y_hi)) grid.spilled = true;
-    const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
-    for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
-        for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {
+    const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
+    const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
+    if (!grid.is_packed) {
+        for (int cy = cy_lo; cy <= cy_hi; ++cy)
+            for (int cx = cx_lo; cx <= cx_hi; ++cx)
+                grid.pending.push_back(CellEntry{cy * grid.nx + cx, slot});
+        return;
+    }
+    if (grid.late.size() < cell_count(grid)) grid.late.resize(cell_count(grid));
+    for (int cy = cy_lo; cy <= cy_hi; ++cy)
+        for (int cx = cx_lo; cx <= cx_hi; ++cx) {
             const int i = cy * grid.nx + cx;
-            auto& cell = grid.cells[static_cast<std::size_t>(i)];
+            auto& cell = grid.late[static_cast<std::size_t>(i)];
             if (cell.empty()) grid.used.push_back(i);
             // An element's points and boxes are inserted one after the other.
             if (cell.empty() || cell.back() != slot) cell.push_back(slot);
@@ -75,11 +104,21 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
     // Nothing lies outside a grid that nothing spilled out of.
     if (!grid.spilled && misses(grid, x_lo, y_lo, x_hi, y_hi)) return;
-    const int cx_hi = cell_x(grid, x_hi), cy_hi = cell_y(grid, y_hi);
-    for (int cy = cell_y(grid, y_lo); cy <= cy_hi; ++cy)
-        for (int cx = cell_x(grid, x_lo); cx <= cx_hi; ++cx) {
-            for (std::int16_t slot : grid.cells[static_cast<std::size_t>(cy) * grid.nx + cx])
-                out.add(slot);
+    if (!grid.is_packed) pack(grid);
+    const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
+    const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
+    const std::int16_t* slots = grid.packed.data();
+    const std::uint32_t* start = grid.start.data();
+    for (int cy = cy_lo; cy <= cy_hi; ++cy) {
+        const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(grid.nx);
+        // The cells of a row lie side by side in the packed array.
+        out.add_all(slots + start[row + cx_lo], slots + start[row + cx_hi + 1]);
+    }
+    if (grid.used.empty()) return;
+    for (int cy = cy_lo; cy <= cy_hi; ++cy)
+        for (int cx = cx_lo; cx <= cx_hi; ++cx) {
+            const auto& cell = grid.late[static_cast<std::size_t>(cy) * grid.nx + cx];
+            out.add_all(cell.data(), cell.data() + cell.size());
         }
 }
 

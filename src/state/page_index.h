@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -11,17 +12,32 @@
 
 namespace pavo {
 
+// One slot inserted into one cell, before the grid is packed.
+struct CellEntry {
+    int cell = 0;
+    std::int16_t slot = 0;
+};
+
 // A uniform grid of page slot numbers: each cell lists the slots of the
 // elements whose point or box reaches into it. Positions outside the grid are
 // taken to its edge cells, so a query never misses an element.
+//
+// What is inserted before the first query is packed then into one array
+// (`start` and `packed`, cell by cell); what is inserted later goes into
+// `late`, a list per cell made on the first such insert.
 struct SlotGrid {
     int x0 = 0;
     int y0 = 0;
     int shift = 5;
     int nx = 1;
     int ny = 1;
-    std::vector<std::vector<std::int16_t>> cells;
-    // Cells holding anything, so that emptying the grid costs what it holds.
+    // Entries waiting to be packed; the first query packs them.
+    mutable std::vector<CellEntry> pending;
+    mutable std::vector<std::uint32_t> start;
+    mutable std::vector<std::int16_t> packed;
+    mutable bool is_packed = false;
+    std::vector<std::vector<std::int16_t>> late;
+    // Cells of `late` holding anything, so that emptying the grid costs what it holds.
     std::vector<int> used;
     // Something was inserted beyond the grid's area (and so into its edge cells).
     bool spilled = false;
@@ -46,6 +62,19 @@ struct SlotSet {
         bits[w] |= std::uint64_t{1} << (slot & 63);
         if (w < low) low = w;
         if (w > high) high = w;
+    }
+    void add_all(const std::int16_t* first, const std::int16_t* last) {
+        int lo = low, hi = high;
+        for (; first != last; ++first) {
+            const int slot = *first;
+            if (slot < 0 || slot >= PIC_SLOTS) continue;
+            const int w = slot >> 6;
+            bits[w] |= std::uint64_t{1} << (slot & 63);
+            lo = std::min(lo, w);
+            hi = std::max(hi, w);
+        }
+        low = lo;
+        high = hi;
     }
     // The first slot of the set after `slot`, or -1.
     int next_after(int slot) const {

@@ -89,7 +89,13 @@ void build_page_index(Run& run) {
 
 void complete_page_index(Run& run) {
     const PageIndex& index = run.index;
-    if (index.enabled && index.built && index.built_count == run.tables.pic_count) return;
+    if (index.enabled && index.built && index.built_count == run.tables.pic_count) {
+        // What the load inserted late is packed with the rest for the trace.
+        grid_pack(index.named_points);
+        grid_pack(index.line_ends);
+        grid_pack(index.line_boxes);
+        return;
+    }
     build_page_index(run);
 }
 

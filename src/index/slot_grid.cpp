@@ -25,10 +25,15 @@ bool misses(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
            ((y_lo - grid.y0) >> grid.shift) >= grid.ny;
 }
 
-void empty_cells(SlotGrid& grid) {
+void empty_late(const SlotGrid& grid) {
     for (int i : grid.used) grid.late[static_cast<std::size_t>(i)].clear();
     grid.used.clear();
-    grid.pending.clear();
+    grid.late_reads = 0;
+}
+
+void empty_cells(SlotGrid& grid) {
+    empty_late(grid);
+    grid.entries.clear();
     grid.packed.clear();
     grid.is_packed = false;
     grid.spilled = false;
@@ -38,19 +43,19 @@ std::size_t cell_count(const SlotGrid& grid) {
     return static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
 }
 
-// Packs the pending entries cell by cell, each cell's in the order they came.
+// Packs every entry cell by cell, each cell's in the order they came.
 void pack(const SlotGrid& grid) {
+    empty_late(grid);
     const std::size_t count = cell_count(grid);
     grid.start.assign(count + 1, 0);
-    for (const CellEntry& e : grid.pending) ++grid.start[static_cast<std::size_t>(e.cell) + 1];
+    for (const CellEntry& e : grid.entries) ++grid.start[static_cast<std::size_t>(e.cell) + 1];
     for (std::size_t c = 1; c <= count; ++c) grid.start[c] += grid.start[c - 1];
-    grid.packed.resize(grid.pending.size());
+    grid.packed.resize(grid.entries.size());
     // start[c] runs through cell c's entries and ends at cell c + 1's first.
-    for (const CellEntry& e : grid.pending)
+    for (const CellEntry& e : grid.entries)
         grid.packed[grid.start[static_cast<std::size_t>(e.cell)]++] = e.slot;
     for (std::size_t c = count; c > 0; --c) grid.start[c] = grid.start[c - 1];
     grid.start[0] = 0;
-    grid.pending.clear();
     grid.is_packed = true;
 }
 
@@ -87,7 +92,7 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
     if (!grid.is_packed) {
         for (int cy = cy_lo; cy <= cy_hi; ++cy)
             for (int cx = cx_lo; cx <= cx_hi; ++cx)
-                grid.pending.push_back(CellEntry{cy * grid.nx + cx, slot});
+                grid.entries.push_back(CellEntry{cy * grid.nx + cx, slot});
         return;
     }
     if (grid.late.size() < cell_count(grid)) grid.late.resize(cell_count(grid));
@@ -97,14 +102,23 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
             auto& cell = grid.late[static_cast<std::size_t>(i)];
             if (cell.empty()) grid.used.push_back(i);
             // An element's points and boxes are inserted one after the other.
-            if (cell.empty() || cell.back() != slot) cell.push_back(slot);
+            if (cell.empty() || cell.back() != slot) {
+                cell.push_back(slot);
+                grid.entries.push_back(CellEntry{i, slot});
+            }
         }
+}
+
+void grid_pack(const SlotGrid& grid) {
+    if (!grid.is_packed || !grid.used.empty()) pack(grid);
 }
 
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
     // Nothing lies outside a grid that nothing spilled out of.
     if (!grid.spilled && misses(grid, x_lo, y_lo, x_hi, y_hi)) return;
-    if (!grid.is_packed) pack(grid);
+    if (!grid.is_packed ||
+        (!grid.used.empty() && grid.late_reads > grid.entries.size() + cell_count(grid)))
+        pack(grid);
     const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
     const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
     const std::int16_t* slots = grid.packed.data();
@@ -115,6 +129,7 @@ void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, 
         out.add_all(slots + start[row + cx_lo], slots + start[row + cx_hi + 1]);
     }
     if (grid.used.empty()) return;
+    grid.late_reads += static_cast<std::size_t>(cy_hi - cy_lo + 1) * (cx_hi - cx_lo + 1);
     for (int cy = cy_lo; cy <= cy_hi; ++cy)
         for (int cx = cx_lo; cx <= cx_hi; ++cx) {
             const auto& cell = grid.late[static_cast<std::size_t>(cy) * grid.nx + cx];

@@ -20,6 +20,8 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
 inline void grid_insert_point(SlotGrid& grid, int x, int y, std::int16_t slot) {
     grid_insert_box(grid, x, y, x, y, slot);
 }
+// Packs everything inserted so far, so that queries read one array.
+void grid_pack(const SlotGrid& grid);
 // Adds the slots of every cell the box reaches.
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out);
 

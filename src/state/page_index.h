@@ -22,23 +22,26 @@ struct CellEntry {
 // elements whose point or box reaches into it. Positions outside the grid are
 // taken to its edge cells, so a query never misses an element.
 //
-// What is inserted before the first query is packed then into one array
-// (`start` and `packed`, cell by cell); what is inserted later goes into
-// `late`, a list per cell made on the first such insert.
+// Every insert is kept in `entries`; the first query packs them into one
+// array (`start` and `packed`, cell by cell). What is inserted after a
+// packing also goes into `late`, a list per cell, until queries have spent
+// about what packing again costs in reading those lists: then everything is
+// packed again.
 struct SlotGrid {
     int x0 = 0;
     int y0 = 0;
     int shift = 5;
     int nx = 1;
     int ny = 1;
-    // Entries waiting to be packed; the first query packs them.
-    mutable std::vector<CellEntry> pending;
+    std::vector<CellEntry> entries;
     mutable std::vector<std::uint32_t> start;
     mutable std::vector<std::int16_t> packed;
     mutable bool is_packed = false;
-    std::vector<std::vector<std::int16_t>> late;
-    // Cells of `late` holding anything, so that emptying the grid costs what it holds.
-    std::vector<int> used;
+    mutable std::vector<std::vector<std::int16_t>> late;
+    // Cells of `late` holding anything, so that emptying them costs what they hold.
+    mutable std::vector<int> used;
+    // Late cells read by queries since the last packing.
+    mutable std::size_t late_reads = 0;
     // Something was inserted beyond the grid's area (and so into its edge cells).
     bool spilled = false;
 };

@@ -1,0 +1,72 @@
+#include "index/slot_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "state/page_index.h"
+
+namespace pavo {
+namespace {
+
+struct Placed {
+    int x_lo, y_lo, x_hi, y_hi;
+    int slot;
+};
+
+std::set<int> collected(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
+    SlotSet set;
+    grid_collect(grid, x_lo, y_lo, x_hi, y_hi, set);
+    std::set<int> slots;
+    for (int s = set.next_after(-1); s >= 0; s = set.next_after(s)) slots.insert(s);
+    return slots;
+}
+
+// Every box that meets the query box is among the candidates (cells are 32
+// units, so a few more may come along, never fewer).
+void expect_covers(const SlotGrid& grid, const std::vector<Placed>& placed) {
+    for (int qx = -40; qx <= 700; qx += 37)
+        for (int qy = -40; qy <= 400; qy += 29) {
+            const std::set<int> got = collected(grid, qx, qy, qx + 10, qy + 10);
+            for (const Placed& p : placed) {
+                const bool meets =
+                    p.x_lo <= qx + 10 && qx <= p.x_hi && p.y_lo <= qy + 10 && qy <= p.y_hi;
+                if (meets) {
+                    EXPECT_TRUE(got.count(p.slot)) << p.slot << " at " << qx << "," << qy;
+                }
+            }
+        }
+}
+
+// What is inserted before the first query, after it (into the late lists)
+// and after packing again is found alike; emptying the grid forgets it all.
+TEST(SlotGrid, FindsSlotsInsertedBeforeAndAfterPacking) {
+    SlotGrid grid;
+    grid_reset(grid, 0, 0, 600, 300);
+    std::vector<Placed> placed = {{0, 0, 0, 0, 1},         {10, 10, 300, 14, 2},
+                                  {590, 290, 600, 300, 3}, {100, 0, 104, 300, 4},
+                                  {-20, 50, -10, 60, 5},   {620, 320, 640, 330, 6}};
+    for (const Placed& p : placed) grid_insert_box(grid, p.x_lo, p.y_lo, p.x_hi, p.y_hi, p.slot);
+    expect_covers(grid, placed);
+    // Late inserts, one of them growing an element already there.
+    const std::vector<Placed> late = {
+        {200, 200, 220, 260, 7}, {10, 10, 500, 14, 2}, {400, 100, 400, 100, 1999}};
+    for (const Placed& p : late) {
+        grid_insert_box(grid, p.x_lo, p.y_lo, p.x_hi, p.y_hi, p.slot);
+        placed.push_back(p);
+        expect_covers(grid, placed);
+    }
+    // Enough queries to pack the late lists in again, then an explicit packing.
+    for (int i = 0; i < 200; ++i) collected(grid, 0, 0, 600, 300);
+    expect_covers(grid, placed);
+    grid_insert_box(grid, 50, 250, 60, 255, 8);
+    placed.push_back({50, 250, 60, 255, 8});
+    grid_pack(grid);
+    expect_covers(grid, placed);
+    grid_reset(grid, 0, 0, 600, 300);
+    EXPECT_TRUE(collected(grid, -100, -100, 700, 400).empty());
+}
+
+}  // namespace
+}  // namespace pavo

@@ -25,17 +25,11 @@ bool misses(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
            ((y_lo - grid.y0) >> grid.shift) >= grid.ny;
 }
 
-void empty_late(const SlotGrid& grid) {
-    for (int i : grid.used) grid.late[static_cast<std::size_t>(i)].clear();
-    grid.used.clear();
-    grid.late_reads = 0;
-}
-
 void empty_cells(SlotGrid& grid) {
-    empty_late(grid);
     grid.entries.clear();
     grid.packed.clear();
-    grid.is_packed = false;
+    grid.packed_count = -1;
+    grid.late_reads = 0;
     grid.spilled = false;
 }
 
@@ -43,20 +37,24 @@ std::size_t cell_count(const SlotGrid& grid) {
     return static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
 }
 
+std::size_t cell_of(const SlotGrid& grid, const CellEntry& e) {
+    return static_cast<std::size_t>(e.cy) * static_cast<std::size_t>(grid.nx) +
+           static_cast<std::size_t>(e.cx);
+}
+
 // Packs every entry cell by cell, each cell's in the order they came.
 void pack(const SlotGrid& grid) {
-    empty_late(grid);
     const std::size_t count = cell_count(grid);
     grid.start.assign(count + 1, 0);
-    for (const CellEntry& e : grid.entries) ++grid.start[static_cast<std::size_t>(e.cell) + 1];
+    for (const CellEntry& e : grid.entries) ++grid.start[cell_of(grid, e) + 1];
     for (std::size_t c = 1; c <= count; ++c) grid.start[c] += grid.start[c - 1];
     grid.packed.resize(grid.entries.size());
     // start[c] runs through cell c's entries and ends at cell c + 1's first.
-    for (const CellEntry& e : grid.entries)
-        grid.packed[grid.start[static_cast<std::size_t>(e.cell)]++] = e.slot;
+    for (const CellEntry& e : grid.entries) grid.packed[grid.start[cell_of(grid, e)]++] = e.slot;
     for (std::size_t c = count; c > 0; --c) grid.start[c] = grid.start[c - 1];
     grid.start[0] = 0;
-    grid.is_packed = true;
+    grid.packed_count = static_cast<std::ptrdiff_t>(grid.entries.size());
+    grid.late_reads = 0;
 }
 
 }  // namespace
@@ -89,35 +87,22 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
     if (outside(grid, x_lo, y_lo, x_hi, y_hi)) grid.spilled = true;
     const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
     const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
-    if (!grid.is_packed) {
-        for (int cy = cy_lo; cy <= cy_hi; ++cy)
-            for (int cx = cx_lo; cx <= cx_hi; ++cx)
-                grid.entries.push_back(CellEntry{cy * grid.nx + cx, slot});
-        return;
-    }
-    if (grid.late.size() < cell_count(grid)) grid.late.resize(cell_count(grid));
     for (int cy = cy_lo; cy <= cy_hi; ++cy)
-        for (int cx = cx_lo; cx <= cx_hi; ++cx) {
-            const int i = cy * grid.nx + cx;
-            auto& cell = grid.late[static_cast<std::size_t>(i)];
-            if (cell.empty()) grid.used.push_back(i);
-            // An element's points and boxes are inserted one after the other.
-            if (cell.empty() || cell.back() != slot) {
-                cell.push_back(slot);
-                grid.entries.push_back(CellEntry{i, slot});
-            }
-        }
+        for (int cx = cx_lo; cx <= cx_hi; ++cx)
+            grid.entries.push_back(
+                CellEntry{static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), slot});
 }
 
 void grid_pack(const SlotGrid& grid) {
-    if (!grid.is_packed || !grid.used.empty()) pack(grid);
+    if (grid.packed_count != static_cast<std::ptrdiff_t>(grid.entries.size())) pack(grid);
 }
 
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
     // Nothing lies outside a grid that nothing spilled out of.
     if (!grid.spilled && misses(grid, x_lo, y_lo, x_hi, y_hi)) return;
-    if (!grid.is_packed ||
-        (!grid.used.empty() && grid.late_reads > grid.entries.size() + cell_count(grid)))
+    const std::size_t late = grid.entries.size() - static_cast<std::size_t>(grid.packed_count);
+    if (grid.packed_count < 0 ||
+        (late > 0 && grid.late_reads > grid.entries.size() + cell_count(grid)))
         pack(grid);
     const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
     const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
@@ -128,13 +113,10 @@ void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, 
         // The cells of a row lie side by side in the packed array.
         out.add_all(slots + start[row + cx_lo], slots + start[row + cx_hi + 1]);
     }
-    if (grid.used.empty()) return;
-    grid.late_reads += static_cast<std::size_t>(cy_hi - cy_lo + 1) * (cx_hi - cx_lo + 1);
-    for (int cy = cy_lo; cy <= cy_hi; ++cy)
-        for (int cx = cx_lo; cx <= cx_hi; ++cx) {
-            const auto& cell = grid.late[static_cast<std::size_t>(cy) * grid.nx + cx];
-            out.add_all(cell.data(), cell.data() + cell.size());
-        }
+    const auto first = grid.entries.begin() + grid.packed_count;
+    grid.late_reads += static_cast<std::size_t>(grid.entries.end() - first);
+    for (auto e = first; e != grid.entries.end(); ++e)
+        if (e->cx >= cx_lo && e->cx <= cx_hi && e->cy >= cy_lo && e->cy <= cy_hi) out.add(e->slot);
 }
 
 }  // namespace pavo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -12,9 +13,10 @@
 
 namespace pavo {
 
-// One slot inserted into one cell, before the grid is packed.
+// One slot inserted into one cell.
 struct CellEntry {
-    int cell = 0;
+    std::int16_t cx = 0;
+    std::int16_t cy = 0;
     std::int16_t slot = 0;
 };
 
@@ -22,11 +24,10 @@ struct CellEntry {
 // elements whose point or box reaches into it. Positions outside the grid are
 // taken to its edge cells, so a query never misses an element.
 //
-// Every insert is kept in `entries`; the first query packs them into one
-// array (`start` and `packed`, cell by cell). What is inserted after a
-// packing also goes into `late`, a list per cell, until queries have spent
-// about what packing again costs in reading those lists: then everything is
-// packed again.
+// Every insert is kept in `entries`; a query packs them into one array
+// (`start` and `packed`, cell by cell). Entries inserted after a packing are
+// read one by one by each query until queries have read about as many as
+// packing again costs: then everything is packed again.
 struct SlotGrid {
     int x0 = 0;
     int y0 = 0;
@@ -36,11 +37,9 @@ struct SlotGrid {
     std::vector<CellEntry> entries;
     mutable std::vector<std::uint32_t> start;
     mutable std::vector<std::int16_t> packed;
-    mutable bool is_packed = false;
-    mutable std::vector<std::vector<std::int16_t>> late;
-    // Cells of `late` holding anything, so that emptying them costs what they hold.
-    mutable std::vector<int> used;
-    // Late cells read by queries since the last packing.
+    // How many of `entries` the packed array holds; -1 before the first packing.
+    mutable std::ptrdiff_t packed_count = -1;
+    // Late entries read by queries since the last packing.
     mutable std::size_t late_reads = 0;
     // Something was inserted beyond the grid's area (and so into its edge cells).
     bool spilled = false;

@@ -188,18 +188,6 @@ struct DamagedCase {
 
 class LeptonDamaged : public ::testing::TestWithParam<DamagedCase> {};
 
-const char* const RES = R"(
-version 3
-line -266 -111 -246 -111
-text -256 -113 "1"
-line -246 -116 -206 -116
-line -246 -106 -206 -106
-line -206 -111 -186 -111
-text -196 -113 "2"
-text -236 -131 "r?"
-text -236 -141 "p?"
-)";
-
 TEST_P(LeptonDamaged, ConvertsWhatWasTraced) {
     if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
     const DamagedCase& dc = GetParam();
@@ -224,7 +212,7 @@ line 100 100 180 100
 text 104 96 "ALPHA"
 text 160 96 "BETA"
 )",
-                                         RES},
+                                         RESISTOR_PART},
                              // The part's file is missing: the instance has no drawing.
                              DamagedCase{"missing_part", R"(
 version 3
@@ -232,7 +220,7 @@ part 40 100 64 "r:NOSUCH"
 part 200 100 128 "r:RES"
 line 100 100 180 100
 )",
-                                         RES},
+                                         RESISTOR_PART},
                              // Texts that Lepton's reader could take for more than text.
                              DamagedCase{"odd_texts", R"(
 version 3
@@ -245,7 +233,7 @@ text 20 40 "\x01\x02"
 text 20 60 "}"
 text 20 80 "{"
 )",
-                                         RES},
+                                         RESISTOR_PART},
                              // A drawing text that reads like a Lepton attribute must stay a text:
                              // as an attribute it would put pin 1 in a net of its own.
                              DamagedCase{"attribute_like_drawing_text", R"(
@@ -294,7 +282,7 @@ line 20 80 20 120
 part 40 60 192 "r:RES"
 line 20 60 20 80
 )",
-                                         RES},
+                                         RESISTOR_PART},
                              // Parts touching pin to pin and a connector with nothing attached.
                              DamagedCase{"abutting_and_unattached", R"(
 version 3
@@ -303,7 +291,7 @@ part 120 100 128 "r:RES"
 part 300 300 0 "CONN"
 text 320 297 "LOST"
 )",
-                                         RES},
+                                         RESISTOR_PART},
                              // Slanted and tiny lines, far coordinates, a truncated file.
                              DamagedCase{"odd_lines_truncated", R"(
 version 3
@@ -315,7 +303,7 @@ line 30000 30000 30001 30001
 line 100 100 101 101
 truncate 120
 )",
-                                         RES}),
+                                         RESISTOR_PART}),
                          [](const ::testing::TestParamInfo<DamagedCase>& i) {
                              return std::string(i.param.name);
                          });
@@ -330,7 +318,7 @@ line 140 60 180 60
 line 180 60 180 100
 part 200 100 64 "r:RES"
 )");
-    d.part("RES", RES);
+    d.part("RES", RESISTOR_PART);
     const Converted c = convert(d.dir(), "LOOP", "");
     EXPECT_FALSE(fs::exists(c.folder));
 }
@@ -343,7 +331,7 @@ part 40 100 64 "r:RES"
 part 200 100 128 "r:RES"
 line 100 100 180 100
 )");
-    d.part("RES", RES);
+    d.part("RES", RESISTOR_PART);
     const Converted c = convert(d.dir(), "ONE", "");
     ASSERT_EQ(c.status, 0);
     const std::string sch = read_file(c.folder + "/ONE.sch");

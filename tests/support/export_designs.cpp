@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/design.h"
+
 namespace pavo::testing {
 
 namespace {
@@ -29,18 +31,6 @@ text 0 0 "g=7"
 text 0 0 "v=14"
 )";
 
-const char* const RES_PART = R"(
-version 3
-line -266 -111 -246 -111
-text -256 -113 "1"
-line -246 -116 -206 -116
-line -246 -106 -206 -106
-line -206 -111 -186 -111
-text -196 -113 "2"
-text -236 -131 "r?"
-text -236 -141 "p?"
-)";
-
 const char* const LED_PART = R"(
 version 3
 line -266 -111 -246 -111
@@ -51,13 +41,6 @@ line -226 -111 -206 -111
 text -216 -113 "K"
 text -246 -131 "d?"
 text -246 -141 "p?"
-)";
-
-const char* const GND_PART = R"(
-version 3
-line -246 -111 -246 -101
-line -256 -101 -236 -101
-text -236 -121 "p?"
 )";
 
 // Small, portable and deterministic.
@@ -145,7 +128,8 @@ ExportDesign export_design(unsigned seed) {
     const int pages = 2 + static_cast<int>(random.below(2));
     d.root = "GENp1";
     d.answers = "1 " + std::to_string(pages) + "\n";
-    d.parts = {{"QUAD", QUAD_PART}, {"RES", RES_PART}, {"LED", LED_PART}, {"GND", GND_PART}};
+    d.parts = {
+        {"QUAD", QUAD_PART}, {"RES", RESISTOR_PART}, {"LED", LED_PART}, {"GND", GROUND_PART}};
     d.pads_by_letter["d"] = {{"A", "1"}, {"K", "2"}};
     int quads = 0, quad_unit = 4, resistors = 0, leds = 0;
     for (int p = 1; p <= pages; ++p) {

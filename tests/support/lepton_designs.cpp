@@ -4,6 +4,8 @@
 #include <functional>
 #include <random>
 
+#include "support/design.h"
+
 namespace pavo::testing {
 
 namespace {
@@ -27,7 +29,7 @@ text -236 -141 "p?"
 
 // Two gates in a package: inputs a and b on the left at y-10 and y+10,
 // output y on the right from (x+40,y) to (x+60,y); power on pins 7 and 14.
-const char* const GATE_PART = R"(
+const char* const GATE2_PART = R"(
 version 3
 line -266 -121 -246 -121
 text -256 -123 "1a"
@@ -46,13 +48,6 @@ text 0 0 "p=2"
 text 0 0 "%pins 4 5 6"
 text 0 0 "g=7"
 text 0 0 "v=14"
-)";
-
-const char* const GND_PART = R"(
-version 3
-line -246 -111 -246 -101
-line -256 -101 -236 -101
-text -236 -121 "p?"
 )";
 
 // Two parallel wires, 40 long and 20 apart.
@@ -272,7 +267,7 @@ LeptonCase generate_lepton_design(unsigned seed) {
     lc.root = "GENp1";
     lc.answer = "1 2\n";
     lc.parts = {
-        {"RES", RES_PART}, {"GATE2", GATE_PART}, {"GND", GND_PART}, {"BUS2LINES", BUNDLE_PART}};
+        {"RES", RES_PART}, {"GATE2", GATE2_PART}, {"GND", GROUND_PART}, {"BUS2LINES", BUNDLE_PART}};
     std::vector<Scenario> all = {
         ends_apart,
         [](Builder& b, Cell c, LeptonCase& lc, std::string& o) { tee(b, c, lc, o, false); },
@@ -307,7 +302,7 @@ LeptonCase generate_lepton_tangle(unsigned seed) {
     Builder b(seed);
     LeptonCase lc;
     lc.root = "TANGLE";
-    lc.parts = {{"RES", RES_PART}, {"GATE2", GATE_PART}, {"GND", GND_PART}};
+    lc.parts = {{"RES", RES_PART}, {"GATE2", GATE2_PART}, {"GND", GROUND_PART}};
     std::string page = "version 3\n";
     auto grid = [&](int n) { return 40 + 20 * b.pick(0, n); };
     auto jitter = [&]() { return b.pick(0, 3) == 0 ? b.pick(-3, 3) : 0; };

@@ -198,9 +198,9 @@ inline std::string lepton_export_all(const std::string& dir) {
     for (const std::string& n : schematics_in(dir)) {
         const std::string pdf = n.substr(0, n.size() - 4) + ".pdf";
         std::string output;
-        const int status =
-            run_in(dir, "lepton-cli export -o " + shell_word("./" + pdf) + " " + shell_word("./" + n),
-                   output);
+        const int status = run_in(
+            dir, "lepton-cli export -o " + shell_word("./" + pdf) + " " + shell_word("./" + n),
+            output);
         const std::string trouble = trouble_in(output);
         std::error_code ec;
         const bool written = std::filesystem::file_size(dir + "/" + pdf, ec) > 0 && !ec;

@@ -1,5 +1,7 @@
 #include "export/parts_map_reader.h"
 
+// The header-only form: no TOML library to load at start-up.
+#define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
 #include <stdexcept>

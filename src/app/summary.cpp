@@ -58,6 +58,9 @@ int finish_run(Run& run) {
 
     finish_design(run);
     design::Design& d = run.record.design;
+    // Both files are renamed into place before their directory is synced,
+    // once, however the run ends from here.
+    platform::DirectorySyncs renamed;
     {
         platform::OutputFile net_file;
         if (!net_file.create(run.settings.net_file_name, &run.directories))
@@ -67,13 +70,16 @@ int finish_run(Run& run) {
         write_net_entries(run, d, net_file);
         // A netlist that could not be written whole is reported like one
         // that could not be created.
-        if (!net_file.close()) disk_error(run, net_file);
+        if (!net_file.close(&renamed)) disk_error(run, net_file);
     }
 
     platform::OutputFile ref_file;
-    if (!ref_file.create(run.settings.ref_file_name, &run.directories)) disk_error(run, ref_file);
+    if (!ref_file.create(run.settings.ref_file_name, &run.directories)) {
+        renamed.flush();  // the netlist is in place before the wait for a key
+        disk_error(run, ref_file);
+    }
     write_text(ref_file, write_reference_list, d);
-    if (ref_file.close()) return EXIT_OK;
+    if (ref_file.close(&renamed)) return EXIT_OK;
     report_file_error(run, ref_file);
     return EXIT_REF_CLOSE;
 }

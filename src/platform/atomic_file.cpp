@@ -55,6 +55,17 @@ void sync_directory(const std::string& dir) {
 
 }  // namespace
 
+void DirectorySyncs::add(const std::string& dir) {
+    for (const std::string& d : dirs_)
+        if (d == dir) return;
+    dirs_.push_back(dir);
+}
+
+void DirectorySyncs::flush() {
+    for (const std::string& d : dirs_) sync_directory(d);
+    dirs_.clear();
+}
+
 void AtomicFile::fail(int err) {
     if (error_.empty()) error_ = std::strerror(err != 0 ? err : EIO);
 }
@@ -135,7 +146,7 @@ bool AtomicFile::write(std::string_view bytes) {
     return good();
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::commit(DirectorySyncs* later) {
     if (fd_ < 0) {
         if (good()) fail(EBADF);
         discard();
@@ -157,7 +168,10 @@ bool AtomicFile::commit() {
     if (good() && std::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
     if (good()) {
         temp_.clear();
-        sync_directory(dir_);
+        if (later != nullptr)
+            later->add(dir_);
+        else
+            sync_directory(dir_);
     }
     discard();
     return good();

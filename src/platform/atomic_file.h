@@ -4,8 +4,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pavo::platform {
+
+// Directories whose renames are made durable together, each once: files
+// committed one after another into one directory need only one sync of it,
+// after the last. Whatever is still pending is synced when this goes away.
+class DirectorySyncs {
+  public:
+    DirectorySyncs() = default;
+    DirectorySyncs(const DirectorySyncs&) = delete;
+    DirectorySyncs& operator=(const DirectorySyncs&) = delete;
+    ~DirectorySyncs() { flush(); }
+
+    void add(const std::string& dir);
+    // Syncs every pending directory (a failure does not undo a rename, so
+    // none is reported).
+    void flush();
+
+  private:
+    std::vector<std::string> dirs_;
+};
 
 // A file written under a temporary name in the directory of its final path
 // and renamed over that path only once it is complete and on disk. Until
@@ -25,10 +45,11 @@ class AtomicFile {
     bool open(const std::string& path);
     // Appends bytes (buffered); false once anything has failed.
     bool write(std::string_view bytes);
-    // Writes out the buffer, syncs, closes and renames over the final path.
+    // Writes out the buffer, syncs, closes and renames over the final path,
+    // then syncs the directory, or leaves that to `later` when one is given.
     // False, with error(), if this or any earlier step failed; the temporary
     // file is gone either way.
-    bool commit();
+    bool commit(DirectorySyncs* later = nullptr);
     // Closes and removes the temporary file, if any; the final path is left
     // alone.
     void discard();

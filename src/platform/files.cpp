@@ -127,8 +127,8 @@ void OutputFile::write(std::string_view text) {
     }
 }
 
-bool OutputFile::close() {
-    if (path_.empty() || !file_.commit()) return false;
+bool OutputFile::close(DirectorySyncs* later) {
+    if (path_.empty() || !file_.commit(later)) return false;
     if (cache_ != nullptr) {
         const std::size_t slash = path_.rfind('/');
         if (slash == std::string::npos)

@@ -54,8 +54,9 @@ class OutputFile {
     // True while every write so far has succeeded.
     bool good() const { return file_.good(); }
     // Completes the file and puts it in place; false if any write or this
-    // failed, and then the old file is untouched.
-    bool close();
+    // failed, and then the old file is untouched. With `later`, the sync of
+    // the directory is left to it.
+    bool close(DirectorySyncs* later = nullptr);
     // The file and the reason it could not be written, once something failed.
     std::string error() const;
 

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "app/pavo.h"
@@ -163,6 +166,38 @@ void BM_missing_pages(benchmark::State& state) {
     run_design(state, bench::missing_pages(3000), "missing");
 }
 BENCHMARK(BM_missing_pages)->Unit(benchmark::kMillisecond);
+
+// With PAVO_BIG_DESIGN=DIR, whole runs of the design that bigdesign.py wrote
+// into DIR (its args.txt and stdin.txt), run in DIR itself as the program
+// runs it without options (the design kept only as the outputs need it).
+void BM_bigdesign_run(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const char* where = std::getenv("PAVO_BIG_DESIGN");
+    if (!where) {
+        state.SkipWithError("PAVO_BIG_DESIGN is not set (a folder written by bigdesign.py)");
+        return;
+    }
+    auto read = [&](const char* name) {
+        std::ifstream in(fs::path(where) / name);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    std::istringstream words(read("args.txt"));
+    const std::vector<std::string> args{std::istream_iterator<std::string>(words), {}};
+    const std::string answers = read("stdin.txt");
+    const fs::path back = fs::current_path();
+    fs::current_path(where);
+    for (auto _ : state) {
+        platform::ScriptConsole console(answers);
+        platform::FixedClock clock;
+        platform::Allocator allocator;
+        platform::Platform platform{console, clock, allocator};
+        RunChoices plain;
+        plain.detailed_design = false;
+        if (run_netlister(platform, args, plain).status != 0) state.SkipWithError("run failed");
+    }
+    fs::current_path(back);
+}
+BENCHMARK(BM_bigdesign_run)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

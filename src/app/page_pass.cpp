@@ -139,10 +139,13 @@ void visit_instance(Run& run, int e) {
     const int ref_number = inst.ref >> 6;
     if (!inst.name.empty()) {
         pass.ref_designator.clear();
-        if (inst.name != "CONN")
-            pass.ref_designator = format("%s%d", inst.name.c_str(), ref_number);
+        if (inst.name != "CONN") {
+            pass.ref_designator = c_text(inst.name);
+            append_decimal(pass.ref_designator, ref_number);
+        }
     }
-    if (inst.name != "CONN") run.say(format("Processing part:%s\n", pass.ref_designator.c_str()));
+    if (inst.name != "CONN")
+        run.say("Processing part:" + std::string(c_text(pass.ref_designator)) + "\n");
     const int pin_number_bit = inst.ref & 32;
     if (!inst.name.empty() && inst.name[0] == 'u') {
         const int k = inst.kind - KIND_PART;

@@ -116,7 +116,7 @@ void add_pin_lines(Run& run) {
         for (SlotWalk walk(run, Segment{dx, dy, dx, dy}, collect_pins_at_dot, pins_at_dot_changed,
                            n);
              !done && walk.next(p);) {
-            if (!t.pic[p].is_part() || t.pic[p].name == "GND") continue;
+            if (!t.pic[p].is_part() || name_is(t.pic[p].name, "GND")) continue;
             PinRange range = find_part(run, p);
             run.place = {t.pic[p].xu, t.pic[p].yu};
             int orientation = t.pic[p].attr_orientation();

@@ -1,31 +1,37 @@
 #include "index/slot_walk.h"
 
-#include <algorithm>
+#include <memory>
 
 #include "index/page_index.h"
 #include "state/run.h"
 
 namespace pavo {
 
-SlotWalk::SlotWalk(Run& run, int limit) : run_(run), limit_(limit) {}
+SlotWalk::SlotWalk(Run& run, int limit)
+    : run_(run),
+      pic_count_(&run.tables.pic_count),
+      built_count_(&run.index.built_count),
+      limit_(limit) {}
 
 SlotWalk::SlotWalk(Run& run, const Segment& query, CollectSlots collect, SlotsChanged changed,
                    int limit)
-    : run_(run), query_(query), collect_(collect), changed_(changed), limit_(limit) {
+    : run_(run),
+      pic_count_(&run.tables.pic_count),
+      built_count_(&run.index.built_count),
+      query_(query),
+      collect_(collect),
+      changed_(changed),
+      limit_(limit) {
     if (!page_index_ready(run) || !query_safe(query)) return;
     PageIndex& index = run.index;
-    if (index.buffers.size() <= index.depth) index.buffers.emplace_back();
-    candidates_ = &index.buffers[index.depth++];
+    if (index.buffers.size() <= index.depth) index.buffers.push_back(std::make_unique<SlotSet>());
+    candidates_ = index.buffers[index.depth++].get();
     use_index_ = true;
     gather();
 }
 
 SlotWalk::~SlotWalk() {
     if (candidates_ != nullptr) run_.index.depth -= 1;
-}
-
-int SlotWalk::end_slot() const {
-    return limit_ >= 0 ? limit_ : run_.tables.pic_count;
 }
 
 void SlotWalk::gather() {
@@ -42,38 +48,6 @@ void SlotWalk::retarget(const Segment& query) {
         return;
     }
     gather();
-}
-
-int SlotWalk::step() {
-    const int end = end_slot();
-    if (!use_index_) return last_ + 1 <= end ? last_ + 1 : 0;
-    if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) {
-        use_index_ = false;
-        return last_ + 1 <= end ? last_ + 1 : 0;
-    }
-    const int c = candidates_->next_after(last_);
-    if (c > 0 && c <= end && c <= run_.index.built_count) return c;
-    const int tail = std::max(last_ + 1, run_.index.built_count + 1);
-    return tail <= end ? tail : 0;
-}
-
-bool SlotWalk::next(int& slot) {
-    const int s = step();
-    if (s == 0) {
-        last_ = end_slot() + 1;
-        slot = last_;
-        return false;
-    }
-    last_ = s;
-    slot = s;
-    return true;
-}
-
-bool SlotWalk::next(std::int16_t& slot) {
-    int s = 0;
-    const bool more = next(s);
-    slot = w16(s);
-    return more;
 }
 
 }  // namespace pavo

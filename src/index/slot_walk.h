@@ -34,18 +34,50 @@ class SlotWalk {
 
     // The next slot into `slot`; false at the end, with `slot` one past the
     // last slot (as a counting loop leaves it).
-    bool next(std::int16_t& slot);
-    bool next(int& slot);
+    bool next(int& slot) {
+        const int s = step();
+        if (s == 0) {
+            last_ = end_slot() + 1;
+            slot = last_;
+            return false;
+        }
+        last_ = s;
+        slot = s;
+        return true;
+    }
+    bool next(std::int16_t& slot) {
+        int s = 0;
+        const bool more = next(s);
+        slot = w16(s);
+        return more;
+    }
     // The query has changed: the rest of the walk follows the new one.
     void retarget(const Segment& query);
     bool indexed() const { return use_index_; }
 
   private:
     void gather();
-    int step();
-    int end_slot() const;
+    int end_slot() const { return limit_ >= 0 ? limit_ : *pic_count_; }
+    // The next slot to visit, or 0 at the end.
+    int step() {
+        const int end = end_slot();
+        if (!use_index_) return last_ + 1 <= end ? last_ + 1 : 0;
+        if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) {
+            use_index_ = false;
+            return last_ + 1 <= end ? last_ + 1 : 0;
+        }
+        // Candidates up to the slot count of the build, then every later slot.
+        const int built = *built_count_;
+        const int c = candidates_->next_after(last_);
+        if (c > 0 && c <= end && c <= built) return c;
+        const int tail = last_ + 1 > built + 1 ? last_ + 1 : built + 1;
+        return tail <= end ? tail : 0;
+    }
 
     Run& run_;
+    // The run's slot counts, read as they change during the walk.
+    const std::int16_t* pic_count_;
+    const int* built_count_;
     Segment query_;
     CollectSlots collect_ = nullptr;
     SlotsChanged changed_ = nullptr;

@@ -132,11 +132,11 @@ PinRange find_part(Run& run, int e) {
     if (k < 0 || k >= PLIST_SLOTS) return {};
     int unit = unit_of(inst.ref);
     int section = section_of(inst.ref);
-    if (k == 0 && inst.name != "CONN") {
+    if (k == 0 && !name_is(inst.name, "CONN")) {
         run.library.bindings += 1;
         if (!resolve_part(run, e, k)) return {};
     }
-    if (inst.name == "CONN") {
+    if (name_is(inst.name, "CONN")) {
         if (inst.ref != 0) run.library.bindings += 1;
         inst.ref = 0;
         k = CONN_ENTRY;
@@ -156,8 +156,8 @@ PartPeek peek_part(const Run& run, int e, PinRange& range) {
     if (k < 0 || k >= PLIST_SLOTS) return PartPeek::BOUND;
     int unit = unit_of(inst.ref);
     int section = section_of(inst.ref);
-    if (k == 0 && inst.name != "CONN") return PartPeek::UNBOUND;
-    if (inst.name == "CONN") {
+    if (k == 0 && !name_is(inst.name, "CONN")) return PartPeek::UNBOUND;
+    if (name_is(inst.name, "CONN")) {
         if (inst.ref != 0 || t.plist[CONN_ENTRY].words[0] == 0) return PartPeek::UNBOUND;
         k = CONN_ENTRY;
         section = 0;

@@ -4,6 +4,7 @@
 
 #include "index/page_index.h"
 #include "index/slot_grid.h"
+#include "model/strings.h"
 #include "state/run.h"
 
 namespace pavo {
@@ -21,13 +22,13 @@ int orientation_of(const PinLayer& layer, const Element& inst) {
 // Instances the layer's scan never looks at the pins of, whatever happens.
 bool pins_unused(const PinLayer& layer, const Element& inst) {
     if (layer.use == PinUse::CONNECT) return false;
-    if (inst.name == "GND") return true;
-    return layer.use == PinUse::TRACE && inst.name == "CONN";
+    if (name_is(inst.name, "GND")) return true;
+    return layer.use == PinUse::TRACE && name_is(inst.name, "CONN");
 }
 
 // Instances the layer's scan never looks up (their names never change).
 bool never_looked_up(const PinLayer& layer, const Element& inst) {
-    return layer.use == PinUse::TRACE && inst.name == "CONN";
+    return layer.use == PinUse::TRACE && name_is(inst.name, "CONN");
 }
 
 // The box the pin test accepts a line end in, exactly as it computes it.
@@ -79,7 +80,7 @@ void make_loose(PinLayer& layer, int e) {
 
 // Is instance e unbound and named GND, in a layer whose scan skips those?
 bool is_dormant(const PinLayer& layer, const Element& inst) {
-    return layer.use != PinUse::CONNECT && inst.kind == KIND_PART && inst.name == "GND";
+    return layer.use != PinUse::CONNECT && inst.kind == KIND_PART && name_is(inst.name, "GND");
 }
 
 // Files instance e as bound (with its pins), loose or dormant.

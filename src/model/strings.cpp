@@ -1,5 +1,6 @@
 #include "model/strings.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -40,6 +41,12 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 
 bool contains(std::string_view s, std::string_view part) {
     return s.find(part) != std::string_view::npos;
+}
+
+void append_decimal(std::string& out, int n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
 }
 
 std::string format(const char* fmt, ...) {

@@ -15,7 +15,19 @@ void bars_to_blanks(std::string& s);
 // ASCII a..z to A..Z in place.
 void to_upper_ascii(std::string& s);
 bool starts_with(std::string_view s, std::string_view prefix);
+// Is the name exactly `word`? Sizes are compared first: the scans ask this of
+// every element they visit.
+inline bool name_is(const std::string& name, std::string_view word) {
+    return std::string_view(name) == word;
+}
 bool contains(std::string_view s, std::string_view part);
+// The text as "%s" prints it: up to its first NUL.
+inline std::string_view c_text(const std::string& s) {
+    return std::string_view(s.c_str());
+}
+// Appends the number as "%d" prints it. (The scans build names this way, where
+// a format() each time cost more than the rest of the trace.)
+void append_decimal(std::string& out, int n);
 // The string formed by a printf-style format.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

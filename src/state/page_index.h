@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "model/geometry.h"
@@ -45,52 +45,48 @@ struct SlotGrid {
     bool spilled = false;
 };
 
-// A set of page slots, read in ascending order. Only the words between the
-// lowest and the highest slot added are cleared and read.
+// A set of page slots, read in ascending order. A mask says which words of
+// the bit set hold any slot, so that clearing and reading touch only those.
 struct SlotSet {
     static constexpr int WORDS = (PIC_SLOTS + 63) / 64;
+    static_assert(WORDS <= 64, "the word mask is one 64-bit word");
     std::array<std::uint64_t, WORDS> bits{};
-    int low = WORDS;
-    int high = -1;
+    std::uint64_t used = 0;
 
     void clear() {
-        for (int w = low; w <= high; ++w) bits[w] = 0;
-        low = WORDS;
-        high = -1;
+        for (std::uint64_t m = used; m != 0; m &= m - 1) bits[std::countr_zero(m)] = 0;
+        used = 0;
     }
     void add(int slot) {
-        if (slot < 0 || slot >= PIC_SLOTS) return;
+        if (static_cast<unsigned>(slot) >= static_cast<unsigned>(PIC_SLOTS)) return;
         const int w = slot >> 6;
         bits[w] |= std::uint64_t{1} << (slot & 63);
-        if (w < low) low = w;
-        if (w > high) high = w;
+        used |= std::uint64_t{1} << w;
     }
     void add_all(const std::int16_t* first, const std::int16_t* last) {
-        int lo = low, hi = high;
+        std::uint64_t u = used;
         for (; first != last; ++first) {
             const int slot = *first;
-            if (slot < 0 || slot >= PIC_SLOTS) continue;
+            if (static_cast<unsigned>(slot) >= static_cast<unsigned>(PIC_SLOTS)) continue;
             const int w = slot >> 6;
             bits[w] |= std::uint64_t{1} << (slot & 63);
-            lo = std::min(lo, w);
-            hi = std::max(hi, w);
+            u |= std::uint64_t{1} << w;
         }
-        low = lo;
-        high = hi;
+        used = u;
     }
     // The first slot of the set after `slot`, or -1.
     int next_after(int slot) const {
         int s = slot + 1;
         if (s < 0) s = 0;
-        int w = s >> 6;
-        if (w > high) return -1;
-        std::uint64_t m = w < low ? 0 : bits[w] & (~std::uint64_t{0} << (s & 63));
-        if (w < low) w = low - 1;
-        while (m == 0) {
-            if (++w > high) return -1;
-            m = bits[w];
-        }
-        return w * 64 + std::countr_zero(m);
+        if (s >= WORDS * 64) return -1;
+        const int w = s >> 6;
+        const std::uint64_t m = bits[w] & (~std::uint64_t{0} << (s & 63));
+        if (m != 0) return w * 64 + std::countr_zero(m);
+        // The words after w that hold anything.
+        const std::uint64_t later = w + 1 < 64 ? used & (~std::uint64_t{0} << (w + 1)) : 0;
+        if (later == 0) return -1;
+        const int next = std::countr_zero(later);
+        return next * 64 + std::countr_zero(bits[next]);
     }
 };
 
@@ -164,8 +160,9 @@ struct PageIndex {
     PinLayer trace_pins;
     PinLayer load_pins;
     PinLayer connect_pins;
-    // Candidate lists of the walks in progress (walks nest).
-    std::deque<SlotSet> buffers;
+    // Candidate lists of the walks in progress (walks nest; each list stays
+    // where it is while deeper ones are added).
+    std::vector<std::unique_ptr<SlotSet>> buffers;
     std::size_t depth = 0;
 };
 

@@ -189,7 +189,11 @@ void find_terminal(Run& run) {
 
     std::string pin_text = pin_name(run, pin, pin_number_flag);
     if (f.pins_found == 0) {
-        f.terminal_item = format("%s%d-%s", inst.name.c_str(), ref_number, pin_text.c_str());
+        // "%s%d-%s" of the name, the reference number and the pin.
+        f.terminal_item = c_text(inst.name);
+        append_decimal(f.terminal_item, ref_number);
+        f.terminal_item += '-';
+        f.terminal_item += c_text(pin_text);
         if (run.record.detailed)
             run.record.terminal = {design::MemberKind::pin,
                                    without_comma(f.terminal_item),
@@ -270,7 +274,7 @@ void follow_net(Run& run) {
             name_net(run, f.scan_index);
             return;
         }
-        if (e.is_part() && e.name != "GND" && e.name != "CONN") find_terminal(run);
+        if (e.is_part() && !name_is(e.name, "GND") && !name_is(e.name, "CONN")) find_terminal(run);
         if (f.net_named == 1) return;
     }
 

@@ -8,22 +8,36 @@
 namespace pavo {
 namespace {
 
-// The set reads back what was added, in ascending order, once each, after
-// any slot; clearing empties it however it was filled.
+// The set reads back what was added, one at a time or as a run of slots, in
+// ascending order, once each, after any slot; clearing empties it however it
+// was filled.
 TEST(SlotSet, ReadsSlotsInOrder) {
-    const std::vector<std::vector<int>> fills = {
-        {}, {0}, {1999}, {63, 64, 65}, {5, 5, 5}, {1999, 0, 700, 127, 128}, {-1, 2000, 3}};
-    SlotSet set;
+    const std::vector<std::vector<int>> fills = {{},
+                                                 {0},
+                                                 {1999},
+                                                 {63, 64, 65},
+                                                 {5, 5, 5},
+                                                 {1999, 0, 700, 127, 128},
+                                                 {-1, 2000, 3},
+                                                 {-32768, 32767, 1984, 1983}};
+    SlotSet one_by_one;
+    SlotSet as_run;
     for (const auto& fill : fills) {
-        set.clear();
+        one_by_one.clear();
+        as_run.clear();
         std::set<int> expected;
+        std::vector<std::int16_t> run;
         for (int s : fill) {
-            set.add(s);
+            one_by_one.add(s);
+            run.push_back(static_cast<std::int16_t>(s));
             if (s >= 0 && s < PIC_SLOTS) expected.insert(s);
         }
-        for (int from : {-1, 0, 3, 63, 64, 127, 700, 1998, 1999}) {
+        as_run.add_all(run.data(), run.data() + run.size());
+        for (int from : {-1, 0, 3, 63, 64, 127, 700, 1983, 1998, 1999, 2100}) {
             auto it = expected.upper_bound(from);
-            EXPECT_EQ(set.next_after(from), it == expected.end() ? -1 : *it) << from;
+            const int want = it == expected.end() ? -1 : *it;
+            EXPECT_EQ(one_by_one.next_after(from), want) << from;
+            EXPECT_EQ(as_run.next_after(from), want) << from;
         }
     }
 }

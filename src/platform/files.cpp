@@ -12,6 +12,9 @@ namespace pavo::platform {
 
 namespace {
 
+// The most of a file read at once.
+constexpr std::size_t INPUT_CHUNK = 64 * 1024;
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -51,6 +54,11 @@ std::string resolve_dos_path(std::string_view dos_path, bool for_create, Directo
         pos = slash + 1;
     }
     if (parts.empty()) return result;
+    // A path that exists as spelled is the answer, as the walk below would
+    // find component by component.
+    std::string whole = result;
+    for (std::string_view part : parts) whole = join(whole, part);
+    if (exists(whole)) return whole;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string_view part = parts[i];
         std::string exact = join(result, part);
@@ -82,24 +90,57 @@ bool InputFile::open(std::string_view dos_path, DirectoryCache* cache) {
         ::close(fd);
         return false;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    file_ = ::fdopen(fd, "rb");
-    if (file_ == nullptr) {
-        ::close(fd);
-        return false;
-    }
+    // O_NONBLOCK does nothing to the reads of a regular file: it stays set.
+    fd_ = fd;
+    // A file of up to a full page table is read in one go.
+    const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    buffer_.resize(std::clamp<std::size_t>(size + 1, 4096, INPUT_CHUNK));
+    begin_ = end_ = 0;
+    at_end_ = false;
     return true;
 }
 
+bool InputFile::fill() {
+    if (begin_ > 0) {
+        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
 bool InputFile::read(std::uint8_t* buffer, std::size_t size) {
-    if (file_ == nullptr) return false;
-    return std::fread(buffer, 1, size, file_) == size;
+    if (fd_ < 0 || at_end_) return false;
+    if (size > buffer_.size()) buffer_.resize(size);
+    while (end_ - begin_ < size) {
+        if (!fill()) {
+            // What is left is a partial record: it is used up, and the end
+            // stays the end.
+            at_end_ = true;
+            begin_ = end_ = 0;
+            return false;
+        }
+    }
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(begin_ + size), buffer);
+    begin_ += size;
+    return true;
 }
 
 void InputFile::close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    begin_ = end_ = 0;
+    at_end_ = false;
 }
 
 bool OutputFile::create(std::string_view dos_path, DirectoryCache* cache) {

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/directory_cache.h"
@@ -33,11 +33,18 @@ class InputFile {
     // Reads exactly `size` bytes; false at the end of the file (a partial
     // record at the end counts as the end).
     bool read(std::uint8_t* buffer, std::size_t size);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
     void close();
 
   private:
-    std::FILE* file_ = nullptr;
+    // Refills the buffer from the file; false at its end or on an error.
+    bool fill();
+
+    int fd_ = -1;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
 };
 
 // An output text file whose lines end in CR LF, as DOS text files do. It is

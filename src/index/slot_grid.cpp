@@ -19,12 +19,6 @@ bool outside(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
            ((y_hi - grid.y0) >> grid.shift) >= grid.ny;
 }
 
-// Does the box miss the grid's area altogether?
-bool misses(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
-    return x_hi < grid.x0 || y_hi < grid.y0 || ((x_lo - grid.x0) >> grid.shift) >= grid.nx ||
-           ((y_lo - grid.y0) >> grid.shift) >= grid.ny;
-}
-
 void empty_cells(SlotGrid& grid) {
     grid.entries.clear();
     grid.packed.clear();
@@ -46,13 +40,20 @@ std::size_t cell_of(const SlotGrid& grid, const CellEntry& e) {
 void pack(const SlotGrid& grid) {
     const std::size_t count = cell_count(grid);
     grid.start.assign(count + 1, 0);
-    for (const CellEntry& e : grid.entries) ++grid.start[cell_of(grid, e) + 1];
-    for (std::size_t c = 1; c <= count; ++c) grid.start[c] += grid.start[c - 1];
+    std::uint32_t* start = grid.start.data();
+    for (const CellEntry& e : grid.entries) ++start[cell_of(grid, e)];
+    // start[c] becomes the end of cell c's entries ...
+    std::uint32_t total = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+        total += start[c];
+        start[c] = total;
+    }
+    start[count] = total;
+    // ... and filling each cell from its end, last entry first, leaves it at
+    // the cell's first entry.
     grid.packed.resize(grid.entries.size());
-    // start[c] runs through cell c's entries and ends at cell c + 1's first.
-    for (const CellEntry& e : grid.entries) grid.packed[grid.start[cell_of(grid, e)]++] = e.slot;
-    for (std::size_t c = count; c > 0; --c) grid.start[c] = grid.start[c - 1];
-    grid.start[0] = 0;
+    for (auto e = grid.entries.rbegin(); e != grid.entries.rend(); ++e)
+        grid.packed[--start[cell_of(grid, *e)]] = e->slot;
     grid.packed_count = static_cast<std::ptrdiff_t>(grid.entries.size());
     grid.late_reads = 0;
 }
@@ -98,8 +99,7 @@ void grid_pack(const SlotGrid& grid) {
 }
 
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
-    // Nothing lies outside a grid that nothing spilled out of.
-    if (!grid.spilled && misses(grid, x_lo, y_lo, x_hi, y_hi)) return;
+    if (!grid_reaches(grid, x_lo, y_lo, x_hi, y_hi)) return;
     const std::size_t late = grid.entries.size() - static_cast<std::size_t>(grid.packed_count);
     if (grid.packed_count < 0 ||
         (late > 0 && grid.late_reads > grid.entries.size() + cell_count(grid)))

@@ -22,6 +22,13 @@ inline void grid_insert_point(SlotGrid& grid, int x, int y, std::int16_t slot) {
 }
 // Packs everything inserted so far, so that queries read one array.
 void grid_pack(const SlotGrid& grid);
+// Can a query of the box find anything? Not when it misses the grid's area
+// and nothing was inserted beyond it.
+inline bool grid_reaches(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
+    return grid.spilled ||
+           (x_hi >= grid.x0 && y_hi >= grid.y0 && ((x_lo - grid.x0) >> grid.shift) < grid.nx &&
+            ((y_lo - grid.y0) >> grid.shift) < grid.ny);
+}
 // Adds the slots of every cell the box reaches.
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out);
 

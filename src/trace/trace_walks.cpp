@@ -1,6 +1,7 @@
 #include "trace/trace_walks.h"
 
 #include "index/page_index.h"
+#include "index/slot_grid.h"
 #include "library/pin_layer.h"
 #include "state/run.h"
 
@@ -42,13 +43,18 @@ void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
     // The end-to-end test takes distances in 16 bits, where a distance of
     // 32768 reads as -32768 and so as touching: line ends half the
     // coordinate range away from an end of the line are candidates too.
+    // (Almost always such points lie off the page: they are only looked up
+    // when they do not.)
+    const SlotGrid& grid = run.index.line_ends;
     const std::int16_t ends[2][2] = {{line.xu, line.yu}, {line.xv, line.yv}};
     for (const auto& end : ends) {
         const std::int16_t x = end[0], y = end[1];
         const std::int16_t xh = w16(x + 32768), yh = w16(y + 32768);
-        collect_line_ends(run, Segment{xh, y, xh, y}, TOUCH_MARGIN, out);
-        collect_line_ends(run, Segment{x, yh, x, yh}, TOUCH_MARGIN, out);
-        collect_line_ends(run, Segment{xh, yh, xh, yh}, TOUCH_MARGIN, out);
+        const std::int16_t probes[3][2] = {{xh, y}, {x, yh}, {xh, yh}};
+        for (const auto& p : probes)
+            if (grid_reaches(grid, p[0] - TOUCH_MARGIN, p[1] - TOUCH_MARGIN, p[0] + TOUCH_MARGIN,
+                             p[1] + TOUCH_MARGIN))
+                collect_line_ends(run, Segment{p[0], p[1], p[0], p[1]}, TOUCH_MARGIN, out);
     }
 }
 

@@ -46,7 +46,7 @@ bool pins_at_dot_changed(Run& run, int last) {
 }
 
 void collect_dots_on(Run& run, const Segment& line, SlotSet& out) {
-    collect_line_ends(run, line, ACROSS_TOL, out);
+    collect_dots(run, line, ACROSS_TOL, out);
 }
 
 void collect_lines_at(Run& run, const Segment& dot, SlotSet& out) {

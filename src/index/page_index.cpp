@@ -59,6 +59,7 @@ void build_page_index(Run& run) {
     grid_reset(index.named_points, box.x_lo, box.y_lo, box.x_hi, box.y_hi);
     grid_reset_like(index.line_ends, index.named_points);
     grid_reset_like(index.line_boxes, index.named_points);
+    grid_reset_like(index.dots, index.named_points);
     for (int i = 1; i <= n; ++i) {
         const Element& e = t.pic[i];
         const std::int16_t slot = w16(i);
@@ -74,6 +75,7 @@ void build_page_index(Run& run) {
             insert_line_box(index.line_boxes, e, i);
         } else if (e.kind == KIND_DOT) {
             grid_insert_point(index.line_ends, e.xu, e.yu, slot);
+            grid_insert_point(index.dots, e.xu, e.yu, slot);
         }
     }
     // Pin layers are made on first use, from the library as it is then.
@@ -94,6 +96,7 @@ void complete_page_index(Run& run) {
         grid_pack(index.named_points);
         grid_pack(index.line_ends);
         grid_pack(index.line_boxes);
+        grid_pack(index.dots);
         return;
     }
     build_page_index(run);
@@ -133,6 +136,10 @@ void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet&
 
 void collect_line_ends(const Run& run, const Segment& s, int margin, SlotSet& out) {
     collect_box(run.index.line_ends, s, margin, out);
+}
+
+void collect_dots(const Run& run, const Segment& s, int margin, SlotSet& out) {
+    collect_box(run.index.dots, s, margin, out);
 }
 
 void collect_line_boxes(const Run& run, const Segment& s, SlotSet& out) {

@@ -37,6 +37,7 @@ bool query_safe(const Segment& s);
 // `margin`.
 void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet& out);
 void collect_line_ends(const Run& run, const Segment& s, int margin, SlotSet& out);
+void collect_dots(const Run& run, const Segment& s, int margin, SlotSet& out);
 void collect_line_boxes(const Run& run, const Segment& s, SlotSet& out);
 
 }  // namespace pavo

@@ -156,6 +156,7 @@ struct PageIndex {
     int built_count = 0;
     SlotGrid named_points;  // texts (and an added label's second point), named elements
     SlotGrid line_ends;     // line end points and dots
+    SlotGrid dots;          // dots alone (no element becomes one after the build)
     SlotGrid line_boxes;    // line boxes widened by the joining tolerance
     PinLayer trace_pins;
     PinLayer load_pins;

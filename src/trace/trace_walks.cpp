@@ -63,7 +63,7 @@ void collect_texts_near(Run& run, const Segment& line, SlotSet& out) {
 }
 
 void collect_dots_near(Run& run, const Segment& line, SlotSet& out) {
-    collect_line_ends(run, line, ACROSS_TOL, out);
+    collect_dots(run, line, ACROSS_TOL, out);
 }
 
 void collect_lines_through(Run& run, const Segment& point, SlotSet& out) {

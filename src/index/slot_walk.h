@@ -34,7 +34,8 @@ class SlotWalk {
 
     // The next slot into `slot`; false at the end, with `slot` one past the
     // last slot (as a counting loop leaves it).
-    bool next(int& slot) {
+    // (Inline: every scan of the tracer steps through here.)
+    [[gnu::always_inline]] bool next(int& slot) {
         const int s = step();
         if (s == 0) {
             last_ = end_slot() + 1;
@@ -45,7 +46,7 @@ class SlotWalk {
         slot = s;
         return true;
     }
-    bool next(std::int16_t& slot) {
+    [[gnu::always_inline]] bool next(std::int16_t& slot) {
         int s = 0;
         const bool more = next(s);
         slot = w16(s);
@@ -59,7 +60,7 @@ class SlotWalk {
     void gather();
     int end_slot() const { return limit_ >= 0 ? limit_ : *pic_count_; }
     // The next slot to visit, or 0 at the end.
-    int step() {
+    [[gnu::always_inline]] int step() {
         const int end = end_slot();
         if (!use_index_) return last_ + 1 <= end ? last_ + 1 : 0;
         if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) {

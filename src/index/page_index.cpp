@@ -125,11 +125,6 @@ void index_line_grew(Run& run, int slot) {
     grid_insert_point(index.line_ends, line.xv, line.yv, w16(slot));
 }
 
-bool query_safe(const Segment& s) {
-    auto ok = [](std::int16_t v) { return v > -32768 + EDGE_MARGIN && v < 32767 - EDGE_MARGIN; };
-    return ok(s.xu) && ok(s.yu) && ok(s.xv) && ok(s.yv);
-}
-
 void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet& out) {
     collect_box(run.index.named_points, s, margin, out);
 }

@@ -31,7 +31,10 @@ void index_line_appended(Run& run, int slot);
 // Line `slot` has grown: later queries must find it along its new length.
 void index_line_grew(Run& run, int slot);
 // May a query of the segment (widened by a few units) use the index?
-bool query_safe(const Segment& s);
+inline bool query_safe(const Segment& s) {
+    auto ok = [](std::int16_t v) { return v > -32768 + EDGE_MARGIN && v < 32767 - EDGE_MARGIN; };
+    return ok(s.xu) && ok(s.yu) && ok(s.xv) && ok(s.yv);
+}
 
 // Candidates of the page's layers reaching into the segment's box widened by
 // `margin`.

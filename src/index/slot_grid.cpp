@@ -100,21 +100,31 @@ void grid_pack(const SlotGrid& grid) {
 
 void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
     if (!grid_reaches(grid, x_lo, y_lo, x_hi, y_hi)) return;
-    const std::size_t late = grid.entries.size() - static_cast<std::size_t>(grid.packed_count);
-    if (grid.packed_count < 0 ||
-        (late > 0 && grid.late_reads > grid.entries.size() + cell_count(grid)))
+    const std::size_t size = grid.entries.size();
+    if (grid.packed_count != static_cast<std::ptrdiff_t>(size) &&
+        (grid.packed_count < 0 || grid.late_reads > size + cell_count(grid)))
         pack(grid);
-    const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
-    const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
     const std::int16_t* slots = grid.packed.data();
     const std::uint32_t* start = grid.start.data();
+    const auto first = grid.entries.begin() + grid.packed_count;
+    grid.late_reads += static_cast<std::size_t>(grid.entries.end() - first);
+    if (x_lo == x_hi && y_lo == y_hi) {
+        // A point (most queries): one cell.
+        const int cx = cell_x(grid, x_lo), cy = cell_y(grid, y_lo);
+        const std::size_t cell = static_cast<std::size_t>(cy) * static_cast<std::size_t>(grid.nx) +
+                                 static_cast<std::size_t>(cx);
+        out.add_all(slots + start[cell], slots + start[cell + 1]);
+        for (auto e = first; e != grid.entries.end(); ++e)
+            if (e->cx == cx && e->cy == cy) out.add(e->slot);
+        return;
+    }
+    const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
+    const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
     for (int cy = cy_lo; cy <= cy_hi; ++cy) {
         const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(grid.nx);
         // The cells of a row lie side by side in the packed array.
         out.add_all(slots + start[row + cx_lo], slots + start[row + cx_hi + 1]);
     }
-    const auto first = grid.entries.begin() + grid.packed_count;
-    grid.late_reads += static_cast<std::size_t>(grid.entries.end() - first);
     for (auto e = first; e != grid.entries.end(); ++e)
         if (e->cx >= cx_lo && e->cx <= cx_hi && e->cy >= cy_lo && e->cy <= cy_hi) out.add(e->slot);
 }

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/console.h"
 #include "support/test_run.h"
@@ -59,6 +61,31 @@ TEST(InputFile, OpensOnlyRegularFilesAndReadsWholeRecords) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(f.open(fifo)) << "a FIFO must not hang the run";
     EXPECT_FALSE(f.open(dir.str() + "/none.pic"));
+}
+
+// Files longer than one read: every record comes back whole and in order
+// across the refills, whatever the record size, and the partial record at
+// the end stays the end.
+TEST(InputFile, ReadsRecordsAcrossRefillsOfItsBuffer) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) bytes.push_back(static_cast<char>(i * 7 + i / 251));
+    bytes.resize(200000 + 5);
+    const std::string path = dir.write("big.pic", bytes);
+    for (std::size_t size : {std::size_t{16}, std::size_t{7}, std::size_t{4096}}) {
+        InputFile f;
+        ASSERT_TRUE(f.open(path));
+        std::vector<std::uint8_t> record(size);
+        std::size_t offset = 0;
+        while (f.read(record.data(), size)) {
+            ASSERT_LE(offset + size, bytes.size()) << size;
+            ASSERT_EQ(std::memcmp(record.data(), bytes.data() + offset, size), 0)
+                << "record at " << offset << " of size " << size;
+            offset += size;
+        }
+        EXPECT_EQ(offset, bytes.size() - bytes.size() % size) << size;
+        EXPECT_FALSE(f.read(record.data(), 1)) << "the end stays the end";
+    }
 }
 
 TEST(InputFile, ReadOnlyFilesCanBeRead) {

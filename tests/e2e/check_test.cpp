@@ -12,22 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using pavo::test::read_text_file;
+using pavo::test::shell_quote;
 
 // Clock-dependent lines of the netlist and the console, masked.
 std::string mask_clock(const std::string& text) {
@@ -50,8 +41,9 @@ class CheckRun : public ::testing::Test {
 
     void build(const fs::path& source, const fs::path& picture) {
         fs::create_directories(picture.parent_path());
-        const std::string command = quote(PICTOOL_BINARY) + " build " + quote(source.string()) +
-                                    " " + quote(picture.string());
+        const std::string command = shell_quote(PICTOOL_BINARY) + " build " +
+                                    shell_quote(source.string()) + " " +
+                                    shell_quote(picture.string());
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     void build_text(const std::string& name, const std::string& text) {
@@ -77,16 +69,17 @@ class CheckRun : public ::testing::Test {
         std::ofstream(dir / "stdin.txt") << input;
         for (const char* old : {"RADIO.net", "RADIO.ref", "CHK.net", "CHK.ref"})
             fs::remove(dir / old);
-        const std::string command = "cd " + quote(dir.string()) + " && " + quote(PAVO_BINARY) +
-                                    " " + args + " <stdin.txt >out.txt 2>err.txt";
+        const std::string command = "cd " + shell_quote(dir.string()) + " && " +
+                                    shell_quote(PAVO_BINARY) + " " + args +
+                                    " <stdin.txt >out.txt 2>err.txt";
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "out.txt");
-        r.err = slurp(dir / "err.txt");
+        r.out = read_text_file(dir / "out.txt");
+        r.err = read_text_file(dir / "err.txt");
         for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().extension() == ".net") r.net = slurp(entry.path());
-            if (entry.path().extension() == ".ref") r.ref = slurp(entry.path());
+            if (entry.path().extension() == ".net") r.net = read_text_file(entry.path());
+            if (entry.path().extension() == ".ref") r.ref = read_text_file(entry.path());
         }
         return r;
     }
@@ -101,11 +94,12 @@ class CheckRun : public ::testing::Test {
             "jsonschema.Draft202012Validator.check_schema(schema)\n"
             "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))\n";
         std::ofstream(dir / "validate.py") << script;
-        const std::string command = "python3 " + quote((dir / "validate.py").string()) + " " +
-                                    quote(schema.string()) + " " + quote(report.string()) + " >" +
-                                    quote((dir / "validate.txt").string()) + " 2>&1";
+        const std::string command = "python3 " + shell_quote((dir / "validate.py").string()) + " " +
+                                    shell_quote(schema.string()) + " " +
+                                    shell_quote(report.string()) + " >" +
+                                    shell_quote((dir / "validate.txt").string()) + " 2>&1";
         if (std::system(command.c_str()) == 0) return "";
-        return slurp(dir / "validate.txt");
+        return read_text_file(dir / "validate.txt");
     }
 
     bool have_jsonschema() {
@@ -128,7 +122,7 @@ TEST_F(CheckRun, TheExampleDesignHasNoFindingAndItsOutputsStayTheSame) {
     EXPECT_FALSE(plain.net.empty());
     EXPECT_EQ(plain.err, "");
     EXPECT_EQ(checked.err, "pavo: check: 0 findings: 0 errors, 0 warnings, 0 notes\n");
-    const std::string report = slurp(dir / "report.json");
+    const std::string report = read_text_file(dir / "report.json");
     EXPECT_NE(report.find("\"findings\": []"), std::string::npos) << report;
     if (!have_jsonschema()) GTEST_SKIP() << "python3 jsonschema is not installed";
     EXPECT_EQ(validate(dir / "report.json"), "");
@@ -179,10 +173,10 @@ part 200 100 64 "u:GATE"
             << code << "\n"
             << faulty.err;
     // The label's byte that is not UTF-8 reads as U+FFFD in the report.
-    EXPECT_NE(slurp(dir / "chk.json").find("'Z\xEF\xBF\xBD'"), std::string::npos);
+    EXPECT_NE(read_text_file(dir / "chk.json").find("'Z\xEF\xBF\xBD'"), std::string::npos);
     const Result ended = run("--check-report loop.json LOOP p lib", "");
     EXPECT_EQ(ended.status, 3);
-    EXPECT_NE(slurp(dir / "loop.json").find("\"complete\": false"), std::string::npos);
+    EXPECT_NE(read_text_file(dir / "loop.json").find("\"complete\": false"), std::string::npos);
     if (!have_jsonschema()) GTEST_SKIP() << "python3 jsonschema is not installed";
     EXPECT_EQ(validate(dir / "chk.json"), "");
     EXPECT_EQ(validate(dir / "loop.json"), "");

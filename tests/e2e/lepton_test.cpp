@@ -13,19 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
 #include "support/lepton_designs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pavo::testing::shell_word;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using pavo::test::read_text_file;
+using pavo::test::shell_quote;
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -55,7 +50,7 @@ class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
     fs::path case_dir() const { return fs::path(PAVO_E2E_DIR) / GetParam(); }
     fs::path source_dir() const {
         if (!fs::exists(case_dir() / "sources")) return case_dir();
-        const std::string where = first_line(read_text(case_dir() / "sources"));
+        const std::string where = first_line(read_text_file(case_dir() / "sources"));
         if (where.rfind("examples/", 0) == 0) return fs::path(PAVO_EXAMPLES_DIR) / where.substr(9);
         return fs::path(PAVO_E2E_DIR) / where.substr(4);
     }
@@ -66,9 +61,9 @@ class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
         for (const auto& e : fs::directory_iterator(from)) {
             if (e.path().extension() != ".txt") continue;
             const fs::path picture = to / (e.path().stem().string() + ".pic");
-            const std::string command = shell_word(PICTOOL_BINARY) + " build " +
-                                        shell_word(e.path().string()) + " " +
-                                        shell_word(picture.string());
+            const std::string command = shell_quote(PICTOOL_BINARY) + " build " +
+                                        shell_quote(e.path().string()) + " " +
+                                        shell_quote(picture.string());
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
     }
@@ -80,13 +75,13 @@ class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
         build_pictures(source_dir() / "lib", run / "lib");
         const fs::path input =
             fs::exists(case_dir() / "stdin") ? case_dir() / "stdin" : fs::path("/dev/null");
-        const std::string command = "cd " + shell_word(run.string()) + " && " +
-                                    shell_word(PAVO_BINARY) + " " + options +
-                                    first_line(read_text(case_dir() / "args")) + " <" +
-                                    shell_word(input.string()) + " >console.out 2>console.err";
+        const std::string command = "cd " + shell_quote(run.string()) + " && " +
+                                    shell_quote(PAVO_BINARY) + " " + options +
+                                    first_line(read_text_file(case_dir() / "args")) + " <" +
+                                    shell_quote(input.string()) + " >console.out 2>console.err";
         const int raw = std::system(command.c_str());
-        console = read_text(run / "console.out");
-        errors = read_text(run / "console.err");
+        console = read_text_file(run / "console.out");
+        errors = read_text_file(run / "console.err");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
@@ -113,11 +108,11 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
     ASSERT_EQ(errors, plain_errors);
     std::string pavo_net;
     for (const auto& e : fs::directory_iterator(dir_ / "run"))
-        if (e.path().extension() == ".net") pavo_net = read_text(e.path());
+        if (e.path().extension() == ".net") pavo_net = read_text_file(e.path());
     ASSERT_FALSE(pavo_net.empty());
     std::string lepton_net;
     ASSERT_EQ(pavo::testing::lepton_netlist(out.string(), lepton_net), "");
-    const std::string report = read_text(out / "conversion.txt");
+    const std::string report = read_text_file(out / "conversion.txt");
     pavo::testing::PinSets pavo = pavo::testing::pavo_pin_sets(pavo_net);
     pavo::testing::LeptonNets lepton = pavo::testing::lepton_pin_sets(lepton_net);
     // A pin PAVO files in two nets is in one net in Lepton; the report says so.
@@ -149,16 +144,16 @@ TEST(LeptonExample, ConvertsUnchangedAndRenders) {
             if (e.path().extension() != ".txt") continue;
             const fs::path to =
                 (from == radio ? dir : dir / "lib") / (e.path().stem().string() + ".pic");
-            const std::string command = shell_word(PICTOOL_BINARY) + " build " +
-                                        shell_word(e.path().string()) + " " +
-                                        shell_word(to.string());
+            const std::string command = shell_quote(PICTOOL_BINARY) + " build " +
+                                        shell_quote(e.path().string()) + " " +
+                                        shell_quote(to.string());
             ASSERT_EQ(std::system(command.c_str()), 0);
         }
-    const std::string command = "cd " + shell_word(dir.string()) + " && printf '1 2\\n' | " +
-                                shell_word(PAVO_BINARY) +
+    const std::string command = "cd " + shell_quote(dir.string()) + " && printf '1 2\\n' | " +
+                                shell_quote(PAVO_BINARY) +
                                 " --lepton out RADIOp1 p lib >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string report = read_text(dir / "out" / "conversion.txt");
+    const std::string report = read_text_file(dir / "out" / "conversion.txt");
     EXPECT_NE(report.find("Changes: 0\n"), std::string::npos) << report;
     std::string output;
     EXPECT_EQ(pavo::testing::run_in((dir / "out").string(),

@@ -10,22 +10,18 @@
 #include <sstream>
 #include <string>
 
+#include "support/command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::read_text_file;
 
 struct Result {
     int status = -1;
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs pavo with the arguments in an empty directory, standard input /dev/null.
 Result run_pavo(const std::string& args, const fs::path& dir) {
@@ -34,8 +30,8 @@ Result run_pavo(const std::string& args, const fs::path& dir) {
     const int raw = std::system(command.c_str());
     Result r;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-    r.out = slurp(dir / "out.txt");
-    r.err = slurp(dir / "err.txt");
+    r.out = read_text_file(dir / "out.txt");
+    r.err = read_text_file(dir / "err.txt");
     fs::remove(dir / "out.txt");
     fs::remove(dir / "err.txt");
     return r;

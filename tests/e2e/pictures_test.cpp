@@ -17,22 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using pavo::test::have_program;
+using pavo::test::read_text_file;
+using pavo::test::shell_quote;
 
 // Exit status of a shell command.
 int shell(const std::string& command) {
@@ -40,13 +32,9 @@ int shell(const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-bool have(const std::string& program) {
-    return shell("command -v " + program + " >/dev/null 2>&1") == 0;
-}
-
 std::string chromium_program() {
     for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
-        if (have(name)) return name;
+        if (have_program(name)) return name;
     return "";
 }
 
@@ -141,8 +129,10 @@ class Pictures : public ::testing::Test {
     // Skips the test (the caller returns when IsSkipped()) without the programs.
     void need_browser() {
         if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed: browser tests skipped";
-        if (!have("convert")) GTEST_SKIP() << "ImageMagick convert is not installed: skipped";
-        if (!have("python3")) GTEST_SKIP() << "python3 (the XML parser) is not installed: skipped";
+        if (!have_program("convert"))
+            GTEST_SKIP() << "ImageMagick convert is not installed: skipped";
+        if (!have_program("python3"))
+            GTEST_SKIP() << "python3 (the XML parser) is not installed: skipped";
     }
 
     // Builds every SOURCE.txt of `from` into `to`/SOURCE.pic.
@@ -152,8 +142,9 @@ class Pictures : public ::testing::Test {
             if (entry.path().extension() != ".txt") continue;
             fs::path out = to / entry.path().stem();
             out += ".pic";
-            ASSERT_EQ(0, shell(quote(PICTOOL_BINARY) + " build " + quote(entry.path().string()) +
-                               " " + quote(out.string()) + " 2>/dev/null"))
+            ASSERT_EQ(0, shell(shell_quote(PICTOOL_BINARY) + " build " +
+                               shell_quote(entry.path().string()) + " " +
+                               shell_quote(out.string()) + " 2>/dev/null"))
                 << entry.path();
         }
     }
@@ -166,23 +157,24 @@ class Pictures : public ::testing::Test {
     // Runs pavo in the work folder; returns its exit status.
     int pavo(const std::string& args, const std::string& input, const std::string& out_name) {
         std::ofstream(dir_ / "stdin.txt") << input;
-        return shell("cd " + quote(dir_.string()) + " && " + quote(PAVO_BINARY) + " " + args +
-                     " <stdin.txt >" + out_name + ".out 2>" + out_name + ".err");
+        return shell("cd " + shell_quote(dir_.string()) + " && " + shell_quote(PAVO_BINARY) + " " +
+                     args + " <stdin.txt >" + out_name + ".out 2>" + out_name + ".err");
     }
 
     std::string chromium_command(const std::string& url, const std::string& extra) {
-        std::string command = quote(chromium_) +
+        std::string command = shell_quote(chromium_) +
                               " --headless --disable-gpu --no-first-run "
                               "--disable-background-networking --disable-component-update "
                               "--disable-sync --hide-scrollbars --user-data-dir=" +
-                              quote((dir_ / "profile").string()) + " " + extra + " " + quote(url);
+                              shell_quote((dir_ / "profile").string()) + " " + extra + " " +
+                              shell_quote(url);
         if (geteuid() == 0) command += " --no-sandbox";
         return command;
     }
 
     // A screenshot of an SVG file at its own size.
     fs::path screenshot(const fs::path& svg) {
-        const std::string text = read_text(svg);
+        const std::string text = read_text_file(svg);
         const auto tags = start_tags(text, "svg");
         EXPECT_FALSE(tags.empty());
         if (tags.empty()) return {};
@@ -191,7 +183,7 @@ class Pictures : public ::testing::Test {
         fs::path png = svg;
         png.replace_extension(".png");
         const std::string command = chromium_command("file://" + fs::absolute(svg).string(),
-                                                     "--screenshot=" + quote(png.string()) +
+                                                     "--screenshot=" + shell_quote(png.string()) +
                                                          " --window-size=" + std::to_string(width) +
                                                          "," + std::to_string(height)) +
                                     " >/dev/null 2>&1";
@@ -204,16 +196,16 @@ class Pictures : public ::testing::Test {
     std::string dump_dom(const std::string& url) {
         const fs::path out = dir_ / "dom.html";
         const std::string command =
-            chromium_command(url, "--dump-dom") + " >" + quote(out.string()) + " 2>/dev/null";
+            chromium_command(url, "--dump-dom") + " >" + shell_quote(out.string()) + " 2>/dev/null";
         EXPECT_EQ(0, shell(command)) << command;
-        return read_text(out);
+        return read_text_file(out);
     }
 
     static Colour pixel(const fs::path& png, int x, int y) {
         const fs::path out = png.parent_path() / "pixel.txt";
-        shell("convert " + quote(png.string()) + " -crop 1x1+" + std::to_string(x) + "+" +
-              std::to_string(y) + " txt:- >" + quote(out.string()));
-        const std::string text = read_text(out);
+        shell("convert " + shell_quote(png.string()) + " -crop 1x1+" + std::to_string(x) + "+" +
+              std::to_string(y) + " txt:- >" + shell_quote(out.string()));
+        const std::string text = read_text_file(out);
         Colour c;
         std::smatch m;
         if (std::regex_search(text, m, std::regex(R"(\((\d+),(\d+),(\d+))")))
@@ -224,8 +216,9 @@ class Pictures : public ::testing::Test {
 
     static int unique_colours(const fs::path& png) {
         const fs::path out = png.parent_path() / "colours.txt";
-        shell("convert " + quote(png.string()) + " -format %k info: >" + quote(out.string()));
-        const std::string text = read_text(out);
+        shell("convert " + shell_quote(png.string()) + " -format %k info: >" +
+              shell_quote(out.string()));
+        const std::string text = read_text_file(out);
         return text.empty() ? 0 : std::stoi(text);
     }
 
@@ -252,7 +245,7 @@ class Pictures : public ::testing::Test {
     static bool parses_as_xml(const fs::path& file) {
         return shell(
                    "python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
-                   quote(file.string()) + " 2>/dev/null") == 0;
+                   shell_quote(file.string()) + " 2>/dev/null") == 0;
     }
 
     fs::path dir_;
@@ -284,15 +277,15 @@ TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, pavo("RADIOp1 p lib", "1 2\n", "plain"));
     ASSERT_EQ(0, pavo("--svg svg RADIOp1 p lib", "1 2\n", "drawn"));
-    EXPECT_EQ(read_text(dir_ / "plain.out"), read_text(dir_ / "drawn.out"));
-    EXPECT_EQ("", read_text(dir_ / "drawn.err"));
+    EXPECT_EQ(read_text_file(dir_ / "plain.out"), read_text_file(dir_ / "drawn.out"));
+    EXPECT_EQ("", read_text_file(dir_ / "drawn.err"));
     for (const char* page : {"RADIOp1", "RADIOp2"}) {
         SCOPED_TRACE(page);
         const fs::path svg = dir_ / "svg" / (std::string(page) + ".svg");
         EXPECT_TRUE(parses_as_xml(svg));
         const fs::path png = screenshot(svg);
         EXPECT_GT(unique_colours(png), 8) << "blank screenshot " << png;
-        const std::string text = read_text(svg);
+        const std::string text = read_text_file(svg);
         for (const Probe& p : EXAMPLE_PROBES) {
             if (std::string(p.page) != page) continue;
             const auto [px, py] = to_pixel(text, p.x, p.y);
@@ -311,7 +304,7 @@ TEST_F(Pictures, ViewerOpenedOnANetHighlightsExactlyItsMembers) {
     build_example();
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, pavo("--html view.html RADIOp1 p lib", "1 2\n", "viewer"));
-    const auto nets = netlist_members(read_text(dir_ / "RADIO.net"));
+    const auto nets = netlist_members(read_text_file(dir_ / "RADIO.net"));
     ASSERT_TRUE(nets.count("KEY"));
     const std::string url = "file://" + (dir_ / "view.html").string();
     for (const std::string name : {"KEY", "TONE", "def1"}) {
@@ -353,11 +346,11 @@ TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
     const int plain = pavo("RING p lib", "", "plain");
     const int drawn = pavo("--svg svg RING p lib", "", "drawn");
     EXPECT_EQ(plain, drawn);
-    EXPECT_EQ(read_text(dir_ / "plain.out"), read_text(dir_ / "drawn.out"));
-    EXPECT_EQ("pavo: the net error is drawn in svg/RING.svg\n", read_text(dir_ / "drawn.err"));
+    EXPECT_EQ(read_text_file(dir_ / "plain.out"), read_text_file(dir_ / "drawn.out"));
+    EXPECT_EQ("pavo: the net error is drawn in svg/RING.svg\n", read_text_file(dir_ / "drawn.err"));
     const fs::path svg = dir_ / "svg" / "RING.svg";
     EXPECT_TRUE(parses_as_xml(svg));
-    const std::string text = read_text(svg);
+    const std::string text = read_text_file(svg);
     EXPECT_NE(std::string::npos, text.find("data-start=\"u1-1\""));
     EXPECT_NE(std::string::npos, text.find("The trace from pin u1-1 did not end"));
     const fs::path png = screenshot(svg);
@@ -373,13 +366,13 @@ TEST_F(Pictures, PictoolDrawsAPageAPartAndADamagedFile) {
     build_example();
     build(fs::path(PAVO_E2E_DIR) / "pictures", dir_ / "fixtures");
     if (HasFatalFailure()) return;
-    const std::string tool = quote(PICTOOL_BINARY);
-    const std::string in = "cd " + quote(dir_.string()) + " && ";
+    const std::string tool = shell_quote(PICTOOL_BINARY);
+    const std::string in = "cd " + shell_quote(dir_.string()) + " && ";
     EXPECT_EQ(0, shell(in + tool + " svg RADIOp1.pic --lib lib -o page.svg"));
     EXPECT_EQ(0, shell(in + tool + " svg lib/RES.pic -o part.svg"));
     EXPECT_EQ(1, shell(in + tool + " svg fixtures/DAMAGED.pic -o damaged.svg 2>damaged.err"));
     EXPECT_NE(std::string::npos,
-              read_text(dir_ / "damaged.err").find("damaged: fixtures/DAMAGED.pic"));
+              read_text_file(dir_ / "damaged.err").find("damaged: fixtures/DAMAGED.pic"));
     EXPECT_EQ(2, shell(in + tool + " svg 2>/dev/null"));
     EXPECT_EQ(1, shell(in + tool + " svg missing.pic 2>/dev/null"));
     for (const char* name : {"page.svg", "part.svg", "damaged.svg"}) {
@@ -388,11 +381,11 @@ TEST_F(Pictures, PictoolDrawsAPageAPartAndADamagedFile) {
         EXPECT_GT(unique_colours(screenshot(dir_ / name)), 3);
     }
     // r1's body on the page, untraced: the part's ink.
-    const std::string page = read_text(dir_ / "page.svg");
+    const std::string page = read_text_file(dir_ / "page.svg");
     const auto [px, py] = to_pixel(page, 190, 115);
     EXPECT_TRUE(close_to(parse_hex("#222222"), pixel(dir_ / "page.png", px, py)));
     // The damaged page keeps the lines it could read.
-    const std::string damaged = read_text(dir_ / "damaged.svg");
+    const std::string damaged = read_text_file(dir_ / "damaged.svg");
     EXPECT_NE(std::string::npos, damaged.find(">TOP</text>"));
     EXPECT_EQ(std::string::npos, damaged.find("x1=\"120\" y1=\"80\" x2=\"20\""));
 }

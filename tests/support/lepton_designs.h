@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+
 // Designs for the Lepton EDA conversion tests, and the means to compare the
 // netlist PAVO writes with the one lepton-netlist makes of the conversion.
 namespace pavo::testing {
@@ -121,20 +123,15 @@ inline LeptonNets lepton_pin_sets(const std::string& netlist) {
     return nets;
 }
 
-inline std::string shell_word(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Runs a shell command in a directory with a private HOME; returns the exit
 // status and stores standard output and error together in `output`.
 inline int run_in(const std::string& dir, const std::string& command, std::string& output) {
     const std::string log = dir + "/.command.log";
     const std::string home = dir + "/.home";
     std::filesystem::create_directories(home);
-    const std::string line = "cd " + shell_word(dir) + " && HOME=" + shell_word(home) +
-                             " GUILE_AUTO_COMPILE=0 " + command + " >" + shell_word(log) + " 2>&1";
+    const std::string line =
+        "cd " + pavo::test::shell_quote(dir) + " && HOME=" + pavo::test::shell_quote(home) +
+        " GUILE_AUTO_COMPILE=0 " + command + " >" + pavo::test::shell_quote(log) + " 2>&1";
     const int raw = std::system(line.c_str());
     std::ifstream in(log);
     std::ostringstream text;
@@ -178,7 +175,8 @@ inline std::vector<std::string> schematics_in(const std::string& dir) {
 inline std::string lepton_netlist(const std::string& dir, std::string& netlist) {
     std::string files;
     // "./" first, so that a page named "-DASH" is no option to the tool.
-    for (const std::string& n : schematics_in(dir)) files += " " + shell_word("./" + n);
+    for (const std::string& n : schematics_in(dir))
+        files += " " + pavo::test::shell_quote("./" + n);
     if (files.empty()) return "no schematic in " + dir;
     std::string output;
     const int status = run_in(dir, "lepton-netlist -g geda -o out.net" + files, output);
@@ -198,9 +196,10 @@ inline std::string lepton_export_all(const std::string& dir) {
     for (const std::string& n : schematics_in(dir)) {
         const std::string pdf = n.substr(0, n.size() - 4) + ".pdf";
         std::string output;
-        const int status = run_in(
-            dir, "lepton-cli export -o " + shell_word("./" + pdf) + " " + shell_word("./" + n),
-            output);
+        const int status = run_in(dir,
+                                  "lepton-cli export -o " + pavo::test::shell_quote("./" + pdf) +
+                                      " " + pavo::test::shell_quote("./" + n),
+                                  output);
         const std::string trouble = trouble_in(output);
         std::error_code ec;
         const bool written = std::filesystem::file_size(dir + "/" + pdf, ec) > 0 && !ec;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/electrical_nets.h"
 #include "export/lepton_symbols.h"
 
 // The wiring of one page for Lepton EDA: PAVO's lines as Lepton nets, edited
@@ -38,10 +39,10 @@ struct PageWiring {
     std::set<int> label_slots;  // page texts that became netname attributes
 };
 
-// The net name PAVO gave a pin: its power net, its net, or "".
-std::string pin_key(const design::Design& d, int pin);
-// The pins of a page's instances as Lepton places them.
-std::vector<PagePin> page_pins(const design::Design& d, int page, const SymbolSet& symbols);
+// The pins of a page's instances as Lepton places them, each keyed by its
+// electrical net (a pin is one node: design/electrical_nets.h).
+std::vector<PagePin> page_pins(const design::Design& d, int page, const SymbolSet& symbols,
+                               const design::ElectricalNets& nets);
 // Lepton's joining rules over wires and pins: a group number per wire, then
 // per pin (wires first).
 std::vector<int> lepton_groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);

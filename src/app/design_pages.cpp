@@ -9,10 +9,6 @@ namespace pavo {
 
 namespace {
 
-bool is_lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
 // Units of section s of part k, read without the lookup's messages.
 int units_of(const DesignTables& t, int k, int s) {
     if (k < 0 || k >= PLIST_SLOTS) return 1;
@@ -30,7 +26,7 @@ int units_of(const DesignTables& t, int k, int s) {
 std::string pin_number_of(const std::string& pin_text) {
     std::size_t comma = pin_text.find(',');
     std::string number = comma == std::string::npos ? pin_text : pin_text.substr(comma + 1);
-    if (number.size() > 1 && is_lower(number.back())) number.pop_back();
+    if (number.size() > 1 && is_lower_ascii(number.back())) number.pop_back();
     return number;
 }
 

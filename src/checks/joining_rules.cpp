@@ -10,11 +10,11 @@ Box box_of(const Segment& s) {
 }
 
 bool is_vertical(const Segment& s) {
-    return std::abs(s.xu - s.xv) < 3;
+    return std::abs(s.xu - s.xv) < TOUCH_TOL;
 }
 
 bool is_horizontal(const Segment& s) {
-    return std::abs(s.yu - s.yv) < 3;
+    return std::abs(s.yu - s.yv) < TOUCH_TOL;
 }
 
 int distance_to_box(int x, int y, const Box& b) {

@@ -115,10 +115,12 @@ std::string connector_name(const design::Design& d, int instance) {
 // Which side of an off-page connector its wire meets: the text goes opposite.
 bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
     for (const Wire& w : wires)
-        if (near_segment(w16(in.x - 2), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
+        if (near_segment(w16(in.x + CONNECTOR_LEFT_PROBE), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x),
+                         w16(w.b.y), 1))
             return true;
     for (const Wire& w : wires)
-        if (near_segment(w16(in.x + 20), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
+        if (near_segment(w16(in.x + CONNECTOR_RIGHT_PROBE), in.y, w16(w.a.x), w16(w.a.y),
+                         w16(w.b.x), w16(w.b.y), 1))
             return false;
     return true;
 }
@@ -130,7 +132,7 @@ std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<
     int group = -1;
     for (std::size_t i = 0; i < wires.size() && group < 0; ++i) {
         const Wire& w = wires[i];
-        for (int probe : {in.x - 2, in.x + 20})
+        for (int probe : {in.x + CONNECTOR_LEFT_PROBE, in.x + CONNECTOR_RIGHT_PROBE})
             if (near_segment(w16(probe), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
                 group = g[i];
     }

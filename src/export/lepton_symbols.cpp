@@ -6,21 +6,18 @@
 
 #include "export/lepton_format.h"
 #include "model/geometry.h"
+#include "model/strings.h"
 
 namespace pavo::lepton {
 
 namespace {
 
-bool is_lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
 // A name for a file: letters, digits and "-_.+" kept, the rest '_'.
 std::string file_stem(const std::string& type) {
     std::string s;
     for (char c : type) {
-        bool ok = (c >= 'A' && c <= 'Z') || is_lower(c) || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '_' || c == '+' || c == '.';
+        bool ok = (c >= 'A' && c <= 'Z') || is_lower_ascii(c) || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '+' || c == '.';
         s += ok ? c : '_';
     }
     if (s.empty() || s[0] == '.') s = "_" + s;
@@ -32,7 +29,7 @@ std::string file_stem(const std::string& type) {
 std::string pin_label(const std::string& text) {
     std::size_t comma = text.find(',');
     if (comma != std::string::npos && comma > 0) return text.substr(0, comma);
-    if (text.size() > 1 && is_lower(text.back())) return text.substr(text.size() - 1);
+    if (text.size() > 1 && is_lower_ascii(text.back())) return text.substr(text.size() - 1);
     return text;
 }
 
@@ -167,7 +164,7 @@ std::string pin_number_value(const std::string& number) {
 
 std::string pin_number_of(const design::Pin& pin) {
     std::string n = pin.item.empty() ? pin.number : pin.item;
-    if (n.size() > 1 && is_lower(n.back())) n.pop_back();
+    if (n.size() > 1 && is_lower_ascii(n.back())) n.pop_back();
     return pin_number_value(n);
 }
 

@@ -85,8 +85,6 @@ Spot place_spot(int x, int y, Spot lib, int orientation) {
 
 namespace {
 
-// How near PAVO joins line ends, and how far it looks around a dot.
-constexpr int END_TOL = 3;
 // Attempts to separate what the editor would join and PAVO keeps apart.
 constexpr int MAX_ROUNDS = 6;
 
@@ -244,11 +242,11 @@ class PageConverter {
                 change(w.a, "a line of no length is left out");
                 continue;
             }
-            if (dy > 0 && dy < END_TOL && dx >= END_TOL) {
+            if (dy > 0 && dy < TOUCH_TOL && dx >= TOUCH_TOL) {
                 w.b.y = w.a.y;
                 change(w.b, "line end moved by " + std::to_string(dy) +
                                 " to make the line horizontal, as PAVO takes it");
-            } else if (dx > 0 && dx < END_TOL && dy >= END_TOL) {
+            } else if (dx > 0 && dx < TOUCH_TOL && dy >= TOUCH_TOL) {
                 w.b.x = w.a.x;
                 change(w.b, "line end moved by " + std::to_string(dx) +
                                 " to make the line vertical, as PAVO takes it");
@@ -299,7 +297,7 @@ class PageConverter {
 
     bool dot_near(Spot p) const {
         for (Spot d : dots_)
-            if (near_spot(d, p, END_TOL)) return true;
+            if (near_spot(d, p, TOUCH_TOL)) return true;
         return false;
     }
 
@@ -310,13 +308,13 @@ class PageConverter {
             int h = -1, v = -1;
             for (std::size_t i = 0; i < wires_.size() && (h < 0 || v < 0); ++i) {
                 const Wire& w = wires_[i];
-                if (h < 0 && horizontal(w) && std::abs(dot.y - w.a.y) <= END_TOL &&
-                    dot.x >= std::min(w.a.x, w.b.x) - END_TOL &&
-                    dot.x <= std::max(w.a.x, w.b.x) + END_TOL)
+                if (h < 0 && horizontal(w) && std::abs(dot.y - w.a.y) <= TOUCH_TOL &&
+                    dot.x >= std::min(w.a.x, w.b.x) - TOUCH_TOL &&
+                    dot.x <= std::max(w.a.x, w.b.x) + TOUCH_TOL)
                     h = static_cast<int>(i);
-                if (v < 0 && vertical(w) && std::abs(dot.x - w.a.x) <= END_TOL &&
-                    dot.y >= std::min(w.a.y, w.b.y) - END_TOL &&
-                    dot.y <= std::max(w.a.y, w.b.y) + END_TOL)
+                if (v < 0 && vertical(w) && std::abs(dot.x - w.a.x) <= TOUCH_TOL &&
+                    dot.y >= std::min(w.a.y, w.b.y) - TOUCH_TOL &&
+                    dot.y <= std::max(w.a.y, w.b.y) + TOUCH_TOL)
                     v = static_cast<int>(i);
             }
             if (h < 0 || v < 0) continue;
@@ -341,9 +339,9 @@ class PageConverter {
                           " joins a crossing only at " + t_.wire + " ends");
             return;
         }
-        const int e = near_spot(w.a, x, END_TOL) ? 0 : 1;
+        const int e = near_spot(w.a, x, TOUCH_TOL) ? 0 : 1;
         Spot& end = end_of(w, e);
-        if (!near_spot(end, x, END_TOL)) return;
+        if (!near_spot(end, x, TOUCH_TOL)) return;
         const Spot old = end;
         end = x;
         change(old, t_.wire + " end moved to " + at_text(x) + " onto the junction dot's crossing");
@@ -369,7 +367,7 @@ class PageConverter {
                 for (int ei = 0; ei < 2; ++ei)
                     for (int ej = 0; ej < 2; ++ej) {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
-                        if (p == q || !near_spot(p, q, END_TOL)) continue;
+                        if (p == q || !near_spot(p, q, TOUCH_TOL)) continue;
                         snap_pair(static_cast<int>(i), ei, static_cast<int>(j), ej);
                     }
     }
@@ -423,8 +421,8 @@ class PageConverter {
                     } else {
                         continue;
                     }
-                    if (onto == p || !near_spot(p, onto, END_TOL) || !interior(u, onto)) continue;
-                    if (near_spot(p, u.a, END_TOL) || near_spot(p, u.b, END_TOL)) continue;
+                    if (onto == p || !near_spot(p, onto, TOUCH_TOL) || !interior(u, onto)) continue;
+                    if (near_spot(p, u.a, TOUCH_TOL) || near_spot(p, u.b, TOUCH_TOL)) continue;
                     add_bridge(p, onto,
                                "PAVO joins a line that ends beside a parallel line, " + t_.tool +
                                    " only one that ends on it");
@@ -444,7 +442,7 @@ class PageConverter {
                     if (!((horizontal(u) && vertical(wires_[j])) ||
                           (vertical(u) && horizontal(wires_[j]))))
                         continue;
-                    if (near_spot(p, u.a, END_TOL) || near_spot(p, u.b, END_TOL)) continue;
+                    if (near_spot(p, u.a, TOUCH_TOL) || near_spot(p, u.b, TOUCH_TOL)) continue;
                     if (dot_near(p)) continue;
                     Wire& w = wires_[j];
                     const Spot other = end_of(w, 1 - e);
@@ -478,8 +476,10 @@ class PageConverter {
             if (p.key.empty()) continue;
             const design::Pin& pin = d_.pins[p.pin];
             const Segment& s = pin.placed;
-            const int minx = std::min(s.xu, s.xv) - END_TOL, maxx = std::max(s.xu, s.xv) + END_TOL;
-            const int miny = std::min(s.yu, s.yv) - END_TOL, maxy = std::max(s.yu, s.yv) + END_TOL;
+            const int minx = std::min(s.xu, s.xv) - TOUCH_TOL,
+                      maxx = std::max(s.xu, s.xv) + TOUCH_TOL;
+            const int miny = std::min(s.yu, s.yv) - TOUCH_TOL,
+                      maxy = std::max(s.yu, s.yv) + TOUCH_TOL;
             const bool pin_h = p.active.y == p.inner.y, pin_v = p.active.x == p.inner.x;
             if (!pin_h && !pin_v) continue;
             for (std::size_t i = 0; i < n0; ++i) {

@@ -13,9 +13,6 @@ namespace pavo {
 
 namespace {
 
-constexpr int TOUCH_TOL = 3;
-constexpr int PIN_END_TOL = 4;
-
 bool within(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by, int tol) {
     return abs16(w16(ax - bx)) <= tol && abs16(w16(ay - by)) <= tol;
 }
@@ -233,8 +230,8 @@ void find_terminal(Run& run) {
             Element& dot = t.pic[m];
             if (dot.kind != KIND_DOT || dot.xv != 0) continue;
             if (!near_segment(dot.xu, dot.yu, pin_line, 1)) continue;
-            if (within(dot.xu, dot.yu, pin_line.xu, pin_line.yu, PIN_END_TOL - 1) ||
-                within(dot.xu, dot.yu, pin_line.xv, pin_line.yv, PIN_END_TOL - 1))
+            if (within(dot.xu, dot.yu, pin_line.xu, pin_line.yu, PIN_DOT_TOL) ||
+                within(dot.xu, dot.yu, pin_line.xv, pin_line.yv, PIN_DOT_TOL))
                 continue;
             // On a full page table the line is not added and the dot stays unused.
             if (t.pic_last + 1 < PIC_SLOTS) {

@@ -246,7 +246,7 @@ TEST(FollowNet, AClosedUnnamedLoopEndsTheRun) {
         status = end.status;
     }
     EXPECT_EQ(status, EXIT_FATAL);
-    EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u1-2, for error:\n"));
+    EXPECT_TRUE(s.out().starts_with("Net error----check schematic near pin u1-2, for error:\n"));
     EXPECT_EQ(s.t.console.key_waits, 0);
 }
 
@@ -337,7 +337,7 @@ TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
     } catch (const platform::RunEnd& end) {
         EXPECT_EQ(end.status, EXIT_FATAL);
     }
-    EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u9-3, for error:\n"));
+    EXPECT_TRUE(s.out().starts_with("Net error----check schematic near pin u9-3, for error:\n"));
     EXPECT_EQ(s.t.console.key_waits, 0);
 }
 

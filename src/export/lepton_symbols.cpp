@@ -106,8 +106,8 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
         }
     }
     std::string refdes_prefix = "U";
-    sym.refdes_at = {-246, -111 - 10};
-    int refdes_x = symbol_x(-246), refdes_y = symbol_y(-111) + 100;
+    sym.refdes_at = {-LIB_ORIGIN_X, -LIB_ORIGIN_Y - 10};
+    int refdes_x = symbol_x(-LIB_ORIGIN_X), refdes_y = symbol_y(-LIB_ORIGIN_Y) + 100;
     bool refdes_seen = false;
     std::set<int> skipped;
     for (std::size_t i = 0; i < drawing.size(); ++i) {

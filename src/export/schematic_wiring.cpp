@@ -520,10 +520,10 @@ class PageConverter {
     // across onto it.
     void bridge_parallels() {
         const std::size_t n = wires_.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            const Wire u{wires_[i].a, wires_[i].b, wires_[i].origin, {}};  // bridges are added
             for (std::size_t j = 0; j < n; ++j) {
                 if (i == j) continue;
-                const Wire u = wires_[i];
                 for (int e = 0; e < 2; ++e) {
                     const Spot p = end_of(wires_[j], e);
                     Spot onto;
@@ -541,15 +541,22 @@ class PageConverter {
                                    " only one that ends on it");
                 }
             }
+        }
     }
 
     // A line ending on the middle of a perpendicular one without a junction
     // dot is not joined by PAVO, but the editor joins it: pull the end back.
     void part_dotless_tees() {
+        WireIndex index(wires_);
+        std::vector<int> near;
         for (std::size_t j = 0; j < wires_.size(); ++j)
             for (int e = 0; e < 2 && wires_[j].origin > 0; ++e) {
                 const Spot p = end_of(wires_[j], e);
-                for (std::size_t i = 0; i < wires_.size(); ++i) {
+                near.clear();
+                index.holding(p, [&](int i) { near.push_back(i); });
+                sort_unique(near);
+                for (int wire : near) {
+                    const std::size_t i = static_cast<std::size_t>(wire);
                     const Wire& u = wires_[i];
                     if (i == j || !interior(u, p)) continue;
                     if (!((horizontal(u) && vertical(wires_[j])) ||
@@ -567,6 +574,7 @@ class PageConverter {
                         break;
                     }
                     end_of(w, e) = moved;
+                    index.add(static_cast<int>(j));  // it may lie straight now
                     change(p, t_.wire + " end pulled back by 1 to " + at_text(moved) +
                                   ": it ends on a " + t_.wire +
                                   " without a junction dot, which PAVO does not join and " +

@@ -99,7 +99,10 @@ class Builder {
                  " used");
     }
 
+    // The part as the netlist names it: a member's own designator (an item
+    // can name its instance otherwise than the instance's visit did).
     std::string designator_of(const design::Member& m) const {
+        if (!m.designator.empty()) return utf8_of(m.designator);
         if (m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size()) &&
             !d_.instances[m.instance].designator.empty())
             return utf8_of(d_.instances[m.instance].designator);

@@ -53,6 +53,8 @@ Json members_json(const std::vector<design::Member>& members) {
         j["pin"] = m.pin;
         j["pin_number"] = text(m.pin_number);
         j["page"] = m.page;
+        j["designator"] = text(m.designator);
+        j["item"] = text(m.item);
         list.push_back(std::move(j));
     }
     return list;

@@ -15,10 +15,6 @@ const char* const BANNER =
 
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 [[noreturn]] void usage(Run& run) {
     run.say("Incorrect command line format\n");
     run.say("Correct usage for one file netlist is:\n");
@@ -31,14 +27,14 @@ bool is_digit(char c) {
 bool cut_page_suffix(std::string& name) {
     std::size_t n = name.size();
     bool cut = false;
-    if (n >= 2 && name[n - 2] == 'P' && is_digit(name[n - 1])) {
+    if (n >= 2 && name[n - 2] == 'P' && is_digit_ascii(name[n - 1])) {
         name.resize(n - 2);
         cut = true;
     }
     // "P" and two digits: tested on the name as it came, so a name that
     // lost "P<digit>" above is not cut a second time.
-    if (n >= 3 && name.size() == n && name[n - 3] == 'P' && is_digit(name[n - 2]) &&
-        is_digit(name[n - 1])) {
+    if (n >= 3 && name.size() == n && name[n - 3] == 'P' && is_digit_ascii(name[n - 2]) &&
+        is_digit_ascii(name[n - 1])) {
         name.resize(n - 3);
         cut = true;
     }

@@ -4,14 +4,11 @@
 #include <cctype>
 #include <tuple>
 
+#include "model/strings.h"
+
 namespace pavo::checks {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 void append(std::vector<design::Finding>& to, std::vector<design::Finding>&& from) {
     for (design::Finding& f : from) to.push_back(std::move(f));
@@ -40,7 +37,7 @@ std::vector<design::Finding> check_design(const design::Design& design,
     append(findings, check_reported(design));
     if (!ignore.empty()) {
         std::vector<std::string> codes;
-        for (const std::string& c : ignore) codes.push_back(upper(c));
+        for (const std::string& c : ignore) codes.push_back(upper_ascii(c));
         std::erase_if(findings, [&](const design::Finding& f) {
             return std::find(codes.begin(), codes.end(), f.code) != codes.end();
         });

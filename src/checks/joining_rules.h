@@ -4,18 +4,13 @@
 
 #include "checks/spatial_grid.h"
 #include "model/geometry.h"
+#include "model/joining_rules.h"
 
 // The netlister's own joining rules, restated on page segments so that the
 // checks judge a drawing exactly as the wire follower and the wire clean-up
 // traced it. Every tolerance here is the one the tracer uses.
 namespace pavo::checks {
 
-// Line ends within this distance (in x and in y) of each other join; a line
-// end within it of a pin's segment reaches the pin.
-constexpr int TOUCH_TOL = 3;
-// A text or ground symbol names a line when its point is within 5 across and
-// 1 along the line.
-constexpr int TEXT_ALONG = 1;
 // How far beyond the joining tolerance a free line end may be from a line or
 // pin to count as a near miss rather than a dangling end.
 constexpr int NEAR_MISS = 8;
@@ -24,8 +19,8 @@ constexpr int NEAR_MISS = 8;
 constexpr int LABEL_REACH = 20;
 
 Box box_of(const Segment& s);
-bool is_vertical(const Segment& s);    // x extent below 3
-bool is_horizontal(const Segment& s);  // y extent below 3
+bool is_vertical(const Segment& s);    // x extent below TOUCH_TOL
+bool is_horizontal(const Segment& s);  // y extent below TOUCH_TOL
 // Chebyshev distance of a point from a box (0 inside).
 int distance_to_box(int x, int y, const Box& b);
 // Are two points within `tol` of each other in x and in y?

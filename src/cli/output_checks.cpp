@@ -5,22 +5,16 @@
 #include "checks/codes.h"
 #include "checks/report.h"
 #include "cli/outputs.h"
+#include "model/strings.h"
 
 namespace pavo {
 
-namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void run_checks(OutputContext& ctx) {
     if (!ctx.options.checks_wanted()) return;
     for (const std::string& code : ctx.options.check_ignore)
-        if (!checks::find_code(upper(code)))
+        if (!checks::find_code(upper_ascii(code)))
             tell(ctx, "--check-ignore: no check has the code " + code);
     if (ctx.design.fatal.ended)
         tell(ctx, "check: the run ended early; checking what was traced up to there");

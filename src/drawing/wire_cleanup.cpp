@@ -15,10 +15,10 @@ namespace pavo {
 namespace {
 
 bool is_vertical(const Element& e) {
-    return abs16(w16(e.xu - e.xv)) < SNAP_TOL;
+    return abs16(w16(e.xu - e.xv)) < TOUCH_TOL;
 }
 bool is_horizontal(const Element& e) {
-    return abs16(w16(e.yu - e.yv)) < SNAP_TOL;
+    return abs16(w16(e.yu - e.yv)) < TOUCH_TOL;
 }
 
 void remove_element(Element& e) {
@@ -159,15 +159,15 @@ void combine_lines(Run& run) {
             if (t.pic[k].kind != KIND_DOT) continue;
             const std::int16_t px = t.pic[k].xu;
             const std::int16_t py = t.pic[k].yu;
-            if (!near_segment(px, py, xu, yu, xv, yv, SNAP_TOL)) continue;
+            if (!near_segment(px, py, xu, yu, xv, yv, TOUCH_TOL)) continue;
             int i = 0;
             for (SlotWalk lines(run, Segment{px, py, px, py}, collect_lines_at); lines.next(i);) {
                 if (i == j || t.pic[i].kind != KIND_LINE) continue;
                 Element& other = t.pic[i];
-                if (!near_segment(px, py, other.xu, other.yu, other.xv, other.yv, SNAP_TOL))
+                if (!near_segment(px, py, other.xu, other.yu, other.xv, other.yv, TOUCH_TOL))
                     continue;
-                bool l_vertical = abs16(w16(xu - xv)) < SNAP_TOL;
-                bool l_horizontal = abs16(w16(yu - yv)) < SNAP_TOL;
+                bool l_vertical = abs16(w16(xu - xv)) < TOUCH_TOL;
+                bool l_horizontal = abs16(w16(yu - yv)) < TOUCH_TOL;
                 if (l_vertical && is_vertical(other)) {
                     remove_element(other);
                     absorb_span(yu, yv, other.yu, other.yv);

@@ -4,8 +4,6 @@ namespace pavo {
 
 struct Run;
 
-constexpr int SNAP_TOL = 3;
-
 // Empties the library side, reads the page and normalises its wiring.
 void load_page(Run& run);
 // Removes lines that are neither horizontal nor vertical, and tiny ones.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "export/text_utf8.h"
+#include "model/strings.h"
 
 namespace pavo {
 
@@ -195,10 +196,6 @@ class Builder {
     std::set<std::string> used_types_, used_designators_, said_;
 };
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& parts) {
@@ -208,13 +205,13 @@ BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& part
 bool natural_less(const std::string& a, const std::string& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (is_digit(a[i]) && is_digit(b[j])) {
+        if (is_digit_ascii(a[i]) && is_digit_ascii(b[j])) {
             std::size_t i0 = i, j0 = j;
             while (i0 < a.size() && a[i0] == '0') ++i0;
             while (j0 < b.size() && b[j0] == '0') ++j0;
             std::size_t i1 = i0, j1 = j0;
-            while (i1 < a.size() && is_digit(a[i1])) ++i1;
-            while (j1 < b.size() && is_digit(b[j1])) ++j1;
+            while (i1 < a.size() && is_digit_ascii(a[i1])) ++i1;
+            while (j1 < b.size() && is_digit_ascii(b[j1])) ++j1;
             if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0;
             int c = a.compare(i0, i1 - i0, b, j0, j1 - j0);
             if (c != 0) return c < 0;

@@ -11,6 +11,7 @@
 #include "export/svg_style.h"
 #include "export/svg_text.h"
 #include "model/geometry.h"
+#include "model/strings.h"
 
 namespace pavo::picture {
 
@@ -26,10 +27,6 @@ using design::Design;
 using design::Instance;
 using design::Page;
 using design::Pin;
-
-bool is_lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
 
 class PageDrawer {
   public:
@@ -111,7 +108,7 @@ class PageDrawer {
     std::string drawing_words(const Instance& in, const Element& text) const {
         const std::string& t = text.name;
         if (starts_with_p_mark(t)) return in.type;
-        if (t.size() == 2 && t[1] == '?' && is_lower(t[0]))
+        if (t.size() == 2 && t[1] == '?' && is_lower_ascii(t[0]))
             return in.designator.empty() ? t : in.designator;
         return t;
     }

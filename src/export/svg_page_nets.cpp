@@ -91,8 +91,8 @@ class Gatherer {
     }
 
     static bool ends_on(int x, int y, const Segment& s) {
-        return x >= std::min(s.xu, s.xv) - 3 && x <= std::max(s.xu, s.xv) + 3 &&
-               y >= std::min(s.yu, s.yv) - 3 && y <= std::max(s.yu, s.yv) + 3;
+        return x >= std::min(s.xu, s.xv) - TOUCH_TOL && x <= std::max(s.xu, s.xv) + TOUCH_TOL &&
+               y >= std::min(s.yu, s.yv) - TOUCH_TOL && y <= std::max(s.yu, s.yv) + TOUCH_TOL;
     }
 
     void add_lines(const std::string& name, const std::vector<design::NetLines>& lines) {

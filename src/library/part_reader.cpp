@@ -28,7 +28,7 @@ struct PartLoad {
     int elements_read = 0;
     bool file_ended = false;
     int version = 0;
-    int shift_y = 161;
+    int shift_y = OLD_SHIFT_Y;
 
     DesignTables& t() { return run.tables; }
     PictureFile& pf() { return run.picture; }
@@ -114,7 +114,7 @@ void prepare_lib_text(const Run& run, std::string& text) {
 void fix_pin_text(Element& slot, bool unit_one) {
     std::size_t comma = slot.name.find(',');
     if (comma != std::string::npos && unit_one)
-        slot.xu = w16(slot.xu + 8 * static_cast<int>(comma + 1));
+        slot.xu = w16(slot.xu + TEXT_CHAR_WIDTH * static_cast<int>(comma + 1));
     std::size_t semicolon = slot.name.find(';');
     if (semicolon != std::string::npos) slot.name[semicolon] = ',';
 }
@@ -153,7 +153,7 @@ void load_part(Run& run, int k) {
     PictureHeader header = decode_header(pf.record);
     load.n_elements = header.element_count;
     load.version = header.version;
-    load.shift_y = header.mode_word == 1 ? 80 : 161;
+    load.shift_y = header.mode_word == 1 ? OLD_SHIFT_Y_MODE_1 : OLD_SHIFT_Y;
     entry.record_count() = header.element_count;
     entry.first_header() = w16(t.lib_count + 1);
     int last_section = 0;
@@ -179,7 +179,7 @@ void load_part(Run& run, int k) {
             if (e.kind == KIND_TEXT) {
                 std::string text = pf.text_field();
                 prepare_lib_text(run, text);
-                got_p = starts_with(text, "p?");
+                got_p = text.starts_with("p?");
                 e.name = std::move(text);
                 fix_pin_text(e, true);
             } else {
@@ -202,7 +202,7 @@ void load_part(Run& run, int k) {
         if (load.read_element()) {
             got_count_record = true;
             count_text = pf.text_field();
-            if (starts_with(count_text, "p=")) units = std::atoi(count_text.c_str() + 2);
+            if (count_text.starts_with("p=")) units = std::atoi(count_text.c_str() + 2);
             if (units > MAX_UNITS) {
                 run.say("Too many parts/package [push enter]\n");
                 run.wait_key();
@@ -226,7 +226,7 @@ void load_part(Run& run, int k) {
                 std::string text;
                 if (load.read_element()) text = read_text(pf);
                 run.library.pins_text = text;
-                if (!starts_with(text, "%pins")) {
+                if (!text.starts_with("%pins")) {
                     run.say(format("Format error in part %s\n", entry.name.c_str()));
                     run.wait_key();
                     load.abandon(Abandon::other);
@@ -297,7 +297,7 @@ void load_part(Run& run, int k) {
             std::string text = pf.text_field();
             std::uint8_t kind = pf.record[4];
             if (contains(text, "=") && last_section == 0) load.add_power_pin(text);
-            if (starts_with(text, "%cont")) {
+            if (text.starts_with("%cont")) {
                 header_slot.yu = w16(t.lib_count + 1);
                 header_slot.yv = w16(last_section);
                 last_section += 1;

@@ -40,12 +40,12 @@ bool near_segment(std::int16_t px, std::int16_t py, std::int16_t x1, std::int16_
     std::int16_t ya = y1 < y2 ? y1 : y2;
     std::int16_t yb = y1 < y2 ? y2 : y1;
     std::int16_t x_lo, x_hi, y_lo, y_hi;
-    if (w16(yb - ya) < 3) {
+    if (w16(yb - ya) < TOUCH_TOL) {
         x_lo = w16(xa - along);
         x_hi = w16(xb + along);
         y_lo = w16(ya - ACROSS_TOL);
         y_hi = w16(yb + ACROSS_TOL);
-    } else if (w16(xb - xa) < 3) {
+    } else if (w16(xb - xa) < TOUCH_TOL) {
         x_lo = w16(xa - ACROSS_TOL);
         x_hi = w16(xb + ACROSS_TOL);
         y_lo = w16(ya - along);
@@ -60,10 +60,10 @@ bool pin_touches_line(const Placement& place, const Element& pin, std::int16_t x
                       std::int16_t x2, std::int16_t y2, int orientation) {
     Segment s = place_segment(place, pin, orientation);
     if (abs16(w16(s.xu - s.xv)) >= 2 && abs16(w16(s.yu - s.yv)) >= 2) return false;
-    std::int16_t x_lo = w16((s.xu < s.xv ? s.xu : s.xv) - 3);
-    std::int16_t x_hi = w16((s.xu < s.xv ? s.xv : s.xu) + 3);
-    std::int16_t y_lo = w16((s.yu < s.yv ? s.yu : s.yv) - 3);
-    std::int16_t y_hi = w16((s.yu < s.yv ? s.yv : s.yu) + 3);
+    std::int16_t x_lo = w16((s.xu < s.xv ? s.xu : s.xv) - TOUCH_TOL);
+    std::int16_t x_hi = w16((s.xu < s.xv ? s.xv : s.xu) + TOUCH_TOL);
+    std::int16_t y_lo = w16((s.yu < s.yv ? s.yu : s.yv) - TOUCH_TOL);
+    std::int16_t y_hi = w16((s.yu < s.yv ? s.yv : s.yu) + TOUCH_TOL);
     auto inside = [&](std::int16_t x, std::int16_t y) {
         return x >= x_lo && x <= x_hi && y >= y_lo && y <= y_hi;
     };

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "model/element.h"
+#include "model/joining.h"
 
 namespace pavo {
 
 constexpr int LIB_ORIGIN_X = 246;
 constexpr int LIB_ORIGIN_Y = 111;
-constexpr int ACROSS_TOL = 5;
 
 struct Point {
     std::int16_t x = 0;

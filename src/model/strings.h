@@ -14,7 +14,17 @@ std::string left_chars(std::string_view s, int n);
 void bars_to_blanks(std::string& s);
 // ASCII a..z to A..Z in place.
 void to_upper_ascii(std::string& s);
-bool starts_with(std::string_view s, std::string_view prefix);
+// A copy with ASCII a..z as A..Z.
+inline std::string upper_ascii(std::string s) {
+    to_upper_ascii(s);
+    return s;
+}
+inline bool is_lower_ascii(char c) {
+    return c >= 'a' && c <= 'z';
+}
+inline bool is_digit_ascii(char c) {
+    return c >= '0' && c <= '9';
+}
 // Is the name exactly `word`? Sizes are compared first: the scans ask this of
 // every element they visit.
 inline bool name_is(const std::string& name, std::string_view word) {

@@ -6,7 +6,6 @@ bool Allocator::grant(std::size_t size) {
     (void)size;
     if (remaining_ == 0) return false;
     if (remaining_ > 0) --remaining_;
-    ++granted_;
     return true;
 }
 

@@ -12,12 +12,9 @@ class Allocator {
     bool grant(std::size_t size);
     // Let `count` more requests succeed, then fail every later one.
     void fail_after(long count) { remaining_ = count; }
-    void never_fail() { remaining_ = -1; }
-    long granted() const { return granted_; }
 
   private:
     long remaining_ = -1;
-    long granted_ = 0;
 };
 
 // A text held in a block of known capacity (bytes, terminator included), so

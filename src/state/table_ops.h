@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/tables.h"
+
 namespace pavo {
 
 struct Run;
@@ -13,10 +15,7 @@ void clear_library(Run& run);
 void clear_page(Run& run);
 // Is i a usable slot of the page or of the library table?
 inline bool pic_slot_ok(int i) {
-    return i >= 0 && i < 2000;
-}
-inline bool lib_slot_ok(int i) {
-    return i >= 0 && i < 2500;
+    return i >= 0 && i < PIC_SLOTS;
 }
 
 }  // namespace pavo

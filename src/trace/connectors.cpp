@@ -12,8 +12,6 @@ namespace pavo {
 
 namespace {
 
-constexpr int LEFT_PROBE = -2;
-constexpr int RIGHT_PROBE = 20;
 constexpr int TEXT_SPAN = 30;
 constexpr int RIGHT_TEXT_GAP = 12;
 
@@ -24,8 +22,8 @@ int connector_on_part(Run& run, std::int16_t cx, std::int16_t cy, int b) {
     const Element& inst = run.tables.pic[b];
     run.place = {inst.xu, inst.yu};
     const int orientation = inst.attr_orientation();
-    const std::int16_t left = w16(cx + LEFT_PROBE);
-    const std::int16_t right = w16(cx + RIGHT_PROBE);
+    const std::int16_t left = w16(cx + CONNECTOR_LEFT_PROBE);
+    const std::int16_t right = w16(cx + CONNECTOR_RIGHT_PROBE);
     for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
         const Element& pin = run.tables.lib[i];
         if (pin.kind_word() != KIND_PIN) continue;
@@ -40,8 +38,8 @@ void attach_connector(Run& run, int e) {
     DesignTables& t = run.tables;
     const std::int16_t cx = t.pic[e].xu;
     const std::int16_t cy = t.pic[e].yu;
-    const std::int16_t left = w16(cx + LEFT_PROBE);
-    const std::int16_t right = w16(cx + RIGHT_PROBE);
+    const std::int16_t left = w16(cx + CONNECTOR_LEFT_PROBE);
+    const std::int16_t right = w16(cx + CONNECTOR_RIGHT_PROBE);
 
     int side = 0;
     int i = 0;

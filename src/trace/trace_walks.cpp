@@ -7,11 +7,7 @@
 
 namespace pavo {
 
-namespace {
-
-constexpr int TOUCH_MARGIN = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 void collect_first_scan(Run& run, const Segment& line, SlotSet& out) {
     PinLayer& layer = run.index.trace_pins;
@@ -39,7 +35,7 @@ bool connector_sides_changed(Run& run, int last) {
 }
 
 void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
-    collect_line_ends(run, line, TOUCH_MARGIN, out);
+    collect_line_ends(run, line, TOUCH_TOL, out);
     // The end-to-end test takes distances in 16 bits, where a distance of
     // 32768 reads as -32768 and so as touching: line ends half the
     // coordinate range away from an end of the line are candidates too.
@@ -52,9 +48,9 @@ void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
         const std::int16_t xh = w16(x + 32768), yh = w16(y + 32768);
         const std::int16_t probes[3][2] = {{xh, y}, {x, yh}, {xh, yh}};
         for (const auto& p : probes)
-            if (grid_reaches(grid, p[0] - TOUCH_MARGIN, p[1] - TOUCH_MARGIN, p[0] + TOUCH_MARGIN,
-                             p[1] + TOUCH_MARGIN))
-                collect_line_ends(run, Segment{p[0], p[1], p[0], p[1]}, TOUCH_MARGIN, out);
+            if (grid_reaches(grid, p[0] - TOUCH_TOL, p[1] - TOUCH_TOL, p[0] + TOUCH_TOL,
+                             p[1] + TOUCH_TOL))
+                collect_line_ends(run, Segment{p[0], p[1], p[0], p[1]}, TOUCH_TOL, out);
     }
 }
 

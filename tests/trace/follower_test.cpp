@@ -40,7 +40,7 @@ struct Sheet : pavo::testing::Sheet {
         run.place = {inst.xu, inst.yu};
         f.current_line = place_segment(run.place, tab.lib[p], inst.word_orientation());
         f.start_pin = format("%s%d-%s", inst.name.c_str(), inst.ref >> 6,
-                             pin_name(run, p, inst.ref & 32).c_str());
+                             pin_name(run, p, inst.pin_number_bit()).c_str());
         follow_net(run);
     }
 };
@@ -246,7 +246,7 @@ TEST(FollowNet, AClosedUnnamedLoopEndsTheRun) {
         status = end.status;
     }
     EXPECT_EQ(status, EXIT_FATAL);
-    EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u1-2, for error:\n"));
+    EXPECT_TRUE(s.out().starts_with("Net error----check schematic near pin u1-2, for error:\n"));
     EXPECT_EQ(s.t.console.key_waits, 0);
 }
 
@@ -337,7 +337,7 @@ TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
     } catch (const platform::RunEnd& end) {
         EXPECT_EQ(end.status, EXIT_FATAL);
     }
-    EXPECT_TRUE(starts_with(s.out(), "Net error----check schematic near pin u9-3, for error:\n"));
+    EXPECT_TRUE(s.out().starts_with("Net error----check schematic near pin u9-3, for error:\n"));
     EXPECT_EQ(s.t.console.key_waits, 0);
 }
 

@@ -87,7 +87,7 @@ PictureRecords read_records(const std::string& path) {
 
 bool is_part_file(const std::vector<pavo::Element>& elements) {
     for (const pavo::Element& e : elements)
-        if (e.kind == pavo::KIND_TEXT && pavo::starts_with(e.name, "p?")) return true;
+        if (e.kind == pavo::KIND_TEXT && e.name.starts_with("p?")) return true;
     return false;
 }
 
@@ -105,11 +105,11 @@ std::vector<pavo::Element> unit_drawing(const std::vector<pavo::Element>& part, 
     std::size_t i = 0;
     for (; i < part.size(); ++i) {
         drawing.push_back(part[i]);
-        if (part[i].kind == pavo::KIND_TEXT && pavo::starts_with(part[i].name, "p?")) break;
+        if (part[i].kind == pavo::KIND_TEXT && part[i].name.starts_with("p?")) break;
     }
     if (unit <= 1 || ++i >= part.size()) return drawing;
     const std::string& count_text = part[i].name;
-    const int units = pavo::starts_with(count_text, "p=") ? std::atoi(count_text.c_str() + 2) : 1;
+    const int units = count_text.starts_with("p=") ? std::atoi(count_text.c_str() + 2) : 1;
     if (unit > units) return drawing;
     std::vector<std::string> numbers;
     std::size_t per_unit = 0;
@@ -157,9 +157,9 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
             // Library coordinates: the origin (-246, -111) at (0, 0); the
             // keyword texts after the drawing are not drawn.
             pavo::Element moved = e;
-            const bool keyword = e.kind == pavo::KIND_TEXT &&
-                                 (pavo::starts_with(e.name, "%") ||
-                                  pavo::starts_with(e.name, "p=") || pavo::contains(e.name, "="));
+            const bool keyword =
+                e.kind == pavo::KIND_TEXT && (e.name.starts_with("%") || e.name.starts_with("p=") ||
+                                              pavo::contains(e.name, "="));
             if (keyword) moved.clear();
             moved.xu = pavo::w16(moved.xu + pavo::LIB_ORIGIN_X);
             moved.yu = pavo::w16(moved.yu + pavo::LIB_ORIGIN_Y);
@@ -186,10 +186,10 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
         in.type = colon == std::string::npos ? e.name : e.name.substr(colon + 1);
         const std::string prefix = colon == std::string::npos ? "" : e.name.substr(0, colon);
         if (e.ref != pavo::NO_REF) {
-            in.unit = (e.ref & 7) + 1;
+            in.unit = e.ref_unit_index() + 1;
             in.section = (e.ref >> 3) & 3;
             if (!prefix.empty() && !in.is_connector)
-                in.designator = prefix + std::to_string(e.ref >> 6);
+                in.designator = prefix + std::to_string(e.ref_number());
         }
         if (in.is_connector) {
             in.drawing.push_back(connector_pin());

@@ -5,6 +5,7 @@
 
 #include "export/problems.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_stream.h"
 #include "platform/exit_status.h"
 
 namespace pavo {
@@ -37,15 +38,33 @@ void tell(OutputContext& ctx, const std::string& message) {
     ctx.platform.console.note("pavo: " + message + "\n");
 }
 
-bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes) {
-    std::string error;
-    if (platform::write_file_atomically(path, bytes, error)) {
+namespace {
+
+// Notes an output written, or says why it was not.
+bool note_output(OutputContext& ctx, const std::string& path, bool written,
+                 const std::string& error) {
+    if (written) {
         ctx.written.push_back(path);
         return true;
     }
     tell(ctx, "cannot write " + path + ": " + error);
     ctx.failed = true;
     return false;
+}
+
+}  // namespace
+
+bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes) {
+    std::string error;
+    const bool written = platform::write_file_atomically(path, bytes, error);
+    return note_output(ctx, path, written, error);
+}
+
+bool write_output(OutputContext& ctx, const std::string& path,
+                  const std::function<void(std::ostream&)>& write) {
+    std::string error;
+    const bool written = platform::write_stream_atomically(path, write, error);
+    return note_output(ctx, path, written, error);
 }
 
 FolderOutput::FolderOutput(OutputContext& ctx, std::string option, std::string path)

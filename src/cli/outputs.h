@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ void tell(OutputContext& ctx, const std::string& message);
 // device or FIFO is written in place); on failure says why (naming the file)
 // and marks the run failed.
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
+// The same for a file that `write` produces on a stream as it goes (never
+// held whole in memory).
+bool write_output(OutputContext& ctx, const std::string& path,
+                  const std::function<void(std::ostream&)>& write);
 
 // An output folder written whole and swapped in (see platform::OutputFolder):
 // open, add files, then commit; a failure at any step is said once (naming

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace pavo::checks {
 std::string finding_line(const design::Design& design, const design::Finding& finding);
 // "3 findings: 1 error, 1 warning, 1 note".
 std::string count_line(const std::vector<design::Finding>& findings);
-// The JSON report (docs/check-report.schema.json), ending in a line end.
-std::string report_json(const design::Design& design, const std::vector<design::Finding>& findings);
+// Writes the JSON report (docs/check-report.schema.json), ending in a line
+// end, one finding at a time.
+void write_report_json(const design::Design& design, const std::vector<design::Finding>& findings,
+                       std::ostream& out);
 
 }  // namespace pavo::checks

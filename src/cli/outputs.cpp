@@ -1,6 +1,6 @@
 #include "cli/outputs.h"
 
-#include "export/problems.h"
+#include "cli/run_report.h"
 #include "platform/atomic_file.h"
 #include "platform/exit_status.h"
 
@@ -10,12 +10,8 @@ namespace {
 
 // --strict: a finished run that could not read or keep everything fails.
 int strict_status(OutputContext& ctx) {
-    int problems = 0;
-    for (const design::Problem& p : ctx.design.problems) {
-        std::string where = p.file.empty() ? std::string() : p.file + ": ";
-        tell(ctx, where + problem_words(p.kind) + " (\"" + p.message + "\")");
-        ++problems;
-    }
+    // Each problem has been named by report_run.
+    const int problems = static_cast<int>(ctx.design.problems.size());
     int errors = 0;
     for (const design::Finding& f : ctx.findings)
         if (f.severity == design::Severity::error) ++errors;
@@ -51,6 +47,7 @@ bool make_output_folder(OutputContext& ctx, const std::string& path) {
 }
 
 int write_requested_outputs(OutputContext& ctx) {
+    report_run(ctx);
     run_checks(ctx);
     write_exports(ctx);
     write_pictures(ctx);

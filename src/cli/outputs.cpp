@@ -2,6 +2,7 @@
 
 #include "cli/run_report.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_stream.h"
 #include "platform/exit_status.h"
 
 namespace pavo {
@@ -33,6 +34,15 @@ void tell(OutputContext& ctx, const std::string& message) {
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes) {
     std::string error;
     if (platform::write_file_atomically(path, bytes, error)) return true;
+    tell(ctx, "cannot write " + path + ": " + error);
+    ctx.failed = true;
+    return false;
+}
+
+bool write_output(OutputContext& ctx, const std::string& path,
+                  const std::function<void(std::ostream&)>& write) {
+    std::string error;
+    if (platform::write_stream_atomically(path, write, error)) return true;
     tell(ctx, "cannot write " + path + ": " + error);
     ctx.failed = true;
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ void tell(OutputContext& ctx, const std::string& message);
 // Writes an output file whole or not at all; on failure says why (naming the
 // file) and marks the run failed.
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
+// The same for a file that `write` produces on a stream as it goes (never
+// held whole in memory).
+bool write_output(OutputContext& ctx, const std::string& path,
+                  const std::function<void(std::ostream&)>& write);
 // Makes an output folder; on failure says why and marks the run failed.
 bool make_output_folder(OutputContext& ctx, const std::string& path);
 

@@ -126,8 +126,8 @@ void find_terminal(Run& run) {
     const int e = f.scan_index;
     PinRange range = find_part(run, e);
     const Element& inst = t.pic[e];
-    const int ref_number = inst.ref >> 6;
-    const int pin_number_flag = inst.ref & 32;
+    const int ref_number = inst.ref_number();
+    const bool pin_number_bit = inst.pin_number_bit();
     run.place = {inst.xu, inst.yu};
     const int orientation = inst.word_orientation();
     const Segment saved = f.current_line;
@@ -148,7 +148,7 @@ void find_terminal(Run& run) {
     }
     if (pin < 0) return;
 
-    std::string pin_text = pin_name(run, pin, pin_number_flag);
+    std::string pin_text = pin_name(run, pin, pin_number_bit);
     if (f.pins_found == 0) {
         // "%s%d-%s" of the name, the reference number and the pin.
         f.terminal_item = c_text(inst.name);

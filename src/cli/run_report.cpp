@@ -33,8 +33,8 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::string without_digits(std::string s) {
-    s.erase(std::remove_if(s.begin(), s.end(), is_digit_ascii), s.end());
+std::string only_digits(std::string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return !is_digit_ascii(c); }), s.end());
     return s;
 }
 
@@ -69,8 +69,7 @@ std::string page_not_found(const design::Problem& p) {
     const std::vector<std::string> close = near_misses(folder, name);
     if (!close.empty()) {
         text += "; near misses: ";
-        for (std::size_t i = 0; i < close.size(); ++i)
-            text += (i == 0 ? "" : ", ") + close[i];
+        for (std::size_t i = 0; i < close.size(); ++i) text += (i == 0 ? "" : ", ") + close[i];
     }
     return text;
 }
@@ -161,10 +160,11 @@ std::vector<std::string> near_misses(const std::string& dir, const std::string& 
         std::string stem = upper_ascii(entry);
         if (!ends_with_pic(stem)) continue;
         stem.resize(stem.size() - 4);
-        // The other pages of a numbered series are no near misses.
-        const bool sibling = stem != wanted && without_digits(stem) == without_digits(wanted);
+        // A near miss has the page's number: the other pages of a series
+        // are none.
+        const bool same_number = only_digits(stem) == only_digits(wanted);
         if (stem == wanted || stem == without_pic ||
-            (!sibling && wanted.size() > 2 && edit_distance(stem, wanted) <= 2))
+            (same_number && wanted.size() > 2 && edit_distance(stem, wanted) <= 2))
             close.push_back(entry);
     }
     std::sort(close.begin(), close.end());

@@ -17,17 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pavo::test::CommandResult;
-using pavo::test::read_text_file;
-using pavo::test::run_command;
-using pavo::test::shell_quote;
-using pavo::test::write_text_file;
+using namespace pavo::test;
 
 const fs::path RADIO = fs::path(PAVO_EXAMPLES_DIR) / "radio";
 
 class Batch : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(pavo::test::build_design(PICTOOL_BINARY, RADIO, dir())); }
+    void SetUp() override { ASSERT_TRUE(build_design(PICTOOL_BINARY, RADIO, dir())); }
     const fs::path& dir() const { return scratch_.path(); }
     // pavo with the line, standard input closed unless `input` is given.
     CommandResult pavo(const std::string& line, const std::string& input = "") {
@@ -37,7 +33,7 @@ class Batch : public ::testing::Test {
     }
 
   private:
-    pavo::test::ScratchDir scratch_{"pavo-batch"};
+    ScratchDir scratch_{"pavo-batch"};
 };
 
 TEST_F(Batch, PagesAnswerThePageQuestionsWithStandardInputClosed) {

@@ -13,13 +13,26 @@ namespace pavo {
 
 namespace {
 
-// With -o DIR, every output named by a relative path goes into DIR.
+// With -o DIR, every output named by a relative path goes into DIR (standard
+// output, "-", stays where it is).
 void place_outputs(Options& o) {
     if (o.output_dir.empty()) return;
     for (std::string* path :
          {&o.kicad, &o.tedax, &o.json, &o.bom, &o.svg, &o.html, &o.lepton, &o.check_report})
-        if (!path->empty() && std::filesystem::path(*path).is_relative())
+        if (!path->empty() && *path != "-" && std::filesystem::path(*path).is_relative())
             *path = (std::filesystem::path(o.output_dir) / *path).string();
+}
+
+// -o DIR: made when it does not exist, as --svg DIR is (its parent must).
+bool make_output_dir(OutputContext& ctx) {
+    const std::string& dir = ctx.options.output_dir;
+    if (dir.empty()) return true;
+    std::error_code error;
+    std::filesystem::create_directory(dir, error);
+    if (!error && std::filesystem::is_directory(dir, error)) return true;
+    tell(ctx, "-o: cannot make the folder " + dir + ": " +
+                  (error ? error.message() : std::string("a file of that name is in the way")));
+    return false;
 }
 
 }  // namespace
@@ -51,8 +64,7 @@ int pavo_main(platform::Platform& platform, const std::vector<std::string>& args
     design::Design none;
     OutputContext before{platform, options, none};
     if (!check_options_usable(before) || !read_option_inputs(before)) return EXIT_USAGE;
-    if (!options.output_dir.empty() && !make_output_folder(before, options.output_dir))
-        return EXIT_DISK;
+    if (!make_output_dir(before)) return EXIT_DISK;
 
     RunChoices choices;
     choices.detailed_design = options.needs_design();

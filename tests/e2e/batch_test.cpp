@@ -62,11 +62,11 @@ TEST_F(Batch, APageRangeThatIsNoneIsAUsageError) {
 
 TEST_F(Batch, OutputDirTakesEveryOutputWithARelativeName) {
     const CommandResult r =
-        pavo("RADIOp1 p lib --pages 1-2 -o out/deeper --json d.json --svg pics --bom " +
+        pavo("RADIOp1 p lib --pages 1-2 -o out --json d.json --svg pics --bom " +
              shell_quote((dir() / "abs.csv").string()));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* file : {"RADIO.net", "RADIO.ref", "d.json", "pics/RADIOp1.svg"})
-        EXPECT_TRUE(fs::is_regular_file(dir() / "out/deeper" / file)) << file;
+        EXPECT_TRUE(fs::is_regular_file(dir() / "out" / file)) << file;
     EXPECT_TRUE(fs::is_regular_file(dir() / "abs.csv"));
     EXPECT_FALSE(fs::exists(dir() / "RADIO.net"));
 }

@@ -90,7 +90,7 @@ void record_trace(Run& run) {
     note_entered_lines(run, created);
 }
 
-void trace_pin(Run& run, int e, int p, int pin_number_bit) {
+void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     FollowState& f = run.follow;
     PagePassState& pass = run.pass;
     DesignTables& t = run.tables;
@@ -110,13 +110,24 @@ void trace_pin(Run& run, int e, int p, int pin_number_bit) {
     r.entered.clear();
     r.terminal = MemberRef{};
     if (inst.name != "CONN") {
-        f.start_pin = pass.ref_designator + "-" + pin_name(run, p, pin_number_bit);
+        const std::string item = pin_name(run, p, pin_number_bit);
+        f.start_pin = pass.ref_designator + "-" + item;
         if (r.detailed)
-            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
+            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {},
+                       pass.ref_designator,     without_comma(item),        {},     {}};
     } else {
         attach_connector(run, e);
         if (r.detailed)
-            r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
+            r.start = {design::MemberKind::connector,
+                       without_comma(f.start_pin),
+                       r.page,
+                       e,
+                       p,
+                       {},
+                       {},
+                       {},
+                       {},
+                       {}};
     }
     f.follow_top = 0;
     f.current_line_index = 0;
@@ -136,7 +147,7 @@ void visit_instance(Run& run, int e) {
     if (!t.pic[e].is_part() || t.pic[e].name == "GND") return;
     PinRange range = find_part(run, e);
     const Element& inst = t.pic[e];
-    const int ref_number = inst.ref >> 6;
+    const int ref_number = inst.ref_number();
     if (!inst.name.empty()) {
         pass.ref_designator.clear();
         if (inst.name != "CONN") {
@@ -146,7 +157,7 @@ void visit_instance(Run& run, int e) {
     }
     if (inst.name != "CONN")
         run.say("Processing part:" + std::string(c_text(pass.ref_designator)) + "\n");
-    const int pin_number_bit = inst.ref & 32;
+    const bool pin_number_bit = inst.pin_number_bit();
     if (!inst.name.empty() && inst.name[0] == 'u') {
         const int k = inst.kind - KIND_PART;
         collect_power_pins(run, k, pass.ref_designator, pin_number_bit);

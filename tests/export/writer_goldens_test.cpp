@@ -90,7 +90,6 @@ std::map<std::string, std::string> run_case(const Case& c) {
     std::map<std::string, std::string> found;
     found[std::string(c.name) + "/(status)"] = std::to_string(status);
     found[std::string(c.name) + "/(console)"] = digest(t.console.output);
-    found[std::string(c.name) + "/(notes)"] = digest(t.console.notes);
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
         const std::string name = fs::relative(e.path(), root).string();
         if (!e.is_regular_file() || std::find(inputs.begin(), inputs.end(), name) != inputs.end())

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "export/svg_canvas.h"
+#include "export/svg_colouring.h"
 #include "export/svg_geometry.h"
 #include "export/svg_page_nets.h"
 #include "export/svg_style.h"
@@ -40,6 +41,9 @@ class PageDrawer {
           symbols_(options.symbols ? options.symbols : &own_symbols_),
           own_nets_(options.prepared ? PageNets{} : gather_page_nets(d, page)),
           nets_(options.prepared ? options.prepared->nets[page] : own_nets_),
+          own_inks_(options.prepared ? std::vector<std::string>{}
+                                     : page_net_colours(d, page, nets_, colours_)),
+          inks_(options.prepared ? options.prepared->inks[page] : own_inks_),
           dropped_(dropped_nets_note(d, page)) {}
 
     PageFrame write(std::ostream& out) {
@@ -198,17 +202,25 @@ class PageDrawer {
         return true;
     }
 
+    // A net's things in one group under its name; its colour given as
+    // presentation attributes (stroke for lines, fill for dots and texts),
+    // which every SVG reader takes. A page of its own gets a wide invisible
+    // path over the net for the pointer; the viewer finds the nearest wire
+    // itself and leaves it (and the page slots) out.
     void draw_nets() {
-        for (const NetOnPage& n : nets_.nets) {
-            const std::string& colour = colours_.of(n.name);
-            canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name)
-                        << "\" style=\"--c:" << colour << "\" stroke=\"" << colour << "\"><title>"
-                        << xml_text(n.name) << "</title>\n";
+        const bool own = options_.standalone;
+        for (std::size_t i = 0; i < nets_.nets.size(); ++i) {
+            const NetOnPage& n = nets_.nets[i];
+            const std::string& colour = inks_[i];
+            canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name) << "\" stroke=\""
+                        << colour << "\" fill=\"" << colour << "\"><title>" << xml_text(n.name)
+                        << "</title>\n";
             std::ostringstream hit;
             for (int slot : n.lines) {
                 const Element& e = page_.elements[slot];
-                canvas_.line(e.xu, e.yu, e.xv, e.yv, " data-slot=\"" + std::to_string(slot) + "\"");
-                hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
+                canvas_.line(e.xu, e.yu, e.xv, e.yv,
+                             own ? " data-slot=\"" + std::to_string(slot) + "\"" : std::string());
+                if (own) hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
             }
             for (int slot : n.dots) {
                 const Element& e = page_.elements[slot];
@@ -220,7 +232,7 @@ class PageDrawer {
                 canvas_.line(
                     s.xu, s.yu, s.xv, s.yv,
                     " class=\"pv-pin\" data-member=\"" + xml_text(member_item(d_, pin)) + "\"");
-                hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
+                if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
             }
             for (int slot : n.labels) draw_written_label(page_.elements[slot]);
             for (const auto& [c, words] : n.connectors) {
@@ -228,12 +240,12 @@ class PageDrawer {
                     if (!valid_pin(p)) continue;
                     const Segment& s = d_.pins[p].placed;
                     canvas_.line(s.xu, s.yu, s.xv, s.yv, " class=\"pv-pin\"");
-                    hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
+                    if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
                 }
                 draw_connector(d_.instances[c], words, n.name);
             }
-            if (!hit.str().empty())
-                canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.str() << "\"/>\n";
+            if (own && !hit.view().empty())
+                canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.view() << "\"/>\n";
             canvas_.out << "</g>\n";
         }
     }
@@ -459,6 +471,8 @@ class PageDrawer {
     Canvas canvas_;
     PageNets own_nets_;
     const PageNets& nets_;
+    std::vector<std::string> own_inks_;
+    const std::vector<std::string>& inks_;  // the colour of each of nets_.nets
     std::string dropped_;
 };
 
@@ -495,7 +509,10 @@ std::string title_line(const Design& design, int page) {
 }
 
 PagesPrepared prepare_pages(const Design& design) {
-    return {net_colours(design), gather_all_page_nets(design)};
+    PagesPrepared p{net_colours(design), gather_all_page_nets(design), {}};
+    for (std::size_t i = 0; i < design.pages.size(); ++i)
+        p.inks.push_back(page_net_colours(design, static_cast<int>(i), p.nets[i], p.colours));
+    return p;
 }
 
 PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,

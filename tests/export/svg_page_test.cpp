@@ -113,7 +113,11 @@ TEST(SvgPage, NetGroupHoldsItsLinesDotsAndPinsUnderItsName) {
     EXPECT_TRUE(has_line(net, 40, 50, 80, 50));
     ASSERT_EQ(1u, tags(net, "circle").size());  // the dot on its line
     EXPECT_EQ("40", attribute(tags(net, "circle")[0], "cx"));
-    EXPECT_NE(std::string::npos, net.find("--c:#"));
+    // Its colour as presentation attributes: lines take the stroke, the dot
+    // and texts the fill, in every SVG reader.
+    const std::string group = tags(net, "g")[0];
+    EXPECT_EQ('#', attribute(group, "stroke")[0]);
+    EXPECT_EQ(attribute(group, "stroke"), attribute(group, "fill"));
     // The page's own text, drawn where it stands.
     EXPECT_NE(std::string::npos, svg.find("x=\"62\" y=\"44.5\">CLK</text>"));
     EXPECT_NE(std::string::npos, svg.find("SHEET - page 1 (SHEET.pic) - run of 2026-12-22 09:05"));

@@ -14,6 +14,7 @@
 #include "pictext/picture_dump.h"
 #include "pictext/picture_text.h"
 #include "platform/atomic_file.h"
+#include "platform/interrupts.h"
 #include "svg_command.h"
 
 namespace {
@@ -100,6 +101,8 @@ int dump(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A signal while a file is written leaves no temporary file behind.
+    pavo::platform::install_interrupt_handlers();
     CLI::App app{
         "pictool: builds picture files from their readable text description and dumps\n"
         "picture files as text (see pictool(1)).",

@@ -245,7 +245,7 @@ const char* viewer_script() {
       return {draw: '.pv-part[data-part=' + s + '],[data-member^=' + cssString(n + "-") + ']', nets: list};
     }
     if (k === "pin") return {draw: '[data-member=' + s + ']', nets: pinNet.get(n) ? [pinNet.get(n)] : []};
-    if (k === "finding") return {draw: '.pv-finding[data-index=' + s + ']', nets: []};
+    if (k === "finding") return {draw: '.pv-finding[data-index=' + s + '],.pv-finding[data-also~=' + s + ']', nets: []};
     if (k === "text") return {draw: ".hl-text", nets: []};
     return null;
   }
@@ -273,7 +273,7 @@ const char* viewer_script() {
       }
       if (state.kind === "part") css += '#view .pv-part[data-part=' + cssString(state.name) + ']{color:#0057d9}#view.picking .pv-parts{opacity:1}';
       if (state.kind === "pin") css += '#view .pv-pin[data-member=' + cssString(state.name) + ']{stroke-width:7}#view .pv-nonet[data-member=' + cssString(state.name) + ']{stroke-width:3.2}';
-      if (state.kind === "finding") css += '#view .pv-finding[data-index=' + cssString(state.name) + '] polygon{stroke:#000;stroke-width:2.4}#view.picking .pv-finding{opacity:1}';
+      if (state.kind === "finding") css += '#view .pv-finding[data-index=' + cssString(state.name) + '] polygon,#view .pv-finding[data-also~=' + cssString(state.name) + '] polygon{stroke:#000;stroke-width:2.4}#view.picking .pv-finding{opacity:1}';
       var li = {net: "data-net", part: "data-part", finding: "data-finding"}[state.kind];
       if (li) document.querySelectorAll("#side li[" + li + "=" + cssString(state.name) + "]").forEach(function (e) { e.classList.add("hl"); });
     }

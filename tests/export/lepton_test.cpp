@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion to Lepton EDA: Lepton's joining rules as the conversion
 // models them, and whole runs with --lepton whose schematics are netlisted by
 // lepton-netlist and compared with PAVO's netlist.

@@ -43,6 +43,14 @@ struct Parser {
             ->type_name("CODE[,CODE]")
             ->delimiter(',')
             ->allow_extra_args(false);
+        CLI::Option* compare =
+            app.add_option("--compare", o.compare,
+                           "Compare the drawing with a board's netlist (IPC-D-356, KiCad "
+                           "netlist or .kicad_pcb, tEDAx); exit status 5 when they differ")
+                ->type_name("FILE");
+        app.add_option("--compare-report", o.compare_report, "Also write the comparison as JSON")
+            ->type_name("FILE")
+            ->needs(compare);
     }
 };
 
@@ -99,7 +107,7 @@ std::string help_text() {
         "and the pin mode on the console. See pavo(1).\n"
         "\nExit status: 0 done, 1 an output file could not be written, 2 usage error or\n"
         "missing answer, 3 the run ended on a fatal condition, 4 --strict found a problem,\n"
-        "255 the reference list could not be closed.\n";
+        "5 --compare found differences, 255 the reference list could not be closed.\n";
     return text;
 }
 

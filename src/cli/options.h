@@ -21,13 +21,15 @@ struct Options {
     bool check = false;                     // --check
     std::string check_report;               // --check-report FILE
     std::vector<std::string> check_ignore;  // --check-ignore CODE[,CODE]
+    std::string compare;                    // --compare FILE (a board's netlist)
+    std::string compare_report;             // --compare-report FILE
 
     // Does any option ask for checks (--check, --check-report)?
     bool checks_wanted() const { return check || !check_report.empty(); }
     // Does any output need the traced design in detail (pages, pins, members)?
     bool needs_design() const {
         return !kicad.empty() || !tedax.empty() || !json.empty() || !bom.empty() || !svg.empty() ||
-               !html.empty() || !lepton.empty() || checks_wanted();
+               !html.empty() || !lepton.empty() || checks_wanted() || !compare.empty();
     }
 };
 

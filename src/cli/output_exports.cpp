@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli/outputs.h"
@@ -47,19 +45,13 @@ void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
 }  // namespace
 
 bool read_option_inputs(OutputContext& ctx) {
+    if (!read_board_file(ctx)) return false;
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
-    std::error_code ignored;
-    const bool folder = std::filesystem::is_directory(file, ignored);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in && !folder) text << in.rdbuf();
-    if (!in || in.bad() || folder) {
-        tell(ctx, "cannot read the parts map " + file);
-        return false;
-    }
+    std::string text;
+    if (!read_input_file(ctx, file, "parts map", text)) return false;
     std::string error;
-    if (!read_parts_map(text.str(), file, ctx.parts, error)) {
+    if (!read_parts_map(text, file, ctx.parts, error)) {
         tell(ctx, "bad parts map: " + error);
         return false;
     }

@@ -8,11 +8,19 @@ namespace pavo {
 
 namespace {
 
+// The checks' findings and the comparison's differences, marked alike.
+std::vector<design::Finding> marks_of(const OutputContext& ctx) {
+    std::vector<design::Finding> marks = ctx.findings;
+    marks.insert(marks.end(), ctx.board_findings.begin(), ctx.board_findings.end());
+    return marks;
+}
+
 void write_svg_pages(OutputContext& ctx) {
     const design::Design& d = ctx.design;
     if (!make_output_folder(ctx, ctx.options.svg)) return;
+    const std::vector<design::Finding> marks = marks_of(ctx);
     picture::PageOptions options;
-    options.findings = &ctx.findings;
+    options.findings = &marks;
     for (std::size_t i = 0; i < d.pages.size(); ++i) {
         const design::Page& page = d.pages[i];
         if (!page.loaded) continue;
@@ -27,7 +35,7 @@ void write_svg_pages(OutputContext& ctx) {
 
 void write_viewer(OutputContext& ctx) {
     std::ostringstream html;
-    picture::write_html_viewer(ctx.design, ctx.findings, html);
+    picture::write_html_viewer(ctx.design, marks_of(ctx), html);
     if (write_output(ctx, ctx.options.html, html.str()) && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);
 }

@@ -1,5 +1,9 @@
 #include "cli/outputs.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "export/problems.h"
 #include "platform/atomic_file.h"
 #include "platform/exit_status.h"
@@ -42,6 +46,21 @@ bool write_output(OutputContext& ctx, const std::string& path, const std::string
     return false;
 }
 
+bool read_input_file(OutputContext& ctx, const std::string& path, const std::string& what,
+                     std::string& text) {
+    std::error_code ignored;
+    const bool folder = std::filesystem::is_directory(path, ignored);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream read;
+    if (in && !folder) read << in.rdbuf();
+    if (!in || in.bad() || folder) {
+        tell(ctx, "cannot read the " + what + " " + path);
+        return false;
+    }
+    text = read.str();
+    return true;
+}
+
 bool make_output_folder(OutputContext& ctx, const std::string& path) {
     std::string error;
     if (platform::make_directories(path, error)) return true;
@@ -53,12 +72,16 @@ bool make_output_folder(OutputContext& ctx, const std::string& path) {
 int write_requested_outputs(OutputContext& ctx) {
     run_checks(ctx);
     write_exports(ctx);
+    compare_board(ctx);
     write_pictures(ctx);
     write_lepton(ctx);
     if (ctx.status != EXIT_OK) return ctx.status;
     if (ctx.failed) return EXIT_DISK;
-    if (ctx.options.strict) return strict_status(ctx);
-    return EXIT_OK;
+    if (ctx.options.strict) {
+        const int strict = strict_status(ctx);
+        if (strict != EXIT_OK) return strict;
+    }
+    return ctx.different ? EXIT_DIFFERENT : EXIT_OK;
 }
 
 }  // namespace pavo

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "cli/options.h"
 #include "design/design.h"
 #include "design/finding.h"
@@ -21,10 +22,13 @@ struct OutputContext {
     platform::Platform& platform;
     const Options& options;
     design::Design& design;
-    int status = 0;                         // the netlister's exit status
-    design::PartsMap parts;                 // --parts, read before the run
-    std::vector<design::Finding> findings;  // the checks' findings
-    bool failed = false;                    // an output could not be written
+    int status = 0;                               // the netlister's exit status
+    design::PartsMap parts;                       // --parts, read before the run
+    std::vector<design::Finding> findings;        // the checks' findings
+    board::Board board;                           // --compare, read before the run
+    std::vector<design::Finding> board_findings;  // the comparison's, for the pictures
+    bool different = false;                       // --compare found differences
+    bool failed = false;                          // an output could not be written
 };
 
 // Did the netlister finish (its netlist and reference list written)?
@@ -37,6 +41,10 @@ void tell(OutputContext& ctx, const std::string& message);
 // Writes an output file whole or not at all; on failure says why (naming the
 // file) and marks the run failed.
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
+// Reads an input file that an option names whole into `text`; on failure
+// says why ("cannot read the WHAT FILE") and returns false.
+bool read_input_file(OutputContext& ctx, const std::string& path, const std::string& what,
+                     std::string& text);
 // Makes an output folder; on failure says why and marks the run failed.
 bool make_output_folder(OutputContext& ctx, const std::string& path);
 
@@ -44,10 +52,12 @@ bool make_output_folder(OutputContext& ctx, const std::string& path);
 // Reads the inputs that options name (the parts map) before the run; false
 // when one is unusable (the reason said).
 bool read_option_inputs(OutputContext& ctx);
-void run_checks(OutputContext& ctx);      // --check, --check-report
-void write_exports(OutputContext& ctx);   // --kicad, --tedax, --json, --bom
-void write_pictures(OutputContext& ctx);  // --svg, --html
-void write_lepton(OutputContext& ctx);    // --lepton
+void run_checks(OutputContext& ctx);       // --check, --check-report
+void write_exports(OutputContext& ctx);    // --kicad, --tedax, --json, --bom
+void write_pictures(OutputContext& ctx);   // --svg, --html
+void write_lepton(OutputContext& ctx);     // --lepton
+bool read_board_file(OutputContext& ctx);  // --compare, before the run
+void compare_board(OutputContext& ctx);    // --compare, --compare-report
 
 // Writes everything the options ask for after the run; returns the exit status.
 int write_requested_outputs(OutputContext& ctx);

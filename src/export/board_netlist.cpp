@@ -43,6 +43,7 @@ class Builder {
         for (BoardNet& net : out_.nets)
             if (!net.nodes.empty()) kept.push_back(std::move(net));
         out_.nets = std::move(kept);
+        add_unconnected();
         warn_unmatched();
         return std::move(out_);
     }
@@ -120,15 +121,23 @@ class Builder {
         return utf8_of(item);
     }
 
+    // The map's pad of a pin, by its number or else its text; "" when the
+    // map has none.
+    static std::string mapped_pad(const Resolved& r, const std::string& number,
+                                  const std::string& text) {
+        if (r.pads == nullptr) return {};
+        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
+        if (auto p = r.pads->find(text); !text.empty() && p != r.pads->end()) return p->second;
+        return {};
+    }
+
     std::string pad_of(const design::Member& m, std::size_t component) {
         const std::string number = number_of(m);
         const Resolved& r = resolved_[component];
         if (r.pads == nullptr || number.empty()) return number;
-        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
-        if (m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size())) {
-            const std::string text = utf8_of(d_.pins[m.pin].text);
-            if (auto p = r.pads->find(text); p != r.pads->end()) return p->second;
-        }
+        const bool drawn = m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size());
+        const std::string pad = mapped_pad(r, number, drawn ? utf8_of(d_.pins[m.pin].text) : "");
+        if (!pad.empty()) return pad;
         const BoardComponent& c = out_.components[component];
         warn("parts map: pin " + number + " of " + c.designator + " (" + c.type +
              ") has no pad in the map; pad " + number + " used");
@@ -159,16 +168,53 @@ class Builder {
                      " has no pin number and is left out");
                 continue;
             }
-            BoardNode node{designator, pad_of(m, component)};
+            BoardNode node{designator, pad_of(m, component), {}, {}};
             const std::string key = node.designator + "-" + node.pad;
             auto [owner, first] = pad_net_.try_emplace(key, at->second);
             if (!first) {
                 if (owner->second != at->second)
                     warn("pad " + key + " is in the nets " + out_.nets[owner->second].name +
                          " and " + name + ": kept in " + out_.nets[owner->second].name);
+                else
+                    add_place(find_node(out_.nets[at->second], node), m);
                 continue;
             }
+            add_place(node, m);
             out_.nets[at->second].nodes.push_back(std::move(node));
+        }
+    }
+
+    static BoardNode& find_node(BoardNet& net, const BoardNode& node) {
+        for (BoardNode& n : net.nodes)
+            if (n == node) return n;
+        return net.nodes.front();  // not reached: the pad was filed in this net
+    }
+
+    static void add_place(BoardNode& node, const design::Member& m) {
+        if (m.pin >= 0)
+            node.pins.push_back(m.pin);
+        else if (m.instance >= 0)
+            node.instances.push_back(m.instance);
+    }
+
+    // The pads of drawn pins in no net, each once, without warnings.
+    void add_unconnected() {
+        std::set<std::string> seen;
+        for (std::size_t p = 0; p < d_.pins.size(); ++p) {
+            const design::Pin& pin = d_.pins[p];
+            if (pin.net >= 0 || pin.power_net >= 0 || pin.instance < 0 ||
+                pin.instance >= static_cast<int>(d_.instances.size()))
+                continue;
+            const design::Instance& in = d_.instances[pin.instance];
+            if (in.is_connector || in.is_ground || in.designator.empty()) continue;
+            auto c = component_at_.find(utf8_of(in.designator));
+            if (c == component_at_.end() || pin.number.empty()) continue;
+            std::string pad =
+                mapped_pad(resolved_[c->second], utf8_of(pin.number), utf8_of(pin.text));
+            if (pad.empty()) pad = utf8_of(pin.number);
+            const std::string key = c->first + "-" + pad;
+            if (pad_net_.count(key) || !seen.insert(key).second) continue;
+            out_.unconnected.push_back({c->first, pad, {static_cast<int>(p)}, {}});
         }
     }
 

@@ -16,6 +16,9 @@ enum ExitStatus : int {
     // With --strict: a finished run that could not read every file, lost
     // members to a limit, or whose checks found an error.
     EXIT_STRICT = 4,
+    // With --compare: the run finished, but the board's netlist differs from
+    // the drawing.
+    EXIT_DIFFERENT = 5,
     // Closing the reference list failed.
     EXIT_REF_CLOSE = 255,
 };

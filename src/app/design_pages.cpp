@@ -61,7 +61,7 @@ void begin_design_page(Run& run) {
         in.x = el.xu;
         in.y = el.yu;
         in.orientation = el.word_orientation();
-        in.pin_number_bit = (el.ref & 32) != 0;
+        in.pin_number_bit = el.pin_number_bit();
         in.is_connector = el.name == "CONN";
         in.is_ground = right_chars(el.name, 3) == "GND";
         const int index = static_cast<int>(d.instances.size());
@@ -84,12 +84,12 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     in.name = el.name;
     in.is_connector = el.name == "CONN";
     if (!in.is_connector) in.designator = run.pass.ref_designator;
-    in.unit = el.ref == NO_REF ? 1 : (el.ref & 7) + 1;
+    in.unit = el.ref == NO_REF ? 1 : el.ref_unit_index() + 1;
     in.section = el.ref == NO_REF ? 0 : (el.ref >> 3) & 3;
     const int k = in.is_connector ? CONN_ENTRY : el.kind - KIND_PART;
     in.units = units_of(t, k, in.is_connector ? 0 : in.section);
     in.resolved = range.pin_slots > 0;
-    in.pin_number_bit = (el.ref & 32) != 0;
+    in.pin_number_bit = el.pin_number_bit();
     const Placement place{el.xu, el.yu};
     for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
         if (p < 0 || p >= LIB_SLOTS) continue;
@@ -100,7 +100,7 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
         pin.instance = index;
         pin.lib_slot = p;
         pin.text = lib.name;
-        if (!in.is_connector) pin.item = without_comma(pin_name(run, p, el.ref & 32));
+        if (!in.is_connector) pin.item = without_comma(pin_name(run, p, el.pin_number_bit()));
         pin.number = pin_number_of(lib.name);
         pin.placed = place_segment(place, lib, in.orientation);
         in.pins.push_back(static_cast<int>(d.pins.size()));

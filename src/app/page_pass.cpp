@@ -90,7 +90,7 @@ void record_trace(Run& run) {
     note_entered_lines(run, created);
 }
 
-void trace_pin(Run& run, int e, int p, int pin_number_bit) {
+void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     FollowState& f = run.follow;
     PagePassState& pass = run.pass;
     DesignTables& t = run.tables;
@@ -136,7 +136,7 @@ void visit_instance(Run& run, int e) {
     if (!t.pic[e].is_part() || t.pic[e].name == "GND") return;
     PinRange range = find_part(run, e);
     const Element& inst = t.pic[e];
-    const int ref_number = inst.ref >> 6;
+    const int ref_number = inst.ref_number();
     if (!inst.name.empty()) {
         pass.ref_designator.clear();
         if (inst.name != "CONN") {
@@ -146,7 +146,7 @@ void visit_instance(Run& run, int e) {
     }
     if (inst.name != "CONN")
         run.say("Processing part:" + std::string(c_text(pass.ref_designator)) + "\n");
-    const int pin_number_bit = inst.ref & 32;
+    const bool pin_number_bit = inst.pin_number_bit();
     if (!inst.name.empty() && inst.name[0] == 'u') {
         const int k = inst.kind - KIND_PART;
         collect_power_pins(run, k, pass.ref_designator, pin_number_bit);

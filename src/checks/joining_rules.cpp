@@ -24,36 +24,19 @@ int distance_to_box(int x, int y, const Box& b) {
 }
 
 bool within(int ax, int ay, int bx, int by, int tol) {
-    return std::abs(ax - bx) <= tol && std::abs(ay - by) <= tol;
+    return rules::ends_within<rules::Exact>(ax, ay, bx, by, tol);
 }
 
 bool lines_touch(const Segment& k, const Segment& s) {
-    if (within(k.xu, k.yu, s.xu, s.yu, TOUCH_TOL) || within(k.xv, k.yv, s.xu, s.yu, TOUCH_TOL) ||
-        within(k.xu, k.yu, s.xv, s.yv, TOUCH_TOL) || within(k.xv, k.yv, s.xv, s.yv, TOUCH_TOL))
-        return true;
-    // A line ending on the middle of a perpendicular one needs a dot.
-    if (std::abs(s.xu - s.xv) < 2 && std::abs(k.yu - k.yv) < 2) return false;
-    if (std::abs(s.yu - s.yv) < 2 && std::abs(k.xu - k.xv) < 2) return false;
-    const Box b = widened(box_of(s), TOUCH_TOL);
-    auto inside = [&](int x, int y) {
-        return x >= b.x_lo && x <= b.x_hi && y >= b.y_lo && y <= b.y_hi;
-    };
-    return inside(k.xu, k.yu) || inside(k.xv, k.yv);
+    return rules::lines_touch<rules::Exact>(k, s);
 }
 
 bool dot_in_reach(int px, int py, const Segment& s) {
-    const Box b = widened(box_of(s), TOUCH_TOL);
-    return px > b.x_lo && px < b.x_hi && py > b.y_lo && py < b.y_hi;
+    return rules::dot_in_reach<rules::Exact>(px, py, s);
 }
 
 bool dot_leads_to(int px, int py, const Segment& s, const Segment& k) {
-    const Box kb = box_of(k);
-    const bool y_inside = py > kb.y_lo - TOUCH_TOL && py < kb.y_hi + TOUCH_TOL;
-    if (std::abs(s.xu - s.xv) < TOUCH_TOL && kb.y_hi - kb.y_lo < TOUCH_TOL && y_inside &&
-        px > kb.x_lo - TOUCH_TOL && px < kb.x_hi + TOUCH_TOL)
-        return true;
-    return std::abs(s.yu - s.yv) < TOUCH_TOL && kb.x_hi - kb.x_lo < TOUCH_TOL &&
-           px >= kb.x_lo - TOUCH_TOL && px <= kb.x_hi + TOUCH_TOL && y_inside;
+    return rules::dot_leads_to<rules::Exact>(px, py, s, k);
 }
 
 bool pin_is_slanted(const Segment& pin) {

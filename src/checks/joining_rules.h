@@ -4,7 +4,7 @@
 
 #include "checks/spatial_grid.h"
 #include "model/geometry.h"
-#include "model/joining.h"
+#include "model/joining_rules.h"
 
 // The netlister's own joining rules, restated on page segments so that the
 // checks judge a drawing exactly as the wire follower and the wire clean-up

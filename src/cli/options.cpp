@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
@@ -8,49 +9,50 @@ namespace pavo {
 
 namespace {
 
-const char* const SYNOPSIS = "pavo [OPTIONS] <root> <p|n> <library path>";
+const char* const SYNOPSIS = "pavo [OPTIONS] <root> <p|n> <library path> [OPTIONS]";
+
+// The netlister takes at most three positional arguments.
+constexpr std::size_t MAX_ARGUMENTS = 3;
 
 struct Parser {
     CLI::App app{"PAVO schematic netlister", "pavo"};
     bool help = false;
     bool version = false;
+    std::vector<std::string> arguments;
 
     explicit Parser(Options& o) {
-        app.prefix_command();
         app.set_help_flag();
+        app.get_formatter()->column_width(26);
         app.add_flag("-h,--help", help, "Show this help and exit");
         app.add_flag("-V,--version", version, "Show the version and exit");
-        app.add_flag("-q,--quiet", o.quiet,
-                     "No console text, except the questions when a person can answer them");
+        app.add_flag("-q,--quiet", o.quiet, "No console chatter (errors still go to stderr)");
         app.add_flag("--strict", o.strict,
-                     "Exit with status 4 when a page or part could not be read, a net lost "
-                     "members to a limit, or a check found an error");
-        app.add_option("--kicad", o.kicad, "Write a KiCad netlist")->type_name("FILE");
-        app.add_option("--tedax", o.tedax, "Write a tEDAx netlist")->type_name("FILE");
-        app.add_option("--json", o.json, "Write the traced design as JSON")->type_name("FILE");
-        app.add_option("--bom", o.bom, "Write a parts list as CSV")->type_name("FILE");
-        app.add_option("--parts", o.parts, "Read footprints, values and pads from a TOML map")
-            ->type_name("FILE");
-        app.add_option("--svg", o.svg, "Draw each page as an SVG file into DIR")->type_name("DIR");
-        app.add_option("--html", o.html, "Write a self-contained viewer of all pages")
-            ->type_name("FILE");
-        app.add_option("--lepton", o.lepton, "Convert the drawing to Lepton EDA files in DIR")
-            ->type_name("DIR");
-        app.add_flag("--check", o.check, "Check the drawing and report findings on stderr");
-        app.add_option("--check-report", o.check_report, "Also write the findings as JSON")
-            ->type_name("FILE");
+                     "Exit 4 when pages or parts could not be read,\n"
+                     "nets lost members, or --check found an error");
+        file_option("--kicad", o.kicad, "Write a KiCad netlist", "FILE");
+        file_option("--tedax", o.tedax, "Write a tEDAx netlist", "FILE");
+        file_option("--json", o.json, "Write the traced design as JSON", "FILE");
+        file_option("--bom", o.bom, "Write a parts list as CSV", "FILE");
+        file_option("--parts", o.parts, "Read footprints, values, pads (TOML)", "FILE");
+        file_option("--svg", o.svg, "Draw each page as SVG into DIR", "DIR");
+        file_option("--html", o.html, "Write a viewer of all pages", "FILE");
+        file_option("--lepton", o.lepton, "Convert to Lepton EDA files in DIR", "DIR");
+        app.add_flag("--check", o.check, "Check the drawing; findings on stderr");
+        file_option("--check-report", o.check_report, "Also write the findings as JSON", "FILE");
         app.add_option("--check-ignore", o.check_ignore, "Leave out findings of these codes")
             ->type_name("CODE[,CODE]")
             ->delimiter(',')
             ->allow_extra_args(false);
-        CLI::Option* compare =
-            app.add_option("--compare", o.compare,
-                           "Compare the drawing with a board's netlist (IPC-D-356, KiCad "
-                           "netlist or .kicad_pcb, tEDAx); exit status 5 when they differ")
-                ->type_name("FILE");
-        app.add_option("--compare-report", o.compare_report, "Also write the comparison as JSON")
-            ->type_name("FILE")
-            ->needs(compare);
+        file_option("--compare", o.compare, "Compare with a board's netlist; 5 if different",
+                    "FILE");
+        file_option("--compare-report", o.compare_report, "Also write the comparison as JSON",
+                    "FILE");
+        app.add_option("arguments", arguments)->expected(0, -1)->group("");
+    }
+
+    CLI::Option* file_option(const char* name, std::string& value, const char* what,
+                             const char* type) {
+        return app.add_option(name, value, what)->type_name(type);
     }
 };
 
@@ -58,23 +60,65 @@ bool is_option_word(const std::string& word) {
     return word.size() > 1 && word[0] == '-';
 }
 
+// An option's value must name something: the first option given an empty
+// one, or null.
+const CLI::Option* option_with_empty_value(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_positional() || option->get_items_expected_max() == 0) continue;
+        for (const std::string& value : option->results())
+            if (value.empty()) return option;
+    }
+    return nullptr;
+}
+
+CommandLine usage_error(std::string message) {
+    CommandLine line;
+    line.action = CommandLine::Action::error;
+    line.error = std::move(message);
+    return line;
+}
+
+// A fourth positional argument is not the netlister's.
+CommandLine check_argument_count(CommandLine line) {
+    if (line.arguments.size() <= MAX_ARGUMENTS) return line;
+    return usage_error("one argument too many: " + line.arguments[MAX_ARGUMENTS] +
+                       " (the arguments are <root> <p|n> <library path>)");
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine line;
-    if (args.empty() || !is_option_word(args[0])) {
+    bool any_option = false;
+    for (const std::string& word : args) any_option = any_option || is_option_word(word);
+    if (!any_option) {
+        // The netlister's own line, as it always was.
         line.arguments = args;
-        return line;
+        return check_argument_count(std::move(line));
+    }
+    for (const std::string& word : args) {
+        if (word == "--") break;
+        // "--json=" would take the next word as its value.
+        if (word.size() > 3 && word.rfind("--", 0) == 0 && word.back() == '=')
+            return usage_error("option " + word.substr(0, word.size() - 1) +
+                               ": an empty value names nothing");
     }
     Parser parser(line.options);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         parser.app.parse(reversed);
+    } catch (const CLI::ExtrasError&) {
+        // Name the first word that was not understood.
+        for (const std::string& word : parser.app.remaining())
+            if (is_option_word(word)) return usage_error("unknown option " + word);
+        return usage_error("not understood: " + parser.app.remaining().front());
     } catch (const CLI::ParseError& e) {
-        line.action = CommandLine::Action::error;
-        line.error = e.what();
-        return line;
+        return usage_error(e.what());
     }
+    if (const CLI::Option* empty = option_with_empty_value(parser.app))
+        return usage_error("option " + empty->get_name() + ": an empty value names nothing");
+    if (!line.options.compare_report.empty() && line.options.compare.empty())
+        return usage_error("option --compare-report: it reports the comparison of --compare FILE");
     if (parser.help) {
         line.action = CommandLine::Action::help;
         return line;
@@ -83,31 +127,36 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         line.action = CommandLine::Action::version;
         return line;
     }
-    std::vector<std::string> rest = parser.app.remaining();
-    if (!rest.empty() && rest[0] == "--") {
-        rest.erase(rest.begin());
-    } else if (!rest.empty() && is_option_word(rest[0])) {
-        line.action = CommandLine::Action::error;
-        line.error = "unknown option " + rest[0];
-        return line;
-    }
-    line.arguments = std::move(rest);
-    return line;
+    line.arguments = std::move(parser.arguments);
+    return check_argument_count(std::move(line));
 }
 
 std::string help_text() {
     Options scratch;
     Parser parser(scratch);
     std::string text = parser.app.help();
-    const std::string plain_usage = "Usage: pavo [OPTIONS]";
-    if (std::size_t at = text.find(plain_usage); at != std::string::npos)
-        text.replace(at, plain_usage.size(), std::string("Usage: ") + SYNOPSIS);
+    // The usage line and the arguments are said in words here.
+    if (std::size_t at = text.find("Options:"); at != std::string::npos)
+        text =
+            std::string("PAVO schematic netlister\nUsage: ") + SYNOPSIS + "\n\n" + text.substr(at);
+    if (std::size_t at = text.find("CODE[,CODE] ..."); at != std::string::npos)
+        text.replace(at, 15, "CODE[,CODE]");
+    while (text.size() > 1 && text.back() == '\n' && text[text.size() - 2] == '\n') text.pop_back();
     text +=
-        "\nWith fewer than two arguments PAVO asks for the root name, the pages, the library\n"
-        "and the pin mode on the console. See pavo(1).\n"
+        "\nArguments:\n"
+        "  <root>          the drawing's root name; ROOTp1 names the pages ROOTp1.pic,\n"
+        "                  ROOTp2.pic, ...\n"
+        "  <p|n>           p: pins listed with their pin designators; n: without\n"
+        "  <library path>  the part library directory\n"
+        "\nOptions may come before or after the arguments; -- ends them (for a root\n"
+        "that begins with -). With fewer than two arguments PAVO asks for the root\n"
+        "name, the pages, the library and the pin mode on the console. See pavo(1).\n"
+        "\n--check reports its findings; only with --strict do they change the exit\n"
+        "status.\n"
         "\nExit status: 0 done, 1 an output file could not be written, 2 usage error or\n"
-        "missing answer, 3 the run ended on a fatal condition, 4 --strict found a problem,\n"
-        "5 --compare found differences, 255 the reference list could not be closed.\n";
+        "missing answer, 3 the run ended on a fatal condition, 4 --strict found a\n"
+        "problem, 5 --compare found differences, 255 the reference list could not be\n"
+        "closed.\n";
     return text;
 }
 

@@ -75,9 +75,8 @@ void write_exports(OutputContext& ctx) {
             tell(ctx, "the run did not finish: no KiCad, tEDAx or parts list written");
     }
     if (!o.json.empty()) {
-        std::ostringstream out;
-        write_design_json(ctx.design, board, out);
-        write_output(ctx, o.json, out.str());
+        write_output(ctx, o.json,
+                     [&](std::ostream& out) { write_design_json(ctx.design, board, out); });
     }
 }
 

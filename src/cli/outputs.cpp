@@ -6,6 +6,7 @@
 
 #include "export/problems.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_stream.h"
 #include "platform/exit_status.h"
 
 namespace pavo {
@@ -59,6 +60,15 @@ bool read_input_file(OutputContext& ctx, const std::string& path, const std::str
     }
     text = read.str();
     return true;
+}
+
+bool write_output(OutputContext& ctx, const std::string& path,
+                  const std::function<void(std::ostream&)>& write) {
+    std::string error;
+    if (platform::write_stream_atomically(path, write, error)) return true;
+    tell(ctx, "cannot write " + path + ": " + error);
+    ctx.failed = true;
+    return false;
 }
 
 bool make_output_folder(OutputContext& ctx, const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ void tell(OutputContext& ctx, const std::string& message);
 // Writes an output file whole or not at all; on failure says why (naming the
 // file) and marks the run failed.
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
+// The same for a file that `write` produces on a stream as it goes (never
+// held whole in memory).
+bool write_output(OutputContext& ctx, const std::string& path,
+                  const std::function<void(std::ostream&)>& write);
 // Reads an input file that an option names whole into `text`; on failure
 // says why ("cannot read the WHAT FILE") and returns false.
 bool read_input_file(OutputContext& ctx, const std::string& path, const std::string& what,

@@ -1,34 +1,31 @@
 #include "export/design_json.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
+#include "export/json_writer.h"
 #include "export/problems.h"
-#include "export/text_utf8.h"
 
 namespace pavo {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json text(const std::string& s) {
-    return utf8_of(s);
-}
-
-Json element_json(const Element& e, int slot) {
-    Json j;
-    if (slot >= 0) j["slot"] = slot;
-    j["kind"] = e.kind;
-    j["attr"] = e.attr;
-    j["xu"] = e.xu;
-    j["yu"] = e.yu;
-    j["xv"] = e.xv;
-    j["yv"] = e.yv;
-    j["ref"] = e.ref;
-    j["aux"] = e.aux;
-    j["tag"] = e.tag;
-    j["name"] = text(e.name);
-    return j;
+void write_element(JsonWriter& w, const Element& e, int slot) {
+    w.begin_object();
+    if (slot >= 0) w.field("slot", slot);
+    w.field("kind", static_cast<int>(e.kind));
+    w.field("attr", static_cast<int>(e.attr));
+    w.field("xu", e.xu);
+    w.field("yu", e.yu);
+    w.field("xv", e.xv);
+    w.field("yv", e.yv);
+    w.field("ref", e.ref);
+    w.field("aux", e.aux);
+    w.field("tag", e.tag);
+    w.dos_field("name", e.name);
+    w.end_object();
 }
 
 const char* member_kind(design::MemberKind kind) {
@@ -43,178 +40,315 @@ const char* member_kind(design::MemberKind kind) {
     return "pin";
 }
 
-Json members_json(const std::vector<design::Member>& members) {
-    Json list = Json::array();
+void write_members(JsonWriter& w, const std::vector<design::Member>& members) {
+    w.key("members");
+    w.begin_array();
     for (const design::Member& m : members) {
-        Json j;
-        j["kind"] = member_kind(m.kind);
-        j["text"] = text(m.text);
-        j["instance"] = m.instance;
-        j["pin"] = m.pin;
-        j["pin_number"] = text(m.pin_number);
-        j["page"] = m.page;
-        list.push_back(std::move(j));
+        w.begin_object();
+        w.field("kind", member_kind(m.kind));
+        w.dos_field("text", m.text);
+        w.field("instance", m.instance);
+        w.field("pin", m.pin);
+        w.dos_field("pin_number", m.pin_number);
+        w.field("page", m.page);
+        w.end_object();
     }
-    return list;
+    w.end_array();
 }
 
-Json page_json(const design::Page& p) {
-    Json j;
-    j["number"] = p.number;
-    j["file_name"] = text(p.file_name);
-    j["loaded"] = p.loaded;
-    j["complete"] = p.complete;
-    Json elements = Json::array();
-    for (std::size_t slot = 1; slot < p.elements.size(); ++slot)
-        elements.push_back(element_json(p.elements[slot], static_cast<int>(slot)));
-    j["elements"] = std::move(elements);
-    j["default_labels"] = p.default_labels;
-    j["instances"] = p.instances;
-    return j;
+void write_page(JsonWriter& w, const design::Page& p) {
+    w.begin_object();
+    w.field("number", p.number);
+    w.dos_field("file_name", p.file_name);
+    w.field("loaded", p.loaded);
+    w.field("complete", p.complete);
+    w.key("elements");
+    w.begin_array();
+    for (std::size_t slot = 1; slot < p.elements.size(); ++slot) {
+        w.line();
+        write_element(w, p.elements[slot], static_cast<int>(slot));
+    }
+    w.end_array();
+    w.field("default_labels", p.default_labels);
+    w.field("instances", p.instances);
+    w.end_object();
 }
 
-Json instance_json(const design::Instance& in) {
-    Json j;
-    j["page"] = in.page;
-    j["slot"] = in.slot;
-    j["designator"] = text(in.designator);
-    j["type"] = text(in.type);
-    j["name"] = text(in.name);
-    j["unit"] = in.unit;
-    j["section"] = in.section;
-    j["units"] = in.units;
-    j["x"] = in.x;
-    j["y"] = in.y;
-    j["orientation"] = in.orientation;
-    j["pin_number_bit"] = in.pin_number_bit;
-    j["traced"] = in.traced;
-    j["resolved"] = in.resolved;
-    j["is_connector"] = in.is_connector;
-    j["is_ground"] = in.is_ground;
-    Json drawing = Json::array();
-    for (const Element& e : in.drawing) drawing.push_back(element_json(e, -1));
-    j["drawing"] = std::move(drawing);
-    j["pins"] = in.pins;
-    return j;
+// The unit drawings of the instances, each distinct drawing once (every
+// instance of a part unit shares one), and the index of each instance's.
+struct Drawings {
+    std::vector<const std::vector<Element>*> distinct;
+    std::vector<int> of_instance;
+};
+
+bool same_element(const Element& a, const Element& b) {
+    return a.xu == b.xu && a.yu == b.yu && a.kind == b.kind && a.attr == b.attr && a.xv == b.xv &&
+           a.yv == b.yv && a.ref == b.ref && a.aux == b.aux && a.tag == b.tag && a.name == b.name;
 }
 
-Json pin_json(const design::Pin& p) {
-    Json j;
-    j["instance"] = p.instance;
-    j["lib_slot"] = p.lib_slot;
-    j["text"] = text(p.text);
-    j["item"] = text(p.item);
-    j["number"] = text(p.number);
-    j["placed"] = {
-        {"x1", p.placed.xu}, {"y1", p.placed.yu}, {"x2", p.placed.xv}, {"y2", p.placed.yv}};
-    j["net"] = p.net;
-    j["power_net"] = p.power_net;
-    return j;
+std::size_t drawing_hash(const std::vector<Element>& drawing) {
+    std::size_t h = drawing.size();
+    auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ULL; };
+    for (const Element& e : drawing) {
+        mix(static_cast<std::uint16_t>(e.xu) | static_cast<std::size_t>(e.kind) << 16 |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.yu)) << 24 |
+            static_cast<std::size_t>(e.attr) << 40);
+        mix(static_cast<std::uint16_t>(e.xv) |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.yv)) << 16 |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.ref)) << 32 |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.aux)) << 48);
+        mix(static_cast<std::uint16_t>(e.tag) ^ std::hash<std::string>{}(e.name));
+    }
+    return h;
 }
 
-Json net_json(const design::Net& n) {
-    Json j;
-    j["name"] = text(n.name);
-    j["member_text"] = text(n.member_text);
-    j["omitted"] = n.omitted;
-    j["members"] = members_json(n.members);
-    Json lines = Json::array();
-    for (const design::NetLines& l : n.lines)
-        lines.push_back({{"page", l.page}, {"slots", l.slots}});
-    j["lines"] = std::move(lines);
-    return j;
+Drawings shared_drawings(const std::vector<design::Instance>& instances) {
+    Drawings drawings;
+    std::unordered_map<std::size_t, std::vector<int>> by_hash;
+    for (const design::Instance& in : instances) {
+        std::vector<int>& candidates = by_hash[drawing_hash(in.drawing)];
+        int found = -1;
+        for (int c : candidates) {
+            const std::vector<Element>& other = *drawings.distinct[c];
+            if (std::equal(other.begin(), other.end(), in.drawing.begin(), in.drawing.end(),
+                           same_element)) {
+                found = c;
+                break;
+            }
+        }
+        if (found < 0) {
+            found = static_cast<int>(drawings.distinct.size());
+            drawings.distinct.push_back(&in.drawing);
+            candidates.push_back(found);
+        }
+        drawings.of_instance.push_back(found);
+    }
+    return drawings;
 }
 
-Json power_net_json(const design::PowerNet& n) {
-    Json j;
-    j["name"] = text(n.name);
-    j["member_text"] = text(n.member_text);
-    j["members"] = members_json(n.members);
-    return j;
+void write_drawing(JsonWriter& w, const std::vector<Element>& drawing) {
+    w.begin_array();
+    for (const Element& e : drawing) {
+        w.line();
+        write_element(w, e, -1);
+    }
+    w.end_array();
 }
 
-Json fatal_json(const design::Fatal& f) {
-    Json j;
-    j["ended"] = f.ended;
-    j["status"] = f.status;
-    j["message"] = text(f.message);
-    j["page"] = f.page;
-    j["net_error"] = f.net_error;
-    j["start_pin"] = text(f.start_pin);
-    j["stack_lines"] = f.stack_lines;
-    j["entered_lines"] = f.entered_lines;
-    return j;
+void write_instance(JsonWriter& w, const design::Instance& in, int drawing) {
+    w.begin_object();
+    w.field("page", in.page);
+    w.field("slot", in.slot);
+    w.dos_field("designator", in.designator);
+    w.dos_field("type", in.type);
+    w.dos_field("name", in.name);
+    w.field("unit", in.unit);
+    w.field("section", in.section);
+    w.field("units", in.units);
+    w.field("x", in.x);
+    w.field("y", in.y);
+    w.field("orientation", in.orientation);
+    w.field("pin_number_bit", in.pin_number_bit);
+    w.field("traced", in.traced);
+    w.field("resolved", in.resolved);
+    w.field("is_connector", in.is_connector);
+    w.field("is_ground", in.is_ground);
+    w.field("drawing", drawing);
+    w.field("pins", in.pins);
+    w.end_object();
 }
 
-Json board_json(const BoardNetlist& board) {
-    Json components = Json::array();
-    for (const BoardComponent& c : board.components)
-        components.push_back({{"designator", c.designator},
-                              {"type", c.type},
-                              {"value", c.value},
-                              {"footprint", c.footprint},
-                              {"kicad_footprint", c.kicad_footprint}});
-    Json nets = Json::array();
+void write_pin(JsonWriter& w, const design::Pin& p) {
+    w.begin_object();
+    w.field("instance", p.instance);
+    w.field("lib_slot", p.lib_slot);
+    w.dos_field("text", p.text);
+    w.dos_field("item", p.item);
+    w.dos_field("number", p.number);
+    w.key("placed");
+    w.begin_object();
+    w.field("x1", p.placed.xu);
+    w.field("y1", p.placed.yu);
+    w.field("x2", p.placed.xv);
+    w.field("y2", p.placed.yv);
+    w.end_object();
+    w.field("net", p.net);
+    w.field("power_net", p.power_net);
+    w.end_object();
+}
+
+void write_net(JsonWriter& w, const design::Net& n) {
+    w.begin_object();
+    w.dos_field("name", n.name);
+    w.dos_field("member_text", n.member_text);
+    w.field("omitted", n.omitted);
+    write_members(w, n.members);
+    w.key("lines");
+    w.begin_array();
+    for (const design::NetLines& l : n.lines) {
+        w.begin_object();
+        w.field("page", l.page);
+        w.field("slots", l.slots);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+}
+
+void write_power_net(JsonWriter& w, const design::PowerNet& n) {
+    w.begin_object();
+    w.dos_field("name", n.name);
+    w.dos_field("member_text", n.member_text);
+    write_members(w, n.members);
+    w.end_object();
+}
+
+void write_reference(JsonWriter& w, const design::Reference& r) {
+    w.begin_object();
+    w.dos_field("designator", r.designator);
+    w.dos_field("type", r.type);
+    w.field("nested_flag", r.nested_flag);
+    w.field("units", r.units);
+    w.dos_field("line", r.line);
+    w.end_object();
+}
+
+void write_problem(JsonWriter& w, const design::Problem& p) {
+    w.begin_object();
+    w.field("kind", problem_id(p.kind));
+    w.field("page", p.page);
+    w.dos_field("file", p.file);
+    w.dos_field("subject", p.subject);
+    w.dos_field("message", p.message);
+    w.end_object();
+}
+
+void write_fatal(JsonWriter& w, const design::Fatal& f) {
+    w.begin_object();
+    w.field("ended", f.ended);
+    w.field("status", f.status);
+    w.dos_field("message", f.message);
+    w.field("page", f.page);
+    w.field("net_error", f.net_error);
+    w.dos_field("start_pin", f.start_pin);
+    w.field("stack_lines", f.stack_lines);
+    w.field("entered_lines", f.entered_lines);
+    w.end_object();
+}
+
+void write_board(JsonWriter& w, const BoardNetlist& board) {
+    w.begin_object();
+    w.key("components");
+    w.begin_array();
+    for (const BoardComponent& c : board.components) {
+        w.line();
+        w.begin_object();
+        w.field("designator", c.designator);
+        w.field("type", c.type);
+        w.field("value", c.value);
+        w.field("footprint", c.footprint);
+        w.field("kicad_footprint", c.kicad_footprint);
+        w.end_object();
+    }
+    w.end_array();
+    w.line();
+    w.key("nets");
+    w.begin_array();
     for (const BoardNet& n : board.nets) {
-        Json nodes = Json::array();
-        for (const BoardNode& node : n.nodes)
-            nodes.push_back({{"designator", node.designator}, {"pad", node.pad}});
-        nets.push_back({{"name", n.name}, {"nodes", std::move(nodes)}});
+        w.line();
+        w.begin_object();
+        w.field("name", n.name);
+        w.key("nodes");
+        w.begin_array();
+        for (const BoardNode& node : n.nodes) {
+            w.begin_object();
+            w.field("designator", node.designator);
+            w.field("pad", node.pad);
+            w.end_object();
+        }
+        w.end_array();
+        w.end_object();
     }
-    return {{"components", std::move(components)},
-            {"nets", std::move(nets)},
-            {"warnings", board.warnings}};
+    w.end_array();
+    w.line();
+    w.key("warnings");
+    w.begin_array();
+    for (const std::string& warning : board.warnings) {
+        w.line();
+        w.value(warning);
+    }
+    w.end_array();
+    w.end_object();
+}
+
+// A top-level array of records, one a line.
+template <typename Items, typename Write>
+void write_records(JsonWriter& w, std::string_view name, const Items& items, Write write_one) {
+    w.line();
+    w.key(name);
+    w.begin_array();
+    for (const auto& item : items) {
+        w.line();
+        write_one(item);
+    }
+    w.end_array();
 }
 
 }  // namespace
 
 void write_design_json(const design::Design& d, const BoardNetlist& board, std::ostream& out) {
-    Json j;
-    j["format"] = "pavo-design";
-    j["version"] = DESIGN_JSON_VERSION;
-    j["name"] = text(d.name);
-    j["pin_designators"] = d.pin_designators;
-    j["library_path"] = text(d.library_path);
-    j["signal_count"] = d.signal_count;
+    JsonWriter w(out);
+    w.begin_object();
+    w.field("format", "pavo-design");
+    w.field("version", DESIGN_JSON_VERSION);
+    w.dos_field("name", d.name);
+    w.field("pin_designators", d.pin_designators);
+    w.dos_field("library_path", d.library_path);
+    w.field("signal_count", d.signal_count);
     const design::RunTime& t = d.time;
-    j["time"] = {{"hour", t.hour},
-                 {"minute", t.minute},
-                 {"month", t.month},
-                 {"day", t.day},
-                 {"year", t.year},
-                 {"weekday", t.weekday},
-                 {"processing_time", t.processing_time}};
-    j["pages"] = Json::array();
-    for (const design::Page& p : d.pages) j["pages"].push_back(page_json(p));
-    j["instances"] = Json::array();
-    for (const design::Instance& in : d.instances) j["instances"].push_back(instance_json(in));
-    j["pins"] = Json::array();
-    for (const design::Pin& p : d.pins) j["pins"].push_back(pin_json(p));
-    j["nets"] = Json::array();
-    for (const design::Net& n : d.nets) j["nets"].push_back(net_json(n));
-    j["power_nets"] = Json::array();
-    for (const design::PowerNet& n : d.power_nets) j["power_nets"].push_back(power_net_json(n));
-    j["references"] = Json::array();
-    for (const design::Reference& r : d.references)
-        j["references"].push_back({{"designator", text(r.designator)},
-                                   {"type", text(r.type)},
-                                   {"nested_flag", r.nested_flag},
-                                   {"units", r.units},
-                                   {"line", text(r.line)}});
-    j["drawing_errors"] = Json::array();
-    for (const std::string& e : d.drawing_errors) j["drawing_errors"].push_back(text(e));
-    j["problems"] = Json::array();
-    for (const design::Problem& p : d.problems)
-        j["problems"].push_back({{"kind", problem_id(p.kind)},
-                                 {"page", p.page},
-                                 {"file", text(p.file)},
-                                 {"subject", text(p.subject)},
-                                 {"message", text(p.message)}});
-    j["fatal"] = fatal_json(d.fatal);
-    j["board"] = board_json(board);
-    // Every design text is UTF-8 already; a file name from the command line
-    // may not be, and is then written with replacement characters.
-    out << j.dump(1, '\t', false, Json::error_handler_t::replace) << '\n';
+    w.line();
+    w.key("time");
+    w.begin_object();
+    w.field("hour", t.hour);
+    w.field("minute", t.minute);
+    w.field("month", t.month);
+    w.field("day", t.day);
+    w.field("year", t.year);
+    w.field("weekday", t.weekday);
+    w.field("processing_time", t.processing_time);
+    w.end_object();
+    write_records(w, "pages", d.pages, [&](const design::Page& p) { write_page(w, p); });
+    const Drawings drawings = shared_drawings(d.instances);
+    write_records(w, "drawings", drawings.distinct,
+                  [&](const std::vector<Element>* drawing) { write_drawing(w, *drawing); });
+    w.line();
+    w.key("instances");
+    w.begin_array();
+    for (std::size_t i = 0; i < d.instances.size(); ++i) {
+        w.line();
+        write_instance(w, d.instances[i], drawings.of_instance[i]);
+    }
+    w.end_array();
+    write_records(w, "pins", d.pins, [&](const design::Pin& p) { write_pin(w, p); });
+    write_records(w, "nets", d.nets, [&](const design::Net& n) { write_net(w, n); });
+    write_records(w, "power_nets", d.power_nets,
+                  [&](const design::PowerNet& n) { write_power_net(w, n); });
+    write_records(w, "references", d.references,
+                  [&](const design::Reference& r) { write_reference(w, r); });
+    write_records(w, "drawing_errors", d.drawing_errors,
+                  [&](const std::string& e) { w.dos_text(e); });
+    write_records(w, "problems", d.problems,
+                  [&](const design::Problem& p) { write_problem(w, p); });
+    w.line();
+    w.key("fatal");
+    write_fatal(w, d.fatal);
+    w.line();
+    w.key("board");
+    write_board(w, board);
+    w.line();
+    w.end_object();
+    w.flush();
+    out << '\n';
 }
 
 }  // namespace pavo

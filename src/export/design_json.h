@@ -8,7 +8,7 @@
 namespace pavo {
 
 // The version of the JSON document's layout (docs/design.schema.json).
-constexpr int DESIGN_JSON_VERSION = 1;
+constexpr int DESIGN_JSON_VERSION = 2;
 
 // The whole traced design as one JSON document: pages with their elements,
 // instances, pins with coordinates, nets with structured members, power nets,

@@ -7,7 +7,7 @@
 
 #include "export/lepton_format.h"
 #include "export/lepton_symbols.h"
-#include "export/lepton_wiring.h"
+#include "export/schematic_wiring.h"
 #include "model/geometry.h"
 
 namespace pavo {
@@ -15,6 +15,21 @@ namespace pavo {
 namespace {
 
 using lepton::Spot;
+using wiring::Wire;
+
+const wiring::Target LEPTON{"Lepton", "net", lepton::pin_number_of};
+
+// The netname attributes of a wire, as file text.
+std::string label_attributes(const Wire& w) {
+    using namespace lepton;
+    std::string s;
+    for (const wiring::Label& l : w.labels) {
+        const bool shown = l.kind != wiring::LabelKind::hidden;
+        const int size = l.kind == wiring::LabelKind::stub ? PIN_TEXT_SIZE : TEXT_SIZE;
+        s += attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", l.name, shown, size);
+    }
+    return s;
+}
 
 // The page file's own name, fit for a file name.
 std::string page_stem(const std::string& file_name) {
@@ -98,12 +113,12 @@ std::string connector_name(const design::Design& d, int instance) {
 }
 
 // Which side of an off-page connector its wire meets: the text goes opposite.
-bool wire_on_left(const std::vector<lepton::Wire>& wires, const design::Instance& in) {
-    for (const lepton::Wire& w : wires)
+bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
+    for (const Wire& w : wires)
         if (near_segment(w16(in.x + CONNECTOR_LEFT_PROBE), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x),
                          w16(w.b.y), 1))
             return true;
-    for (const lepton::Wire& w : wires)
+    for (const Wire& w : wires)
         if (near_segment(w16(in.x + CONNECTOR_RIGHT_PROBE), in.y, w16(w.a.x), w16(w.a.y),
                          w16(w.b.x), w16(w.b.y), 1))
             return false;
@@ -112,29 +127,24 @@ bool wire_on_left(const std::vector<lepton::Wire>& wires, const design::Instance
 
 // The name the net attached to a connector carries (a connector whose item
 // the netlist already held on another page has no member of its own).
-std::string attached_net_name(const std::vector<lepton::Wire>& wires, const std::vector<int>& g,
+std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<int>& g,
                               const design::Instance& in) {
     int group = -1;
     for (std::size_t i = 0; i < wires.size() && group < 0; ++i) {
-        const lepton::Wire& w = wires[i];
+        const Wire& w = wires[i];
         for (int probe : {in.x + CONNECTOR_LEFT_PROBE, in.x + CONNECTOR_RIGHT_PROBE})
             if (near_segment(w16(probe), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
                 group = g[i];
     }
     if (group < 0) return "";
-    const std::string mark = "netname=";
-    for (std::size_t i = 0; i < wires.size(); ++i) {
-        if (g[i] != group) continue;
-        const std::size_t at = wires[i].attributes.find(mark);
-        if (at == std::string::npos) continue;
-        const std::size_t end = wires[i].attributes.find('\n', at);
-        return wires[i].attributes.substr(at + mark.size(), end - at - mark.size());
-    }
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        if (g[i] == group && !wires[i].labels.empty())
+            return lepton::one_line(wires[i].labels.front().name);
     return "";
 }
 
 std::string page_schematic(const design::Design& d, int page_index,
-                           const lepton::SymbolSet& symbols, const lepton::PageWiring& wiring,
+                           const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
                            const std::map<int, std::vector<std::string>>& power, Report& report,
                            const std::string& page_name) {
     using namespace lepton;
@@ -145,7 +155,7 @@ std::string page_schematic(const design::Design& d, int page_index,
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
         if (e.kind != KIND_TEXT || e.ref == DEF_NET_MARK || e.name.empty()) continue;
-        if (wiring.label_slots.count(static_cast<int>(i))) continue;
+        if (laid.label_slots.count(static_cast<int>(i))) continue;
         s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
     }
     std::set<int> odd_kinds;
@@ -162,11 +172,11 @@ std::string page_schematic(const design::Design& d, int page_index,
             s << component_object(x, y, 0, CONNECTOR_SYMBOL);
             std::string name = connector_name(d, i);
             if (name.empty()) {
-                if (groups.empty()) groups = lepton_groups(wiring.wires, {});
-                name = attached_net_name(wiring.wires, groups, in);
+                if (groups.empty()) groups = wiring::groups(laid.wires, {});
+                name = attached_net_name(laid.wires, groups, in);
             }
             if (!name.empty()) {
-                const bool left = wire_on_left(wiring.wires, in);
+                const bool left = wire_on_left(laid.wires, in);
                 s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
                                  plain_text(name));
             }
@@ -206,11 +216,12 @@ std::string page_schematic(const design::Design& d, int page_index,
             for (const std::string& v : it->second) s << attribute_object(x, y, "net", v, false);
         s << "}\n";
     }
-    for (const Wire& w : wiring.wires) {
+    for (const Wire& w : laid.wires) {
         s << net_object(page_x(w.a.x), page_y(w.a.y), page_x(w.b.x), page_y(w.b.y));
-        if (!w.attributes.empty()) s << "{\n" << w.attributes << "}\n";
+        const std::string attributes = label_attributes(w);
+        if (!attributes.empty()) s << "{\n" << attributes << "}\n";
     }
-    for (const Change& c : wiring.changes) report.add(page_name, c.at, c.what);
+    for (const wiring::Change& c : laid.changes) report.add(page_name, c.at, c.what);
     return s.str();
 }
 
@@ -226,7 +237,7 @@ void note_power_clashes(const design::Design& d,
         auto it = by_designator.find(in.designator);
         if (it == by_designator.end()) continue;
         const std::string number = lepton::pin_number_of(pin);
-        const std::string key = lepton::pin_key(d, static_cast<int>(p));
+        const std::string key = wiring::pin_key(d, static_cast<int>(p));
         for (const std::string& v : it->second) {
             const std::size_t colon = v.rfind(':');
             if (v.substr(colon + 1) != number || key.empty() || v.substr(0, colon) == key) continue;
@@ -265,7 +276,7 @@ void note_pins_in_two_nets(const design::Design& d, Report& report) {
                    "pin " + in.designator + "-" + pin.item + " [" + in.designator + " " +
                        lepton::pin_number_of(pin) + "] is in the nets " + list +
                        " of PAVO's netlist; a Lepton pin is in one net, so it is in " +
-                       lepton::pin_key(d, p) + " only");
+                       wiring::pin_key(d, p) + " only");
     }
 }
 
@@ -300,9 +311,14 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
                        "page not written: PAVO could not read " + page.file_name + ".pic");
             continue;
         }
-        const std::vector<PagePin> pins = page_pins(d, static_cast<int>(p), symbols);
-        const PageWiring wiring = convert_wiring(d, static_cast<int>(p), pins);
-        out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, wiring,
+        const std::vector<wiring::PagePin> pins =
+            wiring::page_pins(d, static_cast<int>(p), [&](int i) {
+                const int k = symbols.of_instance[i];
+                return k < 0 ? nullptr : &symbols.symbols[k].pins;
+            });
+        const wiring::PageWiring laid =
+            wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
+        out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
                                                            power, report, stem)});
     }
     note_power_clashes(d, power, report);

@@ -9,17 +9,6 @@ int orientation_angle(int orientation) {
     return ANGLES[orientation & 3];
 }
 
-std::string one_line(const std::string& text) {
-    std::string s;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        s += (u < 32 || u == 127) ? ' ' : c;
-    }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    if (s.empty()) s = "?";
-    return s;
-}
-
 std::string plain_text(const std::string& text) {
     std::string s = one_line(text);
     const std::size_t eq = s.find('=');

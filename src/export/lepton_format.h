@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "export/schematic_wiring.h"
+
 // The text objects of Lepton EDA's schematic and symbol files.
 namespace pavo::lepton {
 
@@ -34,9 +36,7 @@ inline int page_y(int y) {
 // Lepton's rotation angle for a placement orientation (quarter turns).
 int orientation_angle(int orientation);
 
-// A value that fits on one line of the file: control characters become
-// blanks, and an empty value becomes "?".
-std::string one_line(const std::string& text);
+using wiring::one_line;
 
 // A drawn text that Lepton must not read as an attribute ("R=1k"): a blank
 // after its first '=' when that has no blank on either side.

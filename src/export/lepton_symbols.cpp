@@ -10,15 +10,6 @@
 
 namespace pavo::lepton {
 
-std::string at_text(Spot p) {
-    std::string text = "(";
-    text += std::to_string(p.x);
-    text += ',';
-    text += std::to_string(p.y);
-    text += ')';
-    return text;
-}
-
 namespace {
 
 // A name for a file: letters, digits and "-_.+" kept, the rest '_'.
@@ -40,46 +31,6 @@ std::string pin_label(const std::string& text) {
     if (comma != std::string::npos && comma > 0) return text.substr(0, comma);
     if (text.size() > 1 && is_lower_ascii(text.back())) return text.substr(text.size() - 1);
     return text;
-}
-
-// The point of a pin farther from the middle of the drawing's body.
-SymbolPin pin_shape(const Element& pin, const std::vector<Element>& drawing) {
-    int minx = 1 << 30, maxx = -(1 << 30), miny = 1 << 30, maxy = -(1 << 30);
-    bool body = false;
-    auto take = [&](int x, int y) {
-        minx = std::min(minx, x);
-        maxx = std::max(maxx, x);
-        miny = std::min(miny, y);
-        maxy = std::max(maxy, y);
-        body = true;
-    };
-    for (const Element& e : drawing) {
-        if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_5 ||
-            e.kind == KIND_SHAPE_9) {
-            take(e.xu, e.yu);
-            take(e.xv, e.yv);
-        } else if (e.kind == KIND_ELLIPSE) {
-            take(e.xu, e.yu);
-        }
-    }
-    if (!body)
-        for (const Element& e : drawing)
-            if (e.kind == KIND_PIN) {
-                take(e.xu, e.yu);
-                take(e.xv, e.yv);
-            }
-    // Doubled coordinates keep the middle whole.
-    const long cx = static_cast<long>(minx) + maxx, cy = static_cast<long>(miny) + maxy;
-    auto dist = [&](int x, int y) {
-        long dx = 2L * x - cx, dy = 2L * y - cy;
-        return dx * dx + dy * dy;
-    };
-    SymbolPin p;
-    Spot a{pin.xu, pin.yu}, b{pin.xv, pin.yv};
-    if (dist(b.x, b.y) > dist(a.x, a.y)) std::swap(a, b);
-    p.active = a;
-    p.inner = b;
-    return p;
 }
 
 bool is_pin_text_of(const Element& text, const Element& pin) {
@@ -106,8 +57,8 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
         }
     }
     std::string refdes_prefix = "U";
-    sym.refdes_at = {-246, -111 - 10};
-    int refdes_x = symbol_x(-246), refdes_y = symbol_y(-111) + 100;
+    sym.refdes_at = {-LIB_ORIGIN_X, -LIB_ORIGIN_Y - 10};
+    int refdes_x = symbol_x(-LIB_ORIGIN_X), refdes_y = symbol_y(-LIB_ORIGIN_Y) + 100;
     bool refdes_seen = false;
     std::set<int> skipped;
     for (std::size_t i = 0; i < drawing.size(); ++i) {
@@ -195,20 +146,6 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
 
 }  // namespace
 
-Spot place_spot(int x, int y, Spot lib, int orientation) {
-    const int a = lib.x + LIB_ORIGIN_X, b = lib.y + LIB_ORIGIN_Y;
-    switch (orientation & 3) {
-        case 0:
-            return {x + a, y + b};
-        case 1:
-            return {x - b, y + a};
-        case 2:
-            return {x - a, y - b};
-        default:
-            return {x + b, y - a};
-    }
-}
-
 int symbol_x(int x) {
     return (x + LIB_ORIGIN_X) * MILS_PER_UNIT;
 }
@@ -259,7 +196,7 @@ SymbolSet build_symbols(const design::Design& d) {
             files.insert(file);
             sym.file = file;
             for (const Element& e : in.drawing)
-                if (e.kind == KIND_PIN) sym.pins.push_back(pin_shape(e, in.drawing));
+                if (e.kind == KIND_PIN) sym.pins.push_back(wiring::pin_ends(e, in.drawing));
             index = static_cast<int>(set.symbols.size());
             set.symbols.push_back(std::move(sym));
             reference.push_back(static_cast<int>(i));

@@ -6,28 +6,17 @@
 #include <vector>
 
 #include "design/design.h"
+#include "export/schematic_wiring.h"
 
 // The symbols of a conversion to Lepton EDA: one per part type (and drawing
 // section) used, drawn from the unit drawings the run loaded, plus the glyphs
 // for ground symbols, off-page connectors and parts that could not be drawn.
 namespace pavo::lepton {
 
-// A point in page units, plain int (no 16-bit wrap: Lepton places exactly).
-struct Spot {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Spot&) const = default;
-    auto operator<=>(const Spot&) const = default;
-};
-
-// "(x,y)", for the conversion report.
-std::string at_text(Spot p);
-
+using wiring::at_text;
+using wiring::Spot;
 // One pin of a symbol, in library coordinates.
-struct SymbolPin {
-    Spot active;  // where nets attach
-    Spot inner;   // the other end
-};
+using SymbolPin = wiring::PinEnds;
 
 struct Symbol {
     std::string file;  // "7400.sym"
@@ -52,8 +41,7 @@ struct SymbolSet {
 constexpr const char* GROUND_SYMBOL = "pavo-ground.sym";
 constexpr const char* CONNECTOR_SYMBOL = "pavo-offpage.sym";
 
-// Place a library point for an instance at (x, y) in the given orientation.
-Spot place_spot(int x, int y, Spot lib, int orientation);
+using wiring::place_spot;
 // Library point -> symbol coordinates in mils.
 int symbol_x(int x);
 int symbol_y(int y);

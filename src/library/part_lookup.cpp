@@ -2,6 +2,7 @@
 
 #include "library/part_reader.h"
 #include "library/pin_marking.h"
+#include "model/geometry.h"
 #include "model/strings.h"
 #include "state/run.h"
 #include "state/table_ops.h"
@@ -17,8 +18,8 @@ int unit_of(std::int16_t ref) {
     return ref == NO_REF ? 1 : (ref & 7) + 1;
 }
 
-// The built-in drawing of an off-page connector: one pin 30 units either side
-// of the origin.
+// The built-in drawing of an off-page connector: one pin CONNECTOR_PIN_REACH
+// units either side of the part origin.
 void build_connector_part(Run& run) {
     DesignTables& t = run.tables;
     int h = t.lib_count + 1;
@@ -29,10 +30,10 @@ void build_connector_part(Run& run) {
     header.set_kind_word(1);
     header.xv = END_MARK;
     Element& pin = t.lib[h + 2];
-    pin.xu = -276;
-    pin.yu = -111;
-    pin.xv = -216;
-    pin.yv = -111;
+    pin.xu = w16(-LIB_ORIGIN_X - CONNECTOR_PIN_REACH);
+    pin.yu = w16(-LIB_ORIGIN_Y);
+    pin.xv = w16(-LIB_ORIGIN_X + CONNECTOR_PIN_REACH);
+    pin.yv = w16(-LIB_ORIGIN_Y);
     pin.set_kind_word(KIND_PIN);
     t.lib_count = w16(h + 3);
     t.lib_high = std::max(t.lib_high, h + 3);

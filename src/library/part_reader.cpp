@@ -28,7 +28,7 @@ struct PartLoad {
     int elements_read = 0;
     bool file_ended = false;
     int version = 0;
-    int shift_y = 161;
+    int shift_y = OLD_SHIFT_Y;
 
     DesignTables& t() { return run.tables; }
     PictureFile& pf() { return run.picture; }
@@ -114,7 +114,7 @@ void prepare_lib_text(const Run& run, std::string& text) {
 void fix_pin_text(Element& slot, bool unit_one) {
     std::size_t comma = slot.name.find(',');
     if (comma != std::string::npos && unit_one)
-        slot.xu = w16(slot.xu + 8 * static_cast<int>(comma + 1));
+        slot.xu = w16(slot.xu + TEXT_CHAR_WIDTH * static_cast<int>(comma + 1));
     std::size_t semicolon = slot.name.find(';');
     if (semicolon != std::string::npos) slot.name[semicolon] = ',';
 }
@@ -153,7 +153,7 @@ void load_part(Run& run, int k) {
     PictureHeader header = decode_header(pf.record);
     load.n_elements = header.element_count;
     load.version = header.version;
-    load.shift_y = header.mode_word == 1 ? 80 : 161;
+    load.shift_y = header.mode_word == 1 ? OLD_SHIFT_Y_MODE_1 : OLD_SHIFT_Y;
     entry.record_count() = header.element_count;
     entry.first_header() = w16(t.lib_count + 1);
     int last_section = 0;

@@ -13,6 +13,11 @@ constexpr int MAX_UNITS = 8;
 constexpr int TRAILING_WINDOW = 10;
 constexpr std::int16_t END_MARK = 1234;
 constexpr int OLD_SHIFT_X = 346;
+// The old format's y shift: OLD_SHIFT_Y_MODE_1 for a header whose mode word is 1.
+constexpr int OLD_SHIFT_Y = 161;
+constexpr int OLD_SHIFT_Y_MODE_1 = 80;
+// Drawing units per character of a text.
+constexpr int TEXT_CHAR_WIDTH = 8;
 
 // Reads the drawing of plist entry k from "<library_path><NAME>.pic" into
 // lib_array and fills the entry's words.

@@ -53,6 +53,12 @@ struct Element {
     int word_orientation() const { return (kind_word() / 256) & 3; }
     // Orientation as the clean-up and the connector test take it.
     int attr_orientation() const { return attr & 3; }
+    // The fields of a part instance's reference word: the reference number
+    // (shifted with its sign), the bit that chooses between a pin's two names,
+    // and the unit (section) index in the low three bits.
+    int ref_number() const { return ref >> 6; }
+    bool pin_number_bit() const { return (ref & 32) != 0; }
+    int ref_unit_index() const { return ref & 7; }
     // Empties the slot: no name, all words 0.
     void clear() { *this = Element{}; }
 };

@@ -21,5 +21,7 @@ constexpr int TEXT_ALONG = 1;
 // connector's point, or this far to the right of it.
 constexpr int CONNECTOR_LEFT_PROBE = -2;
 constexpr int CONNECTOR_RIGHT_PROBE = 20;
+// An off-page connector's one pin reaches this far either side of its point.
+constexpr int CONNECTOR_PIN_REACH = 30;
 
 }  // namespace pavo

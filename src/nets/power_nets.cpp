@@ -13,11 +13,11 @@ namespace {
 
 // The pin of a power-pin text's pin part: the first alternative, or with the
 // pin-number bit the second. Without a separator both are the whole part.
-std::string power_pin_choice(const std::string& pins, int pin_number_bit) {
+std::string power_pin_choice(const std::string& pins, bool pin_number_bit) {
     std::size_t sep = pins.find(',');
     if (sep == std::string::npos) sep = pins.find(';');
     if (sep == std::string::npos) return pins;
-    return pin_number_bit != 0 ? pins.substr(sep + 1) : pins.substr(0, sep);
+    return pin_number_bit ? pins.substr(sep + 1) : pins.substr(0, sep);
 }
 
 [[noreturn]] void out_of_space(Run& run, const char* message) {
@@ -46,7 +46,7 @@ platform::TextBlock join_strings(Run& run, const platform::TextBlock& a, const s
     return {a.text + b, size};
 }
 
-void collect_power_pins(Run& run, int k, const std::string& designator, int pin_number_bit) {
+void collect_power_pins(Run& run, int k, const std::string& designator, bool pin_number_bit) {
     DesignTables& t = run.tables;
     PowerNets& power = run.power;
     if (k < 0 || k >= PLIST_SLOTS) return;

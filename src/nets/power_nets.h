@@ -12,7 +12,7 @@ constexpr std::size_t NEW_POWER_BLOCK = 501;
 constexpr std::size_t POWER_HEADROOM = 500;
 
 // Files the power pins of one instance of plist entry k.
-void collect_power_pins(Run& run, int k, const std::string& designator, int pin_number_bit);
+void collect_power_pins(Run& run, int k, const std::string& designator, bool pin_number_bit);
 // Moves the drawn net of that name into the power net of that name.
 void merge_power_net(Run& run, const std::string& net_name, const std::string& power_name);
 // Appends to a power list, regrowing it by the headroom when needed.

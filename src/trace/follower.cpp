@@ -4,6 +4,7 @@
 #include "index/slot_walk.h"
 #include "library/part_lookup.h"
 #include "library/pin_layer.h"
+#include "model/joining_rules.h"
 #include "model/strings.h"
 #include "state/run.h"
 #include "trace/pin_names.h"
@@ -12,17 +13,6 @@
 namespace pavo {
 
 namespace {
-
-bool within(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by, int tol) {
-    return abs16(w16(ax - bx)) <= tol && abs16(w16(ay - by)) <= tol;
-}
-
-std::int16_t min16(std::int16_t a, std::int16_t b) {
-    return a < b ? a : b;
-}
-std::int16_t max16(std::int16_t a, std::int16_t b) {
-    return a < b ? b : a;
-}
 
 // Does a text touch the segment: its point, or for an added label its second point?
 bool text_on(const Element& text, const Segment& s) {
@@ -112,44 +102,18 @@ void follow_pop(Run& run) {
 
 bool lines_touch(const Run& run, int k, const Segment& s) {
     const Element& line = run.tables.pic[k];
-    const std::int16_t a = line.xu, b = line.yu, e = line.xv, f = line.yv;
-    if (within(a, b, s.xu, s.yu, TOUCH_TOL) || within(e, f, s.xu, s.yu, TOUCH_TOL) ||
-        within(a, b, s.xv, s.yv, TOUCH_TOL) || within(e, f, s.xv, s.yv, TOUCH_TOL))
-        return true;
-    // A line ending on the middle of a perpendicular one needs a dot.
-    if (abs16(w16(s.xu - s.xv)) < 2 && abs16(w16(b - f)) < 2) return false;
-    if (abs16(w16(s.yu - s.yv)) < 2 && abs16(w16(a - e)) < 2) return false;
-    const std::int16_t x_lo = w16(min16(s.xu, s.xv) - TOUCH_TOL),
-                       x_hi = w16(max16(s.xu, s.xv) + TOUCH_TOL);
-    const std::int16_t y_lo = w16(min16(s.yu, s.yv) - TOUCH_TOL),
-                       y_hi = w16(max16(s.yu, s.yv) + TOUCH_TOL);
-    auto inside = [&](std::int16_t x, std::int16_t y) {
-        return x >= x_lo && x <= x_hi && y >= y_lo && y <= y_hi;
-    };
-    return inside(a, b) || inside(e, f);
+    return rules::lines_touch<rules::Wrapped16>(Segment{line.xu, line.yu, line.xv, line.yv}, s);
 }
 
 int find_dot_line(Run& run, std::int16_t px, std::int16_t py, const Segment& s) {
     const DesignTables& t = run.tables;
-    const std::int16_t x_lo = w16(min16(s.xu, s.xv) - TOUCH_TOL),
-                       x_hi = w16(max16(s.xu, s.xv) + TOUCH_TOL);
-    const std::int16_t y_lo = w16(min16(s.yu, s.yv) - TOUCH_TOL),
-                       y_hi = w16(max16(s.yu, s.yv) + TOUCH_TOL);
-    if (!(px > x_lo && px < x_hi && py > y_lo && py < y_hi)) return 0;
-    const bool given_vertical = abs16(w16(s.xu - s.xv)) < TOUCH_TOL;
-    const bool given_horizontal = abs16(w16(s.yu - s.yv)) < TOUCH_TOL;
+    if (!rules::dot_in_reach<rules::Wrapped16>(px, py, s)) return 0;
     int k = 0;
     for (SlotWalk walk(run, Segment{px, py, px, py}, collect_lines_through); walk.next(k);) {
         const Element& line = t.pic[k];
         if (line.kind != KIND_LINE) continue;
-        const std::int16_t kx_min = min16(line.xu, line.xv), kx_max = max16(line.xu, line.xv);
-        const std::int16_t ky_min = min16(line.yu, line.yv), ky_max = max16(line.yu, line.yv);
-        const bool y_inside = py > w16(ky_min - TOUCH_TOL) && py < w16(ky_max + TOUCH_TOL);
-        if (given_vertical && w16(ky_max - ky_min) < TOUCH_TOL && y_inside &&
-            px > w16(kx_min - TOUCH_TOL) && px < w16(kx_max + TOUCH_TOL))
-            return k;
-        if (given_horizontal && w16(kx_max - kx_min) < TOUCH_TOL && px >= w16(kx_min - TOUCH_TOL) &&
-            px <= w16(kx_max + TOUCH_TOL) && y_inside)
+        if (rules::dot_leads_to<rules::Wrapped16>(px, py, s,
+                                                  Segment{line.xu, line.yu, line.xv, line.yv}))
             return k;
     }
     return 0;
@@ -162,8 +126,8 @@ void find_terminal(Run& run) {
     const int e = f.scan_index;
     PinRange range = find_part(run, e);
     const Element& inst = t.pic[e];
-    const int ref_number = inst.ref >> 6;
-    const int pin_number_flag = inst.ref & 32;
+    const int ref_number = inst.ref_number();
+    const bool pin_number_bit = inst.pin_number_bit();
     run.place = {inst.xu, inst.yu};
     const int orientation = inst.word_orientation();
     const Segment saved = f.current_line;
@@ -184,7 +148,7 @@ void find_terminal(Run& run) {
     }
     if (pin < 0) return;
 
-    std::string pin_text = pin_name(run, pin, pin_number_flag);
+    std::string pin_text = pin_name(run, pin, pin_number_bit);
     if (f.pins_found == 0) {
         // "%s%d-%s" of the name, the reference number and the pin.
         f.terminal_item = c_text(inst.name);
@@ -230,8 +194,10 @@ void find_terminal(Run& run) {
             Element& dot = t.pic[m];
             if (dot.kind != KIND_DOT || dot.xv != 0) continue;
             if (!near_segment(dot.xu, dot.yu, pin_line, 1)) continue;
-            if (within(dot.xu, dot.yu, pin_line.xu, pin_line.yu, PIN_DOT_TOL) ||
-                within(dot.xu, dot.yu, pin_line.xv, pin_line.yv, PIN_DOT_TOL))
+            if (rules::ends_within<rules::Wrapped16>(dot.xu, dot.yu, pin_line.xu, pin_line.yu,
+                                                     PIN_DOT_TOL) ||
+                rules::ends_within<rules::Wrapped16>(dot.xu, dot.yu, pin_line.xv, pin_line.yv,
+                                                     PIN_DOT_TOL))
                 continue;
             // On a full page table the line is not added and the dot stays unused.
             if (t.pic_last + 1 < PIC_SLOTS) {

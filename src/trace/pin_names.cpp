@@ -5,13 +5,13 @@
 
 namespace pavo {
 
-std::string pin_name(const Run& run, int k, int pin_number_flag) {
+std::string pin_name(const Run& run, int k, bool pin_number_bit) {
     const std::string& s = run.tables.lib[k].name;
     std::size_t comma = s.find(',');
     if (comma == std::string::npos) return s + ",";
     std::string designator =
         run.settings.no_pin_designators == 0 ? right_chars(s, 1) : std::string();
-    if (pin_number_flag == 32) {
+    if (pin_number_bit) {
         std::string number = s.substr(comma + 1);
         if (!number.empty()) number.pop_back();
         return number + designator + ",";

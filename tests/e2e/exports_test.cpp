@@ -52,10 +52,11 @@ class ExampleExports : public ::testing::Test {
 
     // Runs pavo in the work folder with the page answers piped in; returns
     // the exit status.
-    int pavo(const std::string& options) {
+    int pavo(const std::string& options) { return pavo_line(options + " RADIOp1 p lib"); }
+    int pavo_line(const std::string& line) {
         const std::string command = "cd " + quoted(dir.string()) + " && printf '1 2\\n' | " +
-                                    quoted(PAVO_BINARY) + " " + options +
-                                    " RADIOp1 p lib >console.out 2>console.err";
+                                    quoted(PAVO_BINARY) + " " + line +
+                                    " >console.out 2>console.err";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -66,6 +67,14 @@ class ExampleExports : public ::testing::Test {
 
     fs::path dir;
 };
+
+TEST_F(ExampleExports, OptionsAfterTheArgumentsAreTaken) {
+    ASSERT_EQ(pavo_line("RADIOp1 --kicad before.kicad p lib --json after.json -q"), 0);
+    EXPECT_EQ(read_text(dir / "console.out"), "");
+    EXPECT_EQ(read_text(dir / "console.err"), "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "before.kicad"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "after.json"));
+}
 
 TEST_F(ExampleExports, PcbRndFindsTheNetsOfTheNetlistFromBothNetlists) {
     ASSERT_EQ(pavo(all_exports((RADIO / "parts.toml").string())), 0);

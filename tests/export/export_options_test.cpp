@@ -84,8 +84,25 @@ TEST_F(ExportOptions, WritesEveryExportAfterTheLegacyFiles) {
     EXPECT_NE(read("out.tdx").find("conn in\\ put u1 1\n"), std::string::npos);
     EXPECT_EQ(read("out.csv"), "Quantity,Designators,Value,Footprint\r\n1,u1,GATE,dip(14)\r\n");
     const auto j = nlohmann::json::parse(read("out.json"));
-    EXPECT_EQ(j["version"], 1);
+    EXPECT_EQ(j["version"], 2);
     EXPECT_EQ(j["nets"][0]["name"], "in put");
+}
+
+// Two gates of one part type share one drawing in the JSON; each instance
+// names it by index, and it is the unit's drawing with its pins.
+TEST_F(ExportOptions, JsonKeepsEachPartDrawingOnce) {
+    design.page("BOARD", std::string(PAGE) + "part 400 100 64 \"u:GATE\"\n");
+    design.part("GATE", GATE_PART);
+    const Outcome r = run({"--json", at("out.json")});
+    ASSERT_EQ(r.status, 0) << r.notes;
+    const auto j = nlohmann::json::parse(read("out.json"));
+    ASSERT_EQ(j["instances"].size(), 2u);
+    ASSERT_EQ(j["drawings"].size(), 1u);
+    EXPECT_EQ(j["instances"][0]["drawing"], 0);
+    EXPECT_EQ(j["instances"][1]["drawing"], 0);
+    int pins = 0;
+    for (const auto& e : j["drawings"][0]) pins += e["kind"] == 99;
+    EXPECT_EQ(pins, static_cast<int>(j["instances"][0]["pins"].size()));
 }
 
 TEST_F(ExportOptions, BadMapEndsTheRunBeforeAnythingIsWritten) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "cli/pavo_main.h"
-#include "export/lepton_wiring.h"
+#include "export/schematic_wiring.h"
 #include "support/design.h"
 #include "support/lepton_designs.h"
 
@@ -19,9 +19,9 @@ namespace pavo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using lepton::PagePin;
-using lepton::Spot;
-using lepton::Wire;
+using wiring::PagePin;
+using wiring::Spot;
+using wiring::Wire;
 
 // ---- Lepton's joining rules, as the conversion checks its result ----------
 
@@ -43,7 +43,7 @@ TEST_P(LeptonJoins, FirstAndLastObject) {
         p.inner = inner;
         pins.push_back(p);
     }
-    const std::vector<int> g = lepton::lepton_groups(c.wires, pins);
+    const std::vector<int> g = wiring::groups(c.wires, pins);
     EXPECT_EQ(g.front() == g.back(), c.joined);
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/atomic_stream.h"
 #include "support/test_run.h"
 
 namespace pavo::platform {
@@ -71,6 +72,39 @@ TEST(WriteFileAtomically, ReplacesALinkNotItsTarget) {
     EXPECT_EQ(read_file(victim), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "link"));
     EXPECT_EQ(read_file(dir.path() / "link"), "mine");
+}
+
+// A file written through a stream as it is made: whole when the writer is
+// done, the old one kept when the disk refuses it or the writer throws.
+TEST(WriteStreamAtomically, ReplacesWholeOrNotAtAll) {
+    TempDir dir;
+    dir.write("old.txt", "old");
+    const std::string path = dir.str() + "/old.txt";
+    std::string error;
+    const std::string big(300000, 'z');
+    ASSERT_TRUE(write_stream_atomically(
+        path, [&](std::ostream& out) { out << "a" << big << 'b'; }, error))
+        << error;
+    EXPECT_EQ(read_file(path), "a" + big + "b");
+    {
+        pavo::testing::FileSizeLimit limit(10);
+        EXPECT_FALSE(write_stream_atomically(
+            path, [&](std::ostream& out) { out << big; }, error));
+        EXPECT_EQ(error, "File too large");
+    }
+    EXPECT_THROW(write_stream_atomically(
+                     path,
+                     [](std::ostream& out) {
+                         out << "half";
+                         throw std::bad_alloc();
+                     },
+                     error),
+                 std::bad_alloc);
+    EXPECT_EQ(read_file(path), "a" + big + "b");
+    EXPECT_FALSE(write_stream_atomically(
+        dir.str() + "/missing/x.txt", [](std::ostream& out) { out << "x"; }, error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(list_dir(dir.path()), (V{"old.txt"}));
 }
 
 TEST(AtomicFile, NothingIsReplacedBeforeCommit) {

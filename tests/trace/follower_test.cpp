@@ -40,7 +40,7 @@ struct Sheet : pavo::testing::Sheet {
         run.place = {inst.xu, inst.yu};
         f.current_line = place_segment(run.place, tab.lib[p], inst.word_orientation());
         f.start_pin = format("%s%d-%s", inst.name.c_str(), inst.ref >> 6,
-                             pin_name(run, p, inst.ref & 32).c_str());
+                             pin_name(run, p, inst.pin_number_bit()).c_str());
         follow_net(run);
     }
 };

@@ -186,10 +186,10 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
         in.type = colon == std::string::npos ? e.name : e.name.substr(colon + 1);
         const std::string prefix = colon == std::string::npos ? "" : e.name.substr(0, colon);
         if (e.ref != pavo::NO_REF) {
-            in.unit = (e.ref & 7) + 1;
+            in.unit = e.ref_unit_index() + 1;
             in.section = (e.ref >> 3) & 3;
             if (!prefix.empty() && !in.is_connector)
-                in.designator = prefix + std::to_string(e.ref >> 6);
+                in.designator = prefix + std::to_string(e.ref_number());
         }
         if (in.is_connector) {
             in.drawing.push_back(connector_pin());

@@ -1,18 +1,91 @@
-#include "export/lepton_wiring.h"
+// SPDX-License-Identifier: MIT
+#include "export/schematic_wiring.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <numeric>
 
-#include "export/lepton_format.h"
 #include "model/geometry.h"
 
-namespace pavo::lepton {
+namespace pavo::wiring {
+
+std::string at_text(Spot p) {
+    std::string text = "(";
+    text += std::to_string(p.x);
+    text += ',';
+    text += std::to_string(p.y);
+    text += ')';
+    return text;
+}
+
+std::string one_line(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        s += (u < 32 || u == 127) ? ' ' : c;
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (s.empty()) s = "?";
+    return s;
+}
+
+PinEnds pin_ends(const Element& pin, const std::vector<Element>& drawing) {
+    int minx = 1 << 30, maxx = -(1 << 30), miny = 1 << 30, maxy = -(1 << 30);
+    bool body = false;
+    auto take = [&](int x, int y) {
+        minx = std::min(minx, x);
+        maxx = std::max(maxx, x);
+        miny = std::min(miny, y);
+        maxy = std::max(maxy, y);
+        body = true;
+    };
+    for (const Element& e : drawing) {
+        if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_5 ||
+            e.kind == KIND_SHAPE_9) {
+            take(e.xu, e.yu);
+            take(e.xv, e.yv);
+        } else if (e.kind == KIND_ELLIPSE) {
+            take(e.xu, e.yu);
+        }
+    }
+    if (!body)
+        for (const Element& e : drawing)
+            if (e.kind == KIND_PIN) {
+                take(e.xu, e.yu);
+                take(e.xv, e.yv);
+            }
+    // Doubled coordinates keep the middle whole.
+    const long cx = static_cast<long>(minx) + maxx, cy = static_cast<long>(miny) + maxy;
+    auto dist = [&](int x, int y) {
+        long dx = 2L * x - cx, dy = 2L * y - cy;
+        return dx * dx + dy * dy;
+    };
+    PinEnds p;
+    Spot a{pin.xu, pin.yu}, b{pin.xv, pin.yv};
+    if (dist(b.x, b.y) > dist(a.x, a.y)) std::swap(a, b);
+    p.active = a;
+    p.inner = b;
+    return p;
+}
+
+Spot place_spot(int x, int y, Spot lib, int orientation) {
+    const int a = lib.x + LIB_ORIGIN_X, b = lib.y + LIB_ORIGIN_Y;
+    switch (orientation & 3) {
+        case 0:
+            return {x + a, y + b};
+        case 1:
+            return {x - b, y + a};
+        case 2:
+            return {x - a, y - b};
+        default:
+            return {x + b, y - a};
+    }
+}
 
 namespace {
 
-// Attempts to separate what Lepton would join and PAVO keeps apart.
+// Attempts to separate what the editor would join and PAVO keeps apart.
 constexpr int MAX_ROUNDS = 6;
 
 int sgn(int v) {
@@ -29,7 +102,7 @@ bool orthogonal(const Wire& w) {
     return horizontal(w) || vertical(w);
 }
 
-// Lepton's midpoint rule: p strictly inside a horizontal or vertical segment.
+// The editors' midpoint rule: p strictly inside a horizontal or vertical segment.
 bool interior(const Wire& w, Spot p) {
     if (horizontal(w))
         return p.y == w.a.y && p.x > std::min(w.a.x, w.b.x) && p.x < std::max(w.a.x, w.b.x);
@@ -86,7 +159,7 @@ bool wire_meets_pin(const Wire& w, const PagePin& p) {
     return w.a == p.active || w.b == p.active || interior(w, p.active);
 }
 
-// Does anything of Lepton's touch the point (ends, midpoints, pin ends)?
+// Does anything of the editor's touch the point (ends, midpoints, pin ends)?
 bool point_taken(const std::vector<Wire>& wires, const std::vector<PagePin>& pins, Spot p,
                  int skip_pin) {
     for (const Wire& w : wires)
@@ -111,8 +184,9 @@ bool path_clear(const std::vector<Wire>& wires, const std::vector<PagePin>& pins
 
 class PageConverter {
   public:
-    PageConverter(const design::Design& d, int page, const std::vector<PagePin>& pins)
-        : d_(d), page_(d.pages[page]), page_index_(page), pins_(pins) {}
+    PageConverter(const design::Design& d, int page, const std::vector<PagePin>& pins,
+                  const Target& target)
+        : d_(d), page_(d.pages[page]), page_index_(page), pins_(pins), t_(target) {}
 
     PageWiring run() {
         collect_votes();
@@ -189,7 +263,7 @@ class PageConverter {
         }
     }
 
-    // PAVO lays a line along a pin that a junction dot touches; in Lepton the
+    // PAVO lays a line along a pin that a junction dot touches; in the editor the
     // part of it beyond the last wire joined to it would only dangle.
     void trim_pin_lines() {
         for (std::size_t i = 0; i < wires_.size(); ++i) {
@@ -228,7 +302,7 @@ class PageConverter {
     }
 
     // A junction dot joins a horizontal and a vertical line that pass it:
-    // Lepton joins lines only at ends, so both are cut at the crossing.
+    // The editors join lines only at ends, so both are cut at the crossing.
     void join_at_dots() {
         for (Spot dot : dots_) {
             int h = -1, v = -1;
@@ -256,13 +330,13 @@ class PageConverter {
         Wire& w = wires_[i];
         if (w.a == x || w.b == x) return;
         if (interior(w, x)) {
-            if (!cut) return;  // the other line ends here: Lepton joins that
+            if (!cut) return;  // the other line ends here: the editor joins that
             Wire rest = w;
             w.b = x;
             rest.a = x;
             wires_.push_back(rest);
-            change(x, "net cut at the junction dot " + at_text(dot) +
-                          ": Lepton joins a crossing only at net ends");
+            change(x, t_.wire + " cut at the junction dot " + at_text(dot) + ": " + t_.tool +
+                          " joins a crossing only at " + t_.wire + " ends");
             return;
         }
         const int e = near_spot(w.a, x, TOUCH_TOL) ? 0 : 1;
@@ -270,7 +344,7 @@ class PageConverter {
         if (!near_spot(end, x, TOUCH_TOL)) return;
         const Spot old = end;
         end = x;
-        change(old, "net end moved to " + at_text(x) + " onto the junction dot's crossing");
+        change(old, t_.wire + " end moved to " + at_text(x) + " onto the junction dot's crossing");
     }
 
     int ends_at(Spot p) const {
@@ -282,10 +356,10 @@ class PageConverter {
     void add_bridge(Spot from, Spot to, const std::string& why) {
         if (!bridged_.insert({std::min(from, to), std::max(from, to)}).second) return;
         wires_.push_back({from, to, 0, {}});
-        change(from, "short net added to " + at_text(to) + ": " + why);
+        change(from, "short " + t_.wire + " added to " + at_text(to) + ": " + why);
     }
 
-    // PAVO joins line ends up to 3 apart; Lepton only ends that coincide.
+    // PAVO joins line ends up to 3 apart; the editors only ends that coincide.
     void snap_ends() {
         const std::size_t n = wires_.size();  // the short nets added here are not snapped
         for (std::size_t i = 0; i < n; ++i)
@@ -312,7 +386,8 @@ class PageConverter {
 
     void snap_pair(int i, int ei, int j, int ej) {
         const Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
-        const std::string why = "PAVO joins line ends up to 3 apart, Lepton only ends that meet";
+        const std::string why =
+            "PAVO joins line ends up to 3 apart, " + t_.tool + " only ends that meet";
         Spot target = p;
         if (horizontal(wires_[i]) && vertical(wires_[j])) target = {q.x, p.y};
         if (vertical(wires_[i]) && horizontal(wires_[j])) target = {p.x, q.y};
@@ -320,8 +395,8 @@ class PageConverter {
             if (target == q || movable(j, ej, target)) {
                 if (!(target == p)) end_of(wires_[i], ei) = target;
                 if (!(target == q)) end_of(wires_[j], ej) = target;
-                change(q, "net ends " + at_text(p) + " and " + at_text(q) + " moved together at " +
-                              at_text(target) + ": " + why);
+                change(q, t_.wire + " ends " + at_text(p) + " and " + at_text(q) +
+                              " moved together at " + at_text(target) + ": " + why);
                 return;
             }
         }
@@ -349,14 +424,14 @@ class PageConverter {
                     if (onto == p || !near_spot(p, onto, TOUCH_TOL) || !interior(u, onto)) continue;
                     if (near_spot(p, u.a, TOUCH_TOL) || near_spot(p, u.b, TOUCH_TOL)) continue;
                     add_bridge(p, onto,
-                               "PAVO joins a line that ends beside a parallel line, Lepton "
-                               "only one that ends on it");
+                               "PAVO joins a line that ends beside a parallel line, " + t_.tool +
+                                   " only one that ends on it");
                 }
             }
     }
 
     // A line ending on the middle of a perpendicular one without a junction
-    // dot is not joined by PAVO, but Lepton joins it: pull the end back.
+    // dot is not joined by PAVO, but the editor joins it: pull the end back.
     void part_dotless_tees() {
         for (std::size_t j = 0; j < wires_.size(); ++j)
             for (int e = 0; e < 2 && wires_[j].origin > 0; ++e) {
@@ -379,20 +454,21 @@ class PageConverter {
                         break;
                     }
                     end_of(w, e) = moved;
-                    change(p, "net end pulled back by 1 to " + at_text(moved) +
-                                  ": it ends on a net without a junction dot, which PAVO does "
-                                  "not join and Lepton would");
+                    change(p, t_.wire + " end pulled back by 1 to " + at_text(moved) +
+                                  ": it ends on a " + t_.wire +
+                                  " without a junction dot, which PAVO does not join and " +
+                                  t_.tool + " would");
                     break;
                 }
             }
     }
 
-    // A wire that PAVO joins to a pin anywhere along it is joined in Lepton at
+    // A wire that PAVO joins to a pin anywhere along it is joined in the editor at
     // the pin's active end by a net along the pin.
     void route_pins() {
-        // What Lepton joins already, and what the routes join on top.
+        // What the editor joins already, and what the routes join on top.
         const std::size_t n0 = wires_.size();
-        const std::vector<int> g0 = lepton_groups(wires_, pins_);
+        const std::vector<int> g0 = wiring::groups(wires_, pins_);
         Groups joined(g0.size());
         for (std::size_t i = 0; i < g0.size(); ++i) joined.unite(int(i), g0[i]);
         for (std::size_t k = 0; k < pins_.size(); ++k) {
@@ -416,9 +492,9 @@ class PageConverter {
                     if (!(axis == q)) wires_.push_back({q, axis, 0, {}});
                     if (!(axis == p.active)) wires_.push_back({axis, p.active, 0, {}});
                     joined.unite(int(i), int(n0 + k));
-                    change(q, "net from this wire end to the end of pin " + pin_name(p) +
-                                  ": PAVO joins a wire ending anywhere on a pin, Lepton only at "
-                                  "the pin's end");
+                    change(q, t_.wire + " from this wire end to the end of pin " + pin_name(p) +
+                                  ": PAVO joins a wire ending anywhere on a pin, " + t_.tool +
+                                  " only at the pin's end");
                     break;
                 }
             }
@@ -432,7 +508,7 @@ class PageConverter {
     };
 
     std::map<int, GroupInfo> group_info() const {
-        std::vector<int> g = lepton_groups(wires_, pins_);
+        std::vector<int> g = wiring::groups(wires_, pins_);
         std::map<int, GroupInfo> groups;
         for (std::size_t i = 0; i < wires_.size(); ++i) groups[g[i]].wires.push_back(int(i));
         for (std::size_t k = 0; k < pins_.size(); ++k)
@@ -452,7 +528,7 @@ class PageConverter {
         return groups;
     }
 
-    // Pins that Lepton would put in a net PAVO did not give them.
+    // Pins that the editor would put in a net PAVO did not give them.
     std::vector<int> misplaced(const std::map<int, GroupInfo>& groups) const {
         std::vector<int> bad;
         for (const auto& [id, info] : groups) {
@@ -534,15 +610,15 @@ class PageConverter {
             wires_.push_back({c2, v, 0, {}});
         }
         if (moved)
-            change(a, "nets moved off the end of pin " + pin_name(p) +
+            change(a, t_.wire + "s moved off the end of pin " + pin_name(p) +
                           " by 1: they carry another net than PAVO gave the pin");
         return moved;
     }
 
-    // A pin PAVO put in a net that no Lepton net carries to it gets a stub.
+    // A pin PAVO put in a net that no wire carries to it gets a stub.
     void carry_names() {
         std::map<int, GroupInfo> groups = group_info();
-        const std::vector<int> g = lepton_groups(wires_, pins_);
+        const std::vector<int> g = wiring::groups(wires_, pins_);
         const std::size_t nw = wires_.size();  // stubs are added below
         std::set<int> carried;
         for (const auto& [id, info] : groups)
@@ -569,16 +645,15 @@ class PageConverter {
                 const Spot f{p.active.x + dir.x * len, p.active.y + dir.y * len};
                 if (!path_clear(wires_, pins_, p.active, f, k)) continue;
                 Wire w{p.active, f, 0, {}};
-                w.attributes = attribute_object(page_x(f.x), page_y(f.y), "netname", p.key, true,
-                                                PIN_TEXT_SIZE);
+                w.labels.push_back({f, p.key, LabelKind::stub});
                 wires_.push_back(w);
-                change(p.active, "short net carrying the name " + one_line(p.key) +
-                                     " added at pin " + pin_name(p) +
-                                     ": no drawn net takes PAVO's net to it in Lepton");
+                change(p.active, "short " + t_.wire + " carrying the name " + one_line(p.key) +
+                                     " added at pin " + pin_name(p) + ": no drawn " + t_.wire +
+                                     " takes PAVO's net to it in " + t_.tool);
                 return true;
             }
-        change(p.active,
-               "no room for a net carrying the name " + one_line(p.key) + " at pin " + pin_name(p));
+        change(p.active, "no room for a " + t_.wire + " carrying the name " + one_line(p.key) +
+                             " at pin " + pin_name(p));
         return false;
     }
 
@@ -594,7 +669,7 @@ class PageConverter {
             if (info.key.empty() || info.wires.empty()) continue;
             bool named = false;
             for (int w : info.wires)
-                if (wires_[w].attributes.find("netname=") != std::string::npos) named = true;
+                if (!wires_[w].labels.empty()) named = true;
             for (std::size_t s = 1; s < el.size(); ++s) {
                 const Element& t = el[s];
                 if (t.kind != KIND_TEXT || t.ref == DEF_NET_MARK || out_.label_slots.count(int(s)))
@@ -617,16 +692,14 @@ class PageConverter {
                         }
                     }
                 if (on < 0) continue;
-                wires_[on].attributes +=
-                    attribute_object(page_x(t.xu), page_y(t.yu), "netname", info.key, true);
+                wires_[on].labels.push_back({{t.xu, t.yu}, info.key, LabelKind::text});
                 out_.label_slots.insert(static_cast<int>(s));
                 named = true;
             }
             if (named) continue;
             Wire& w = wires_[info.wires.front()];
-            w.attributes +=
-                attribute_object(page_x((w.a.x + w.b.x) / 2), page_y((w.a.y + w.b.y) / 2),
-                                 "netname", info.key, false);
+            w.labels.push_back(
+                {{(w.a.x + w.b.x) / 2, (w.a.y + w.b.y) / 2}, info.key, LabelKind::hidden});
         }
     }
 
@@ -641,11 +714,11 @@ class PageConverter {
                     continue;
                 }
                 const design::Instance& in = d_.instances[p.instance];
-                const std::string pair = in.designator + " " + pin_number_of(d_.pins[p.pin]);
+                const std::string pair = in.designator + " " + t_.pin_number(d_.pins[p.pin]);
                 change(p.active, "pin " + pin_name(p) + " [" + pair +
                                      "] could not be kept apart from net " +
                                      (info.key.empty() ? std::string("(unnamed)") : info.key) +
-                                     " in Lepton; PAVO puts it in " +
+                                     " in " + t_.tool + "; PAVO puts it in " +
                                      (p.key.empty() ? std::string("no net") : p.key));
             }
         }
@@ -660,6 +733,7 @@ class PageConverter {
     std::map<int, Spot> pin_line_;
     std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
     std::vector<Wire> wires_;
+    const Target& t_;
     PageWiring out_;
 };
 
@@ -673,19 +747,18 @@ std::string pin_key(const design::Design& d, int pin) {
     return "";
 }
 
-std::vector<PagePin> page_pins(const design::Design& d, int page, const SymbolSet& symbols) {
+std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShapes& ends_of) {
     std::vector<PagePin> pins;
     for (int i : d.pages[page].instances) {
-        const int s = symbols.of_instance[i];
-        if (s < 0) continue;
+        const std::vector<PinEnds>* ends = ends_of(i);
+        if (ends == nullptr) continue;
         const design::Instance& in = d.instances[i];
-        const Symbol& sym = symbols.symbols[s];
-        for (std::size_t j = 0; j < in.pins.size() && j < sym.pins.size(); ++j) {
+        for (std::size_t j = 0; j < in.pins.size() && j < ends->size(); ++j) {
             PagePin p;
             p.pin = in.pins[j];
             p.instance = i;
-            p.active = place_spot(in.x, in.y, sym.pins[j].active, in.orientation);
-            p.inner = place_spot(in.x, in.y, sym.pins[j].inner, in.orientation);
+            p.active = place_spot(in.x, in.y, (*ends)[j].active, in.orientation);
+            p.inner = place_spot(in.x, in.y, (*ends)[j].inner, in.orientation);
             p.key = pin_key(d, p.pin);
             pins.push_back(p);
         }
@@ -693,7 +766,7 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const SymbolSe
     return pins;
 }
 
-std::vector<int> lepton_groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
     const std::size_t nw = wires.size();
     Groups g(nw + pins.size());
     for (std::size_t i = 0; i < nw; ++i)
@@ -710,8 +783,21 @@ std::vector<int> lepton_groups(const std::vector<Wire>& wires, const std::vector
     return out;
 }
 
-PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins) {
-    return PageConverter(d, page, pins).run();
+std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+    std::set<Spot> points;
+    for (const Wire& w : wires) {
+        for (const Wire& o : wires)
+            for (int e = 0; e < 2; ++e)
+                if (interior(w, end_of(o, e))) points.insert(end_of(o, e));
+        for (const PagePin& p : pins)
+            if (interior(w, p.active)) points.insert(p.active);
+    }
+    return {points.begin(), points.end()};
 }
 
-}  // namespace pavo::lepton
+PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
+                          const Target& target) {
+    return PageConverter(d, page, pins, target).run();
+}
+
+}  // namespace pavo::wiring

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+
+// The wiring of one page for a schematic editor: PAVO's lines as the editor's
+// wires, edited so that the editor's joining rules give the nets PAVO traced,
+// each net named. Every converter (Lepton EDA, KiCad) uses this one module;
+// positions are in drawing units of the page, y down as drawn.
+//
+// The editors join a wire at its ends only: two ends that coincide, a wire
+// end on the middle of a straight wire, a pin's active end on either. Lepton
+// joins an end on a middle by itself; a KiCad writer places a junction at
+// each such point (see `junctions`).
+namespace pavo::wiring {
+
+// A point in page units, plain int (no 16-bit wrap: the editors place exactly).
+struct Spot {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Spot&) const = default;
+    auto operator<=>(const Spot&) const = default;
+};
+
+// "(x,y)", for the conversion report.
+std::string at_text(Spot p);
+
+// A value that fits on one line of a file or report: control characters
+// become blanks, trailing blanks go, and an empty value becomes "?".
+std::string one_line(const std::string& text);
+
+// The two ends of a pin in library coordinates.
+struct PinEnds {
+    Spot active;  // where wires attach: the end farther from the body's middle
+    Spot inner;   // the other end
+};
+PinEnds pin_ends(const Element& pin, const std::vector<Element>& drawing);
+
+// Place a library point for an instance at (x, y) in the given orientation.
+Spot place_spot(int x, int y, Spot lib, int orientation);
+
+// A net name carried by a wire.
+enum class LabelKind {
+    text,    // a page text that named the line, kept where it stood
+    stub,    // on a short wire added at a pin, at the wire's free end
+    hidden,  // the net's name where no text named it, in the wire's middle
+};
+struct Label {
+    Spot at;
+    std::string name;
+    LabelKind kind = LabelKind::text;
+};
+
+// A wire and the names attached to it.
+struct Wire {
+    Spot a, b;
+    int origin = 0;  // the page slot of the line it came from; 0 for an added one
+    std::vector<Label> labels;
+};
+
+// A change made to the drawing, for the conversion report.
+struct Change {
+    Spot at;
+    std::string what;
+};
+
+// A pin as the editor places it, with the net PAVO put it in.
+struct PagePin {
+    int pin = -1;       // index into Design::pins
+    int instance = -1;  // index into Design::instances
+    Spot active, inner;
+    std::string key;  // PAVO's net name for it ("" for none)
+};
+
+struct PageWiring {
+    std::vector<Wire> wires;
+    std::vector<Change> changes;
+    std::set<int> label_slots;  // page texts that became net labels
+};
+
+// How the report names the editor, its wires ("Lepton", "net") and a pin's
+// number in the editor's files.
+struct Target {
+    std::string tool;
+    std::string wire;
+    std::function<std::string(const design::Pin&)> pin_number;
+};
+
+// The net name PAVO gave a pin: its power net, its net, or "".
+std::string pin_key(const design::Design& d, int pin);
+
+// The pins of a page's instances, placed from the library pin ends that
+// `ends_of` gives for an instance (nullptr: the instance has no symbol).
+using PinShapes = std::function<const std::vector<PinEnds>*(int instance)>;
+std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShapes& ends_of);
+
+// The editors' joining rules over wires and pins: a group number per wire,
+// then per pin (wires first).
+std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
+
+// Points where a wire end or a pin's active end lies on the middle of a
+// straight wire: KiCad joins there only with a junction. Sorted, each once.
+std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
+
+PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
+                          const Target& target);
+
+}  // namespace pavo::wiring

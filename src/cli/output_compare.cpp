@@ -34,6 +34,9 @@ void compare_board(OutputContext& ctx) {
              "compare: warning: the drawing was not read whole (see --strict); the "
              "comparison is of what was read");
     const BoardNetlist drawing = board_netlist(ctx.design, ctx.parts);
+    const bool exported = !o.kicad.empty() || !o.tedax.empty() || !o.bom.empty() || !o.json.empty();
+    if (!exported)  // else said by the exports already
+        for (const std::string& w : drawing.warnings) tell(ctx, "warning: " + w);
     const compare::Comparison c = compare::compare_board(ctx.design, drawing, ctx.board);
     ctx.platform.console.note(compare::report_text(ctx.design, c));
     ctx.different = !c.matches();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 
 #include "cli/outputs.h"
@@ -17,20 +18,29 @@ std::vector<design::Finding> marks_of(const OutputContext& ctx) {
 
 void write_svg_pages(OutputContext& ctx) {
     const design::Design& d = ctx.design;
-    if (!make_output_folder(ctx, ctx.options.svg)) return;
-    const std::vector<design::Finding> marks = marks_of(ctx);
+    const bool any_page =
+        std::any_of(d.pages.begin(), d.pages.end(), [](const design::Page& p) { return p.loaded; });
+    if (!any_page) {
+        // An old folder of pictures is not replaced by an empty one.
+        tell(ctx, "--svg: nothing written, the run read no page");
+        return;
+    }
+    FolderOutput folder(ctx, "--svg", ctx.options.svg);
     picture::PageOptions options;
+    const std::vector<design::Finding> marks = marks_of(ctx);
     options.findings = &marks;
-    for (std::size_t i = 0; i < d.pages.size(); ++i) {
+    std::string net_error_page;
+    for (std::size_t i = 0; i < d.pages.size() && folder.good(); ++i) {
         const design::Page& page = d.pages[i];
         if (!page.loaded) continue;
         std::ostringstream svg;
         picture::write_page_svg(d, static_cast<int>(i), options, svg);
-        const std::string path = ctx.options.svg + "/" + picture::page_base_name(page) + ".svg";
-        if (!write_output(ctx, path, svg.str())) continue;
-        if (picture::ends_on_net_error(d, static_cast<int>(i)))
-            tell(ctx, "the net error is drawn in " + path);
+        const std::string name = picture::page_base_name(page) + ".svg";
+        if (folder.add(name, svg.str()) && picture::ends_on_net_error(d, static_cast<int>(i)))
+            net_error_page = ctx.options.svg + "/" + name;
     }
+    if (folder.commit() && !net_error_page.empty())
+        tell(ctx, "the net error is drawn in " + net_error_page);
 }
 
 void write_viewer(OutputContext& ctx) {

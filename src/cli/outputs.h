@@ -10,6 +10,7 @@
 #include "design/design.h"
 #include "design/finding.h"
 #include "design/parts_map.h"
+#include "platform/output_folder.h"
 #include "platform/platform.h"
 
 namespace pavo {
@@ -31,6 +32,7 @@ struct OutputContext {
     std::vector<design::Finding> board_findings;  // the comparison's, for the pictures
     bool different = false;                       // --compare found differences
     bool failed = false;                          // an output could not be written
+    std::vector<std::string> written;             // the outputs put in place, in order
 };
 
 // Did the netlister finish (its netlist and reference list written)?
@@ -40,8 +42,9 @@ inline bool run_finished(const OutputContext& ctx) {
 
 // A message of the options on standard error, "pavo: " first.
 void tell(OutputContext& ctx, const std::string& message);
-// Writes an output file whole or not at all; on failure says why (naming the
-// file) and marks the run failed.
+// Writes an output file whole or not at all ("-" is standard output; a
+// device or FIFO is written in place); on failure says why (naming the file)
+// and marks the run failed.
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
 // The same for a file that `write` produces on a stream as it goes (never
 // held whole in memory).
@@ -51,8 +54,26 @@ bool write_output(OutputContext& ctx, const std::string& path,
 // says why ("cannot read the WHAT FILE") and returns false.
 bool read_input_file(OutputContext& ctx, const std::string& path, const std::string& what,
                      std::string& text);
-// Makes an output folder; on failure says why and marks the run failed.
-bool make_output_folder(OutputContext& ctx, const std::string& path);
+
+// An output folder written whole and swapped in (see platform::OutputFolder):
+// open, add files, then commit; a failure at any step is said once (naming
+// the folder) and marks the run failed, and the old folder stays.
+class FolderOutput {
+  public:
+    FolderOutput(OutputContext& ctx, std::string option, std::string path);
+    bool add(const std::string& relative, std::string_view bytes);
+    bool commit();
+    bool good() const { return good_; }
+
+  private:
+    void report();
+
+    OutputContext& ctx_;
+    std::string option_;
+    std::string path_;
+    platform::OutputFolder folder_;
+    bool good_ = false;
+};
 
 // The steps, in order. Each does nothing unless its options ask for it.
 // Reads the inputs that options name (the parts map) before the run; false

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "design/electrical_nets.h"
 #include "export/text_utf8.h"
 #include "model/strings.h"
 
@@ -27,23 +28,26 @@ class Builder {
 
     BoardNetlist build() {
         for (const design::Instance& in : d_.instances) add_component(in);
-        for (const design::Net& net : d_.nets) {
-            if (net.name.empty()) continue;
-            if (net.omitted)
+        for (const design::Net& net : d_.nets)
+            if (net.omitted && !net.name.empty())
                 warn("net " + utf8_of(net.name) +
                      ": left out of the netlist for its length, exported whole");
-            add_net(net.name, net.members);
-        }
-        for (const design::PowerNet& net : d_.power_nets) add_net(net.name, net.members);
+        const design::ElectricalNets nets =
+            design::electrical_nets(d_, [this](const design::Member& m) { return node_key(m); });
+        for (const design::ElectricalNet& net : nets.nets) add_net(net);
+        for (const design::NetJoin& j : nets.joins)
+            warn(pin_words(j.member) + " is in the nets " + utf8_of(j.first) + " and " +
+                 utf8_of(j.second) + ": on a board they are one net, " +
+                 utf8_of(nets.nets[j.net].name));
+        for (const design::RepeatedNode& r : nets.repeats)
+            warn("net " + utf8_of(r.name) + " lists " + pin_words(r.member) + " twice (as " +
+                 utf8_of(r.first_member.text) + " and " + utf8_of(r.member.text) +
+                 "): listed once");
         for (const design::Problem& p : d_.problems)
             if (p.kind == design::ProblemKind::members_lost ||
                 p.kind == design::ProblemKind::ground_merge_lost)
                 warn(utf8_of(p.message) + ": these members are missing from the exports too");
-        std::vector<BoardNet> kept;
-        for (BoardNet& net : out_.nets)
-            if (!net.nodes.empty()) kept.push_back(std::move(net));
-        out_.nets = std::move(kept);
-        add_unconnected();
+        add_unconnected(nets);
         warn_unmatched();
         return std::move(out_);
     }
@@ -102,23 +106,11 @@ class Builder {
     }
 
     std::string designator_of(const design::Member& m) const {
-        if (m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size()) &&
-            !d_.instances[m.instance].designator.empty())
-            return utf8_of(d_.instances[m.instance].designator);
-        return utf8_of(m.text.substr(0, m.text.find('-')));
+        return utf8_of(design::member_designator(d_, m));
     }
 
-    // The pin number of a member; from its item when the pin is unknown.
     std::string number_of(const design::Member& m) const {
-        if (!m.pin_number.empty()) return utf8_of(m.pin_number);
-        std::size_t dash = m.text.find('-');
-        if (dash == std::string::npos) return {};
-        std::string item = m.text.substr(dash + 1);
-        std::size_t comma = item.find(',');
-        if (comma != std::string::npos) item = item.substr(comma + 1);
-        if (item.size() > 1 && std::islower(static_cast<unsigned char>(item.back())))
-            item.pop_back();
-        return utf8_of(item);
+        return utf8_of(design::member_pin_number(m));
     }
 
     // The map's pad of a pin, by its number or else its text; "" when the
@@ -139,69 +131,73 @@ class Builder {
         const std::string pad = mapped_pad(r, number, drawn ? utf8_of(d_.pins[m.pin].text) : "");
         if (!pad.empty()) return pad;
         const BoardComponent& c = out_.components[component];
-        warn("parts map: pin " + number + " of " + c.designator + " (" + c.type +
+        warn("parts map: pin " + utf8_of(m.text) + " of " + c.designator + " (" + c.type +
              ") has no pad in the map; pad " + number + " used");
         return number;
     }
 
-    void add_net(const std::string& dos_name, const std::vector<design::Member>& members) {
-        const std::string name = utf8_of(dos_name);
-        auto [at, fresh] = net_at_.try_emplace(name, out_.nets.size());
-        if (fresh) out_.nets.push_back({name, {}});
-        for (const design::Member& m : members) {
+    // The pin as the drawing and the netlist name it, with its pad.
+    std::string pin_words(const design::Member& m) const {
+        auto at = pad_words_.find(m.text);
+        return "pin " + utf8_of(m.text) + (at == pad_words_.end() ? "" : " [" + at->second + "]");
+    }
+
+    // A member's node on the board: designator and pad ("" for a member
+    // that is no pad: a connector, an item naming no part or no pin).
+    std::string node_key(const design::Member& m) {
+        if (m.kind == design::MemberKind::connector) return {};
+        const std::string designator = designator_of(m);
+        if (designator.empty() || number_of(m).empty()) return {};
+        auto c = component_at_.find(designator);
+        std::size_t component = c != component_at_.end() ? c->second : [&] {
+            const bool known =
+                m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size());
+            return add_component(designator, known ? utf8_of(d_.instances[m.instance].type) : "");
+        }();
+        BoardNode node{designator, pad_of(m, component)};
+        std::string key = node.designator + '\0' + node.pad;
+        pad_words_.try_emplace(m.text, node.designator + " pad " + node.pad);
+        add_place(node_of_.try_emplace(key, std::move(node)).first->second, m);
+        return key;
+    }
+
+    void add_net(const design::ElectricalNet& net) {
+        const std::string name = utf8_of(net.name);
+        BoardNet out{name, {}};
+        for (std::size_t i = 0; i < net.members.size(); ++i) {
+            const design::Member& m = net.members[i];
+            if (!net.keys[i].empty()) {
+                out.nodes.push_back(node_of_.at(net.keys[i]));
+                continue;
+            }
             if (m.kind == design::MemberKind::connector) continue;
-            const std::string designator = designator_of(m);
-            if (designator.empty()) {
+            if (designator_of(m).empty())
                 warn("net " + name + ": the member " + utf8_of(m.text) +
                      " names no part and is left out");
-                continue;
-            }
-            auto c = component_at_.find(designator);
-            std::size_t component = c != component_at_.end() ? c->second : [&] {
-                const bool known =
-                    m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size());
-                return add_component(designator,
-                                     known ? utf8_of(d_.instances[m.instance].type) : "");
-            }();
-            if (number_of(m).empty()) {
+            else
                 warn("net " + name + ": the member " + utf8_of(m.text) +
                      " has no pin number and is left out");
-                continue;
-            }
-            BoardNode node{designator, pad_of(m, component), {}, {}};
-            const std::string key = node.designator + "-" + node.pad;
-            auto [owner, first] = pad_net_.try_emplace(key, at->second);
-            if (!first) {
-                if (owner->second != at->second)
-                    warn("pad " + key + " is in the nets " + out_.nets[owner->second].name +
-                         " and " + name + ": kept in " + out_.nets[owner->second].name);
-                else
-                    add_place(find_node(out_.nets[at->second], node), m);
-                continue;
-            }
-            add_place(node, m);
-            out_.nets[at->second].nodes.push_back(std::move(node));
         }
+        if (!out.nodes.empty()) out_.nets.push_back(std::move(out));
     }
 
-    static BoardNode& find_node(BoardNet& net, const BoardNode& node) {
-        for (BoardNode& n : net.nodes)
-            if (n == node) return n;
-        return net.nodes.front();  // not reached: the pad was filed in this net
-    }
-
-    static void add_place(BoardNode& node, const design::Member& m) {
-        if (m.pin >= 0)
-            node.pins.push_back(m.pin);
-        else if (m.instance >= 0)
-            node.instances.push_back(m.instance);
+    // Where the drawing has a node: each pin once, else the instance of a
+    // power pin the drawing does not show.
+    void add_place(BoardNode& node, const design::Member& m) const {
+        std::vector<int>& places = m.pin >= 0 ? node.pins : node.instances;
+        const int place = m.pin >= 0 ? m.pin : m.instance;
+        if (place < 0) return;
+        for (int p : places)
+            if (p == place) return;
+        places.push_back(place);
     }
 
     // The pads of drawn pins in no net, each once, without warnings.
-    void add_unconnected() {
+    void add_unconnected(const design::ElectricalNets& nets) {
         std::set<std::string> seen;
         for (std::size_t p = 0; p < d_.pins.size(); ++p) {
             const design::Pin& pin = d_.pins[p];
+            if (p < nets.of_pin.size() && nets.of_pin[p] >= 0) continue;
             if (pin.net >= 0 || pin.power_net >= 0 || pin.instance < 0 ||
                 pin.instance >= static_cast<int>(d_.instances.size()))
                 continue;
@@ -212,8 +208,8 @@ class Builder {
             std::string pad =
                 mapped_pad(resolved_[c->second], utf8_of(pin.number), utf8_of(pin.text));
             if (pad.empty()) pad = utf8_of(pin.number);
-            const std::string key = c->first + "-" + pad;
-            if (pad_net_.count(key) || !seen.insert(key).second) continue;
+            const std::string key = c->first + '\0' + pad;
+            if (node_of_.count(key) || !seen.insert(key).second) continue;
             out_.unconnected.push_back({c->first, pad, {static_cast<int>(p)}, {}});
         }
     }
@@ -234,8 +230,8 @@ class Builder {
     BoardNetlist out_;
     std::vector<Resolved> resolved_;  // per component
     std::map<std::string, std::size_t> component_at_;
-    std::map<std::string, std::size_t> net_at_;
-    std::map<std::string, std::size_t> pad_net_;  // "designator-pad" -> net
+    std::map<std::string, BoardNode> node_of_;      // node key -> node
+    std::map<std::string, std::string> pad_words_;  // item -> "designator pad P"
     std::set<std::string> used_types_, used_designators_, said_;
 };
 

@@ -41,9 +41,10 @@ struct BoardNetlist {
     std::vector<std::string> warnings;       // what a user should know, one line each
 };
 
-// Builds the board view. Nets of the same name are one net; off-page
-// connectors are left out; a net the netlist leaves out for its length is
-// kept whole. A pad is in one net only (the first that names it).
+// Builds the board view. Its nets are the design's electrical nets
+// (design/electrical_nets.h) with pads for nodes: nets of the same name or
+// sharing a pad are one net, each pad listed once; off-page connectors are
+// left out; a net the netlist leaves out for its length is kept whole.
 BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& parts);
 
 // Natural order of designators: "r2" before "r10".

@@ -56,18 +56,23 @@ std::string lepton_pin_number(const std::string& pin_number) {
     return lepton::pin_number_value(pin_number);
 }
 
-// The net= attributes of the parts' power pins, per instance.
-std::map<int, std::vector<std::string>> power_attributes(const design::Design& d) {
+// The net= attributes of the parts' power pins, per instance, named after
+// their electrical nets.
+std::map<int, std::vector<std::string>> power_attributes(const design::Design& d,
+                                                         const design::ElectricalNets& nets) {
     std::map<int, std::vector<std::string>> out;
     std::set<std::pair<std::string, std::string>> seen;
-    for (const design::PowerNet& net : d.power_nets)
-        for (const design::Member& m : net.members) {
+    for (std::size_t j = 0; j < d.power_nets.size(); ++j) {
+        if (nets.of_power_net[j] < 0) continue;
+        const std::string& name = nets.nets[nets.of_power_net[j]].name;
+        for (const design::Member& m : d.power_nets[j].members) {
             if (m.kind != design::MemberKind::power_pin || m.instance < 0) continue;
             const design::Instance& in = d.instances[m.instance];
-            std::string value = lepton::one_line(net.name) + ":" + lepton_pin_number(m.pin_number);
+            std::string value = lepton::one_line(name) + ":" + lepton_pin_number(m.pin_number);
             if (!seen.insert({in.designator, value}).second) continue;
             out[m.instance].push_back(value);
         }
+    }
     return out;
 }
 
@@ -225,58 +230,29 @@ std::string page_schematic(const design::Design& d, int page_index,
     return s.str();
 }
 
-// Power pins that are also drawn pins in another net: one pin, two nets.
-void note_power_clashes(const design::Design& d,
-                        const std::map<int, std::vector<std::string>>& power, Report& report) {
-    std::map<std::string, std::vector<std::string>> by_designator;
-    for (const auto& [i, values] : power)
-        for (const std::string& v : values) by_designator[d.instances[i].designator].push_back(v);
-    for (std::size_t p = 0; p < d.pins.size(); ++p) {
-        const design::Pin& pin = d.pins[p];
-        const design::Instance& in = d.instances[pin.instance];
-        auto it = by_designator.find(in.designator);
-        if (it == by_designator.end()) continue;
-        const std::string number = lepton::pin_number_of(pin);
-        const std::string key = wiring::pin_key(d, static_cast<int>(p));
-        for (const std::string& v : it->second) {
-            const std::size_t colon = v.rfind(':');
-            if (v.substr(colon + 1) != number || key.empty() || v.substr(0, colon) == key) continue;
-            const std::string page =
-                in.page >= 0 ? page_stem(d.pages[in.page].file_name) : std::string("?");
-            report.add(page, {pin.placed.xu, pin.placed.yu},
-                       "pin " + in.designator + "-" + pin.item + " is drawn on net " + key +
-                           " and is also the power pin of " + v.substr(0, colon) +
-                           "; Lepton gives a pin one net, so it joins the power net");
+// Nets that PAVO's netlist keeps apart but that share a pin (its nets are
+// filed pin pair by pin pair): a pin is one node, so they are one net here.
+void note_joins(const design::Design& d, const design::ElectricalNets& nets, Report& report) {
+    for (const design::NetJoin& j : nets.joins) {
+        const design::Member& m = j.first_member.pin >= 0 ? j.first_member : j.member;
+        std::string page = "?";
+        Spot at{0, 0};
+        if (m.pin >= 0) {
+            const design::Pin& pin = d.pins[m.pin];
+            at = {pin.placed.xu, pin.placed.yu};
+            const design::Instance& in = d.instances[pin.instance];
+            if (in.page >= 0) page = page_stem(d.pages[in.page].file_name);
+        } else if (m.instance >= 0 && d.instances[m.instance].page >= 0) {
+            const design::Instance& in = d.instances[m.instance];
+            at = {in.x, in.y};
+            page = page_stem(d.pages[in.page].file_name);
         }
-    }
-}
-
-// Pins that PAVO's netlist holds in more than one net (its nets are filed
-// pin pair by pin pair): Lepton holds a pin in one net, the first PAVO gave it.
-void note_pins_in_two_nets(const design::Design& d, Report& report) {
-    std::map<int, std::vector<std::string>> nets_of;
-    auto take = [&](const std::vector<design::Member>& members, const std::string& name) {
-        for (const design::Member& m : members) {
-            if (m.kind != design::MemberKind::pin || m.pin < 0) continue;
-            std::vector<std::string>& names = nets_of[m.pin];
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-        }
-    };
-    for (const design::Net& net : d.nets) take(net.members, net.name);
-    for (const design::PowerNet& net : d.power_nets) take(net.members, net.name);
-    for (const auto& [p, names] : nets_of) {
-        if (names.size() < 2) continue;
-        const design::Pin& pin = d.pins[p];
-        const design::Instance& in = d.instances[pin.instance];
-        std::string list;
-        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-        const std::string page =
-            in.page >= 0 ? page_stem(d.pages[in.page].file_name) : std::string("?");
-        report.add(page, {pin.placed.xu, pin.placed.yu},
-                   "pin " + in.designator + "-" + pin.item + " [" + in.designator + " " +
-                       lepton::pin_number_of(pin) + "] is in the nets " + list +
-                       " of PAVO's netlist; a Lepton pin is in one net, so it is in " +
-                       wiring::pin_key(d, p) + " only");
+        std::string as = j.first_member.text;
+        if (j.member.text != as) as += " and " + j.member.text;
+        report.add(page, at,
+                   "pin " + as + " is in the nets " + j.first + " and " + j.second +
+                       " of PAVO's netlist; a pin is one node, so they are one net, " +
+                       nets.nets[j.net].name);
     }
 }
 
@@ -298,7 +274,8 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
     out.files.push_back(
         {std::string(LEPTON_SYMBOL_FOLDER) + "/" + CONNECTOR_SYMBOL, connector_symbol_text()});
     for (const std::string& note : symbols.notes) report.lines.push_back(note);
-    const std::map<int, std::vector<std::string>> power = power_attributes(d);
+    const design::ElectricalNets nets = design::electrical_nets(d);
+    const std::map<int, std::vector<std::string>> power = power_attributes(d, nets);
     std::set<std::string> names;
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
@@ -311,18 +288,19 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
                        "page not written: PAVO could not read " + page.file_name + ".pic");
             continue;
         }
-        const std::vector<wiring::PagePin> pins =
-            wiring::page_pins(d, static_cast<int>(p), [&](int i) {
+        const std::vector<wiring::PagePin> pins = wiring::page_pins(
+            d, static_cast<int>(p),
+            [&](int i) {
                 const int k = symbols.of_instance[i];
                 return k < 0 ? nullptr : &symbols.symbols[k].pins;
-            });
+            },
+            nets);
         const wiring::PageWiring laid =
             wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
         out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
                                                            power, report, stem)});
     }
-    note_power_clashes(d, power, report);
-    note_pins_in_two_nets(d, report);
+    note_joins(d, nets, report);
     std::ostringstream r;
     r << "Conversion of the design " << d.name << " to Lepton EDA\n";
     r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("

@@ -739,15 +739,8 @@ class PageConverter {
 
 }  // namespace
 
-std::string pin_key(const design::Design& d, int pin) {
-    const design::Pin& p = d.pins[pin];
-    if (p.power_net >= 0 && p.power_net < static_cast<int>(d.power_nets.size()))
-        return d.power_nets[p.power_net].name;
-    if (p.net >= 0 && p.net < static_cast<int>(d.nets.size())) return d.nets[p.net].name;
-    return "";
-}
-
-std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShapes& ends_of) {
+std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShapes& ends_of,
+                               const design::ElectricalNets& nets) {
     std::vector<PagePin> pins;
     for (int i : d.pages[page].instances) {
         const std::vector<PinEnds>* ends = ends_of(i);
@@ -759,7 +752,7 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
             p.instance = i;
             p.active = place_spot(in.x, in.y, (*ends)[j].active, in.orientation);
             p.inner = place_spot(in.x, in.y, (*ends)[j].inner, in.orientation);
-            p.key = pin_key(d, p.pin);
+            p.key = design::electrical_name(nets, p.pin);
             pins.push_back(p);
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/electrical_nets.h"
 
 // The wiring of one page for a schematic editor: PAVO's lines as the editor's
 // wires, edited so that the editor's joining rules give the nets PAVO traced,
@@ -91,13 +92,12 @@ struct Target {
     std::function<std::string(const design::Pin&)> pin_number;
 };
 
-// The net name PAVO gave a pin: its power net, its net, or "".
-std::string pin_key(const design::Design& d, int pin);
-
 // The pins of a page's instances, placed from the library pin ends that
-// `ends_of` gives for an instance (nullptr: the instance has no symbol).
+// `ends_of` gives for an instance (nullptr: the instance has no symbol), each
+// keyed by its electrical net (a pin is one node: design/electrical_nets.h).
 using PinShapes = std::function<const std::vector<PinEnds>*(int instance)>;
-std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShapes& ends_of);
+std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShapes& ends_of,
+                               const design::ElectricalNets& nets);
 
 // The editors' joining rules over wires and pins: a group number per wire,
 // then per pin (wires first).

@@ -93,7 +93,7 @@ TEST(BoardNetlist, JoinsNetsOfOneNameLeavesConnectorsOutAndKeepsLongNetsWhole) {
     EXPECT_EQ(board.components[2].footprint, "");
 }
 
-TEST(BoardNetlist, PowerPinsUseTheirNumberAndAPadIsInOneNetOnly) {
+TEST(BoardNetlist, PowerPinsUseTheirNumberAndNetsSharingAPadAreOneNet) {
     Builder b;
     const int u1 = b.instance("u1", "7400");
     const int p7 = b.pin(u1, "7", "7");
@@ -105,12 +105,15 @@ TEST(BoardNetlist, PowerPinsUseTheirNumberAndAPadIsInOneNetOnly) {
     b.d.power_nets.push_back(ground);
     b.d.power_nets[0].members.push_back(Builder::member(-1, -1, "-9", "9", MemberKind::power_pin));
     const BoardNetlist board = board_netlist(b.d, {});
-    ASSERT_EQ(board.nets.size(), 2u);
-    EXPECT_EQ(pads_of(board.nets[0]), (std::vector<std::string>{"u1-7"}));
-    EXPECT_TRUE(warned(board, "net GROUND: the member -9 names no part and is left out"));
+    // GND and GROUND share u1's pin 7: one net, named after the power net;
     // u1-14 has no number recorded: taken from its item.
-    EXPECT_EQ(pads_of(board.nets[1]), (std::vector<std::string>{"u1-14"}));
-    EXPECT_TRUE(warned(board, "pad u1-7 is in the nets GND and GROUND: kept in GND"));
+    ASSERT_EQ(board.nets.size(), 1u);
+    EXPECT_EQ(board.nets[0].name, "GROUND");
+    EXPECT_EQ(pads_of(board.nets[0]), (std::vector<std::string>{"u1-7", "u1-14"}));
+    EXPECT_TRUE(warned(board, "net GROUND: the member -9 names no part and is left out"));
+    EXPECT_TRUE(warned(board,
+                       "pin u1-7 [u1 pad 7] is in the nets GND and GROUND: on a board "
+                       "they are one net, GROUND"));
 }
 
 TEST(BoardNetlist, PartsMapGivesFootprintsValuesAndPadsAndWarnsAboutWhatItCannotUse) {
@@ -137,7 +140,7 @@ TEST(BoardNetlist, PartsMapGivesFootprintsValuesAndPadsAndWarnsAboutWhatItCannot
     EXPECT_EQ(board.components[1].value, "green");
     EXPECT_EQ(pads_of(board.nets[0]), (std::vector<std::string>{"d1-1", "d2-X"}));
     EXPECT_EQ(pads_of(board.nets[1]), (std::vector<std::string>{"d1-2"}));
-    EXPECT_TRUE(warned(board, "pin X of d2 (LED) has no pad in the map; pad X used"));
+    EXPECT_TRUE(warned(board, "pin d2-X of d2 (LED) has no pad in the map; pad X used"));
     EXPECT_TRUE(warned(board, "the type TRANSISTOR matches no part of the drawing"));
     EXPECT_TRUE(warned(board, "the designator q7 matches no part of the drawing"));
 }

@@ -143,7 +143,7 @@ TEST_F(ExportOptions, MapEntriesThatMatchNothingAreWarnings) {
                            ": the designator u7 matches no part of the drawing\n"),
               std::string::npos)
         << r.notes;
-    EXPECT_NE(r.notes.find("pavo: warning: parts map: pin 4 of u1 (GATE) has no pad in the map"),
+    EXPECT_NE(r.notes.find("pavo: warning: parts map: pin u1-4 of u1 (GATE) has no pad in the map"),
               std::string::npos)
         << r.notes;
     EXPECT_TRUE(exists("out.kicad"));

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "design/electrical_nets.h"
+
+#include <map>
+#include <numeric>
+#include <utility>
+
+namespace pavo::design {
+
+namespace {
+
+bool is_lower_ascii(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+// A legacy net of one name: the drawn and power nets that carry it.
+struct Entry {
+    std::string name;
+    bool power = false;
+    std::vector<SourceNet> sources;
+};
+
+int find_root(std::vector<int>& parent, int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+// Rank of a name for the joined net: lower wins.
+int name_rank(const Entry& e) {
+    if (e.power) return 0;
+    return is_default_net_name(e.name) ? 2 : 1;
+}
+
+const std::vector<Member>& members_of(const Design& d, const SourceNet& s) {
+    return s.power ? d.power_nets[s.index].members : d.nets[s.index].members;
+}
+
+}  // namespace
+
+bool is_default_net_name(const std::string& name) {
+    if (name.size() < 4 || name.compare(0, 3, "def") != 0) return false;
+    for (std::size_t i = 3; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+std::string member_designator(const Design& d, const Member& m) {
+    if (m.instance >= 0 && m.instance < static_cast<int>(d.instances.size()) &&
+        !d.instances[m.instance].designator.empty())
+        return d.instances[m.instance].designator;
+    return m.text.substr(0, m.text.find('-'));
+}
+
+std::string member_pin_number(const Member& m) {
+    if (!m.pin_number.empty()) return m.pin_number;
+    const std::size_t dash = m.text.find('-');
+    if (dash == std::string::npos) return {};
+    std::string item = m.text.substr(dash + 1);
+    const std::size_t comma = item.find(',');
+    if (comma != std::string::npos) item = item.substr(comma + 1);
+    if (item.size() > 1 && is_lower_ascii(item.back())) item.pop_back();
+    return item;
+}
+
+std::string pin_node_key(const Design& d, const Member& m) {
+    if (m.kind == MemberKind::connector) return {};
+    const std::string designator = member_designator(d, m);
+    const std::string number = member_pin_number(m);
+    if (designator.empty() || number.empty()) return {};
+    return designator + '\0' + number;
+}
+
+ElectricalNets electrical_nets(const Design& d) {
+    return electrical_nets(d, [&d](const Member& m) { return pin_node_key(d, m); });
+}
+
+ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
+    ElectricalNets out;
+    out.of_net.assign(d.nets.size(), -1);
+    out.of_power_net.assign(d.power_nets.size(), -1);
+    out.of_pin.assign(d.pins.size(), -1);
+
+    // The legacy nets by name, in netlist order.
+    std::vector<Entry> entries;
+    std::map<std::string, int> entry_of;
+    auto add = [&](const std::string& name, SourceNet source) {
+        auto [at, fresh] = entry_of.try_emplace(name, static_cast<int>(entries.size()));
+        if (fresh) entries.push_back({name, false, {}});
+        entries[at->second].sources.push_back(source);
+        if (source.power) entries[at->second].power = true;
+        return at->second;
+    };
+    std::vector<int> entry_of_net(d.nets.size(), -1), entry_of_power(d.power_nets.size(), -1);
+    for (std::size_t i = 0; i < d.nets.size(); ++i)
+        if (!d.nets[i].name.empty()) entry_of_net[i] = add(d.nets[i].name, {false, int(i)});
+    for (std::size_t i = 0; i < d.power_nets.size(); ++i)
+        if (!d.power_nets[i].name.empty())
+            entry_of_power[i] = add(d.power_nets[i].name, {true, int(i)});
+
+    // Join the entries that list one node; the first listing of a node is
+    // the one kept.
+    struct Listing {
+        int entry;
+        Member member;
+    };
+    std::vector<int> parent(entries.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    std::map<std::string, Listing> first_listing;
+    std::vector<std::vector<std::pair<Member, std::string>>> kept(entries.size());
+    struct PendingJoin {
+        int first_entry, second_entry;
+        Member first_member, member;
+    };
+    std::vector<PendingJoin> pending_joins;
+    struct PendingRepeat {
+        int entry;
+        Member first_member, member;
+    };
+    std::vector<PendingRepeat> pending_repeats;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        std::map<std::string, bool> connectors;
+        std::map<std::string, Member> listed;  // nodes of this entry, as first listed here
+        for (const SourceNet& s : entries[e].sources)
+            for (const Member& m : members_of(d, s)) {
+                std::string k = key(m);
+                if (k.empty()) {
+                    if (m.kind != MemberKind::connector || connectors.try_emplace(m.text).second)
+                        kept[e].emplace_back(m, std::string());
+                    continue;
+                }
+                auto [at, fresh] = first_listing.try_emplace(k, Listing{int(e), m});
+                if (fresh) {
+                    listed.try_emplace(k, m);
+                    kept[e].emplace_back(m, std::move(k));
+                    continue;
+                }
+                const Listing& first = at->second;
+                auto [here, first_here] = listed.try_emplace(k, m);
+                if (first.entry == int(e) || !first_here) {
+                    pending_repeats.push_back(
+                        {int(e), first.entry == int(e) ? first.member : here->second, m});
+                    continue;
+                }
+                const int a = find_root(parent, first.entry), b = find_root(parent, int(e));
+                pending_joins.push_back({first.entry, int(e), first.member, m});
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+    }
+
+    // One electrical net per group, in the order of its first entry.
+    std::vector<int> net_of_root(entries.size(), -1);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const int root = find_root(parent, int(e));
+        int& n = net_of_root[root];
+        if (n < 0) {
+            n = static_cast<int>(out.nets.size());
+            out.nets.push_back({entries[e].name, {}, {}, {}});
+        }
+        ElectricalNet& net = out.nets[n];
+        const int best = entry_of.at(net.name);
+        if (name_rank(entries[e]) < name_rank(entries[best])) net.name = entries[e].name;
+        for (const SourceNet& s : entries[e].sources) net.sources.push_back(s);
+        for (auto& [m, k] : kept[e]) {
+            net.members.push_back(std::move(m));
+            net.keys.push_back(std::move(k));
+        }
+    }
+    auto net_of_entry = [&](int e) { return e < 0 ? -1 : net_of_root[find_root(parent, e)]; };
+    for (std::size_t i = 0; i < d.nets.size(); ++i) out.of_net[i] = net_of_entry(entry_of_net[i]);
+    for (std::size_t i = 0; i < d.power_nets.size(); ++i)
+        out.of_power_net[i] = net_of_entry(entry_of_power[i]);
+    for (std::size_t n = 0; n < out.nets.size(); ++n)
+        for (const SourceNet& s : out.nets[n].sources)
+            for (const Member& m : members_of(d, s))
+                if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size()) && out.of_pin[m.pin] < 0)
+                    out.of_pin[m.pin] = static_cast<int>(n);
+    for (const PendingJoin& j : pending_joins)
+        out.joins.push_back({net_of_entry(j.first_entry), entries[j.first_entry].name,
+                             entries[j.second_entry].name, j.first_member, j.member});
+    for (const PendingRepeat& r : pending_repeats)
+        out.repeats.push_back(
+            {net_of_entry(r.entry), entries[r.entry].name, r.first_member, r.member});
+    return out;
+}
+
+std::string electrical_name(const ElectricalNets& nets, int pin) {
+    if (pin < 0 || pin >= static_cast<int>(nets.of_pin.size())) return {};
+    const int n = nets.of_pin[pin];
+    return n < 0 ? std::string() : nets.nets[n].name;
+}
+
+}  // namespace pavo::design

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+
+// One electrical truth for every modern output: a pin is one node, so nets
+// that share a pin are one net.
+//
+// The legacy netlist files its nets pin pair by pin pair: a part's power pin
+// is in its power net and, when a wire is drawn to it, in the drawn net as
+// well; a designator drawn as two parts lists a shared pin under both; the
+// same pin may be listed twice in one net (`u19-7,u19-7a`). On a board (and
+// in an editor) a pin is one piece of copper, so the nets that list it are one
+// net. This module is that rule, written once: the board netlists (KiCad,
+// tEDAx), the parts list, the JSON board section, the Lepton conversion, the
+// checks and the comparisons all read their nets from `electrical_nets`.
+//
+// Naming rule of a joined net (see docs/exports.md):
+//   1. a power net's name ("GROUND", "Vcc", a power name) before a drawn
+//      net's: the power net is named by the parts themselves, spans the whole
+//      design and is what the board's planes carry;
+//   2. else a drawn net's own name (a label, a connector) before a default
+//      "defN" name that the run made up;
+//   3. among equals, the net that comes first in netlist order (drawn nets in
+//      table order, then power nets).
+// Nets of the same name are one net already (the 990-character split, the
+// same label on two pages).
+namespace pavo::design {
+
+// The identity of a member as a node: "" for a member that is no pin of a
+// part (an off-page connector, an item without designator or pin number).
+using NodeKey = std::function<std::string(const Member&)>;
+
+// The design's own node identity: designator and pin number.
+std::string pin_node_key(const Design& d, const Member& m);
+
+// Where a member of an electrical net came from.
+struct SourceNet {
+    bool power = false;  // a power net (index into Design::power_nets), else a drawn net
+    int index = -1;
+};
+
+struct ElectricalNet {
+    std::string name;
+    std::vector<SourceNet> sources;  // the legacy nets it is made of, in netlist order
+    // Its members in netlist order, each node once; members without a node
+    // identity (connectors, items naming no part) are kept as listed.
+    std::vector<Member> members;
+    std::vector<std::string> keys;  // the node key of each member ("" for none)
+};
+
+// Two differently named nets joined because both list one node.
+struct NetJoin {
+    int net = -1;         // the electrical net (index into ElectricalNets::nets)
+    std::string first;    // the name of the net that listed the node first
+    std::string second;   // the name of the other net
+    Member first_member;  // the node as the first net lists it
+    Member member;        // the node as the second net lists it
+};
+
+// A node listed twice in nets of one name.
+struct RepeatedNode {
+    int net = -1;
+    std::string name;     // the legacy net's name
+    Member first_member;  // the listing kept
+    Member member;        // the listing left out
+};
+
+struct ElectricalNets {
+    std::vector<ElectricalNet> nets;  // in netlist order of their first source
+    std::vector<NetJoin> joins;
+    std::vector<RepeatedNode> repeats;
+    std::vector<int> of_net;        // per Design::nets: its electrical net, -1 for none
+    std::vector<int> of_power_net;  // per Design::power_nets: its electrical net
+    std::vector<int> of_pin;        // per Design::pins: its electrical net, -1 for none
+};
+
+// The design's nets with the one-node rule applied. Nets without a name are
+// left out; a net without members is kept (callers that write nodes drop
+// it). `key` names the node of a member (a board passes designator and pad).
+ElectricalNets electrical_nets(const Design& d);
+ElectricalNets electrical_nets(const Design& d, const NodeKey& key);
+
+// The electrical net's name of a pin ("" when the pin is in no net).
+std::string electrical_name(const ElectricalNets& nets, int pin);
+
+// The designator of a member: its instance's, else the item's text before
+// the dash ("" for none).
+std::string member_designator(const Design& d, const Member& m);
+// The pin number of a member: its pin's, else from its item ("u7-7a": "7").
+std::string member_pin_number(const Member& m);
+
+// True for a name of the form "def" and digits, as the run names unnamed nets.
+bool is_default_net_name(const std::string& name);
+
+}  // namespace pavo::design

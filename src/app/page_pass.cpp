@@ -110,13 +110,24 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     r.entered.clear();
     r.terminal = MemberRef{};
     if (inst.name != "CONN") {
-        f.start_pin = pass.ref_designator + "-" + pin_name(run, p, pin_number_bit);
+        const std::string item = pin_name(run, p, pin_number_bit);
+        f.start_pin = pass.ref_designator + "-" + item;
         if (r.detailed)
-            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
+            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {},
+                       pass.ref_designator,     without_comma(item),        {},     {}};
     } else {
         attach_connector(run, e);
         if (r.detailed)
-            r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
+            r.start = {design::MemberKind::connector,
+                       without_comma(f.start_pin),
+                       r.page,
+                       e,
+                       p,
+                       {},
+                       {},
+                       {},
+                       {},
+                       {}};
     }
     f.follow_top = 0;
     f.current_line_index = 0;

@@ -16,7 +16,7 @@ std::vector<design::Finding> marks_of(const OutputContext& ctx) {
     return marks;
 }
 
-void write_svg_pages(OutputContext& ctx) {
+void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared) {
     const design::Design& d = ctx.design;
     const bool any_page =
         std::any_of(d.pages.begin(), d.pages.end(), [](const design::Page& p) { return p.loaded; });
@@ -29,6 +29,7 @@ void write_svg_pages(OutputContext& ctx) {
     picture::PageOptions options;
     const std::vector<design::Finding> marks = marks_of(ctx);
     options.findings = &marks;
+    options.prepared = &prepared;
     std::string net_error_page;
     for (std::size_t i = 0; i < d.pages.size() && folder.good(); ++i) {
         const design::Page& page = d.pages[i];
@@ -43,9 +44,9 @@ void write_svg_pages(OutputContext& ctx) {
         tell(ctx, "the net error is drawn in " + net_error_page);
 }
 
-void write_viewer(OutputContext& ctx) {
+void write_viewer(OutputContext& ctx, const picture::PagesPrepared& prepared) {
     std::ostringstream html;
-    picture::write_html_viewer(ctx.design, marks_of(ctx), html);
+    picture::write_html_viewer(ctx.design, marks_of(ctx), html, &prepared);
     if (write_output(ctx, ctx.options.html, html.str()) && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);
 }
@@ -53,8 +54,10 @@ void write_viewer(OutputContext& ctx) {
 }  // namespace
 
 void write_pictures(OutputContext& ctx) {
-    if (!ctx.options.svg.empty()) write_svg_pages(ctx);
-    if (!ctx.options.html.empty()) write_viewer(ctx);
+    if (ctx.options.svg.empty() && ctx.options.html.empty()) return;
+    const picture::PagesPrepared prepared = picture::prepare_pages(ctx.design);
+    if (!ctx.options.svg.empty()) write_svg_pages(ctx, prepared);
+    if (!ctx.options.html.empty()) write_viewer(ctx, prepared);
 }
 
 }  // namespace pavo

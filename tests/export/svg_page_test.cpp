@@ -35,6 +35,22 @@ bool has_line(const std::string& xml, int x1, int y1, int x2, int y2) {
     return false;
 }
 
+// The lines of a part's group, its shared drawing (<use> of a group in the
+// page's <defs>) placed where the use puts it.
+std::string placed_lines(const std::string& svg, const std::string& part) {
+    std::string lines = part;
+    for (const std::string& use : tags(part, "use")) {
+        const std::string id = attribute(use, "href").substr(1);
+        const int dx = std::stoi(attribute(use, "x")), dy = std::stoi(attribute(use, "y"));
+        for (const std::string& t : tags(element_with(svg, "id=\"" + id + "\""), "line"))
+            lines += "<line x1=\"" + std::to_string(std::stoi(attribute(t, "x1")) + dx) +
+                     "\" y1=\"" + std::to_string(std::stoi(attribute(t, "y1")) + dy) + "\" x2=\"" +
+                     std::to_string(std::stoi(attribute(t, "x2")) + dx) + "\" y2=\"" +
+                     std::to_string(std::stoi(attribute(t, "y2")) + dy) + "\"/>";
+    }
+    return lines;
+}
+
 struct OrientationCase {
     int orientation;
     int pin1[4];  // pin 1 on the page
@@ -54,7 +70,8 @@ TEST(SvgPage, PlacesThePartDrawingInEachOrientation) {
     for (const OrientationCase& c : ORIENTATIONS) {
         SCOPED_TRACE(c.orientation);
         const std::string svg = render(testing::one_part_design(c.orientation));
-        const std::string part = element_with(svg, "data-part=\"u1\"");
+        // The drawing is shared: one <use> of it in the part's group.
+        const std::string part = placed_lines(svg, element_with(svg, "data-part=\"u1\""));
         EXPECT_TRUE(has_line(part, c.body[0], c.body[1], c.body[2], c.body[3])) << part;
         EXPECT_TRUE(has_line(part, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3]));
         // Pin 1 is in the net CLK: drawn again in the net's group, named.

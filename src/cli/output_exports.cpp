@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "cli/outputs.h"
+#include "cli/run_report.h"
 #include "export/board_netlist.h"
 #include "export/bom_csv.h"
 #include "export/design_json.h"
@@ -67,7 +68,10 @@ void write_exports(OutputContext& ctx) {
         return;
     }
     const BoardNetlist board = board_netlist(ctx.design, ctx.parts);
-    for (const std::string& w : board.warnings) tell(ctx, "warning: " + w);
+    std::vector<KindedMessage> warnings;
+    for (const std::string& w : board.warnings)
+        warnings.push_back({warning_kind(w), "warning: " + w});
+    tell_summarised(ctx, warnings, "every one is in --json");
     if (netlists) {
         if (run_finished(ctx))
             write_netlists(ctx, board);

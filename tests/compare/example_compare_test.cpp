@@ -137,14 +137,14 @@ TEST_F(ExampleCompare, PlantedEditsAreReportedExactlyInBothIpcDialects) {
          [](const std::string& t, bool upper) {
              return rename_pads({{"u1", "4"}, {"u1", "5"}}, cased("def1_cut", upper))(t);
          },
-         5,
+         6,
          "page 1 (340,190): split: net def1 is 2 nets on the board: u1-3y r1-2 (board net def1) "
          "| u1-4a u1-5b (board net def1_cut)\n"},
         {"join",
          [](const std::string& t, bool upper) {
              return rename_pads({{"r3", "2"}, {"d1", "1"}}, cased("def3", upper))(t);
          },
-         5,
+         6,
          "page 2 (520,200): joined: nets def3 and def4 are one net on the board (board net "
          "def3): u1-11y r3-1 (net def3) | r3-2 d1-A (pad 1) (net def4)\n"},
         {"swap",
@@ -152,10 +152,10 @@ TEST_F(ExampleCompare, PlantedEditsAreReportedExactlyInBothIpcDialects) {
              return rename_pads({{"c1", "1"}},
                                 "KEY")(rename_pads({{"u1", "2"}}, cased("def0", upper))(t));
          },
-         5,
+         6,
          "page 1 (150,80): swapped: pins c1-1 (net def0) and u1-2b (net KEY) are swapped on the "
          "board: c1-1 is in the board net KEY, u1-2b in the board net def0\n"},
-        {"drop", [](const std::string& t, bool) { return drop_lines_with(" d1 ")(t); }, 5,
+        {"drop", [](const std::string& t, bool) { return drop_lines_with(" d1 ")(t); }, 6,
          "page 2 (540,200): part only on the drawing: part d1 (LED) is not on the board\n"},
         {"rename",
          [](const std::string& t, bool) {
@@ -186,7 +186,7 @@ TEST_F(ExampleCompare, OneWireCutAndTwoNetsShortedTheWorkedExample) {
                            "def3")(rename_pads({{"u1", "4"}, {"u1", "5"}}, "def1_cut")(t));
     });
     const std::string report = dir.str() + "/compare.json";
-    EXPECT_EQ(run({"--compare", file, "--compare-report", report, "--svg", dir.str() + "/svg"}), 5);
+    EXPECT_EQ(run({"--compare", file, "--compare-report", report, "--svg", dir.str() + "/svg"}), 6);
     EXPECT_NE(notes.find("pavo: compare: " + file +
                          " (IPC-D-356, pcb-rnd): 2 differences (1 split, 1 joined)\n"),
               std::string::npos)
@@ -238,7 +238,7 @@ TEST_F(ExampleCompare, AnotherDesignsBoardIsSummarisedNotListed) {
             text += line;
         }
     text += "999\n";
-    EXPECT_EQ(run({"--compare", dir.write("other.ipc", text)}), 5);
+    EXPECT_EQ(run({"--compare", dir.write("other.ipc", text)}), 6);
     EXPECT_NE(notes.find("looks like another design: it has 0 of the drawing's 7 parts"),
               std::string::npos)
         << notes;

@@ -18,6 +18,29 @@ bool design_started(const OutputContext& ctx) {
     return !ctx.design.name.empty() || !ctx.design.pages.empty();
 }
 
+// A board tool imports no part without a footprint: said once for the
+// board netlists asked for, with the parts.
+void tell_parts_without_footprint(OutputContext& ctx, const BoardNetlist& board) {
+    const Options& o = ctx.options;
+    std::string exports;
+    for (const auto& [option, file] : {std::pair{"--kicad", &o.kicad}, {"--tedax", &o.tedax}})
+        if (!file->empty()) exports += (exports.empty() ? "" : " and ") + std::string(option);
+    if (exports.empty()) return;
+    std::vector<std::string> bare;
+    for (const BoardComponent& c : board.components)
+        if (c.footprint.empty() && c.kicad_footprint.empty()) bare.push_back(c.designator);
+    if (bare.empty()) return;
+    std::string names;
+    const std::size_t shown = std::min<std::size_t>(bare.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i) names += (i == 0 ? "" : ", ") + bare[i];
+    if (bare.size() > shown) names += " and " + std::to_string(bare.size() - shown) + " more";
+    tell(ctx, exports + ": " + std::to_string(bare.size()) +
+                  (bare.size() == 1 ? " part has" : " parts have") + " no footprint (" + names +
+                  "): a board tool imports no part without one; give footprints in a parts map "
+                  "(--parts FILE, see docs/parts-map.md)");
+    ++ctx.export_problems;
+}
+
 void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
     const Options& o = ctx.options;
     if (!o.kicad.empty()) {
@@ -69,9 +92,12 @@ void write_exports(OutputContext& ctx) {
     }
     const BoardNetlist board = board_netlist(ctx.design, ctx.parts);
     std::vector<KindedMessage> warnings;
-    for (const std::string& w : board.warnings)
+    for (const std::string& w : board.warnings) {
         warnings.push_back({warning_kind(w), "warning: " + w});
+        if (w.rfind("parts map", 0) == 0) ++ctx.export_problems;
+    }
     tell_summarised(ctx, warnings, "every one is in --json");
+    if (run_finished(ctx)) tell_parts_without_footprint(ctx, board);
     if (netlists) {
         if (run_finished(ctx))
             write_netlists(ctx, board);

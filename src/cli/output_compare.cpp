@@ -6,15 +6,26 @@
 #include "compare/comparison.h"
 #include "compare/report.h"
 #include "export/board_netlist.h"
+#include "platform/files.h"
 
 namespace pavo {
+
+namespace {
+
+// The largest board file read: an IPC-D-356 file of a large board is a few
+// MB; a .kicad_pcb with its copper zones some tens.
+constexpr std::size_t BOARD_FILE_LIMIT = 256 * 1024 * 1024;
+
+}  // namespace
 
 bool read_board_file(OutputContext& ctx) {
     const std::string& file = ctx.options.compare;
     if (file.empty()) return true;
-    std::string text;
-    if (!read_input_file(ctx, file, "board file", text)) return false;
-    std::string error;
+    std::string text, error;
+    if (!platform::read_regular_file(file, BOARD_FILE_LIMIT, text, error)) {
+        tell(ctx, "cannot read the board file " + file + ": " + error);
+        return false;
+    }
     if (!board::read_board(text, file, ctx.board, error)) {
         tell(ctx, "bad board file: " + error);
         return false;

@@ -8,10 +8,15 @@
 #include "export/kicad_netlist.h"
 #include "export/parts_map_reader.h"
 #include "export/tedax_netlist.h"
+#include "platform/files.h"
 
 namespace pavo {
 
 namespace {
+
+// The largest parts map read (see docs/parts-map.md): a map is a few KB of
+// text; more is not one.
+constexpr std::size_t PARTS_MAP_LIMIT = 4 * 1024 * 1024;
 
 // Did the netlister get as far as a design (not a usage message)?
 bool design_started(const OutputContext& ctx) {
@@ -73,8 +78,11 @@ bool read_option_inputs(OutputContext& ctx) {
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
     std::string text;
-    if (!read_input_file(ctx, file, "parts map", text)) return false;
     std::string error;
+    if (!platform::read_regular_file(file, PARTS_MAP_LIMIT, text, error)) {
+        tell(ctx, "cannot read the parts map " + file + ": " + error);
+        return false;
+    }
     if (!read_parts_map(text, file, ctx.parts, error)) {
         tell(ctx, "bad parts map: " + error);
         return false;

@@ -1,10 +1,7 @@
 #include "cli/outputs.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 #include "cli/run_report.h"
 #include "platform/atomic_file.h"
@@ -61,21 +58,6 @@ bool write_output(OutputContext& ctx, const std::string& path, const std::string
     std::string error;
     const bool written = platform::write_file_atomically(path, bytes, error);
     return note_output(ctx, path, written, error);
-}
-
-bool read_input_file(OutputContext& ctx, const std::string& path, const std::string& what,
-                     std::string& text) {
-    std::error_code ignored;
-    const bool folder = std::filesystem::is_directory(path, ignored);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream read;
-    if (in && !folder) read << in.rdbuf();
-    if (!in || in.bad() || folder) {
-        tell(ctx, "cannot read the " + what + " " + path);
-        return false;
-    }
-    text = read.str();
-    return true;
 }
 
 bool write_output(OutputContext& ctx, const std::string& path,

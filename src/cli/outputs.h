@@ -53,10 +53,6 @@ bool write_output(OutputContext& ctx, const std::string& path, const std::string
 // held whole in memory).
 bool write_output(OutputContext& ctx, const std::string& path,
                   const std::function<void(std::ostream&)>& write);
-// Reads an input file that an option names whole into `text`; on failure
-// says why ("cannot read the WHAT FILE") and returns false.
-bool read_input_file(OutputContext& ctx, const std::string& path, const std::string& what,
-                     std::string& text);
 
 // An output folder written whole and swapped in (see platform::OutputFolder):
 // open, add files, then commit; a failure at any step is said once (naming

@@ -25,6 +25,8 @@ enum ExitStatus : int {
     EXIT_DIFFERENT = 6,
     // Closing the reference list failed.
     EXIT_REF_CLOSE = 255,
+    // A signal ended the run: this plus the signal's number.
+    EXIT_SIGNAL_BASE = 128,
 };
 
 }  // namespace pavo

@@ -224,7 +224,10 @@ TEST_F(ExampleCompare, AMalformedBoardStopsTheRunWithItsLineAndStatusTwo) {
     EXPECT_FALSE(fs::exists(dir.path() / "RADIO.net"));
     EXPECT_FALSE(fs::exists(report));
     EXPECT_EQ(run({"--compare", dir.str() + "/none.ipc"}), 2);
-    EXPECT_EQ(notes, "pavo: cannot read the board file " + dir.str() + "/none.ipc\n");
+    EXPECT_EQ(notes, "pavo: cannot read the board file " + dir.str() +
+                         "/none.ipc: No such file or directory\n");
+    EXPECT_EQ(run({"--compare", dir.str()}), 2);  // a folder, read as the pages are
+    EXPECT_EQ(notes.rfind("pavo: cannot read the board file " + dir.str() + ": ", 0), 0u) << notes;
     EXPECT_EQ(run({"--compare-report", report}), 2);  // a report needs a board
 }
 

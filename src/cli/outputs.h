@@ -85,6 +85,7 @@ void run_checks(OutputContext& ctx);       // --check, --check-report
 void write_exports(OutputContext& ctx);    // --kicad, --tedax, --json, --bom
 void write_pictures(OutputContext& ctx);   // --svg, --html
 void write_lepton(OutputContext& ctx);     // --lepton
+void write_kicad_sch(OutputContext& ctx);  // --kicad-sch
 bool read_board_file(OutputContext& ctx);  // --compare, before the run
 void compare_board(OutputContext& ctx);    // --compare, --compare-report
 

@@ -91,6 +91,7 @@ class Comparer {
         read_parts();
         read_drawing();
         read_board();
+        take_pin_numbers();
         sort_out_one_sided();
         compare_partitions();
         std::stable_sort(out_.items.begin(), out_.items.end(),
@@ -216,6 +217,35 @@ class Comparer {
         out_.board_nets = static_cast<int>(board_.nets.size());
         for (const board::Pad& pad : board_.unconnected)
             add_board_pad(pad, board_side_.add(""), "");
+    }
+
+    // A netlist written from a schematic names a part's pins by their numbers
+    // where the parts map gives pads: a drawn pin whose pad the board lacks is
+    // matched by its pin number, when the board has that and no pin of the
+    // drawing claims it.
+    void take_pin_numbers() {
+        std::vector<std::string> gone;
+        for (const std::string& key : order_) {
+            Node& n = nodes_[key];
+            if (n.drawing_group < 0 || n.board_listed || n.ref.number.empty() ||
+                n.ref.number == n.ref.pad)
+                continue;
+            auto alias = nodes_.find(pad_key(n.ref.designator, n.ref.number));
+            if (alias == nodes_.end() || alias->second.drawing_group >= 0 ||
+                !alias->second.board_listed)
+                continue;
+            const Node& b = alias->second;
+            n.board_group = b.board_group;
+            n.board_listed = true;
+            n.board_connected = b.board_connected;
+            n.ref.board_net = b.ref.board_net;
+            n.ref.board_line = b.ref.board_line;
+            gone.push_back(alias->first);
+            nodes_.erase(alias);
+        }
+        if (gone.empty()) return;
+        const std::set<std::string> out(gone.begin(), gone.end());
+        std::erase_if(order_, [&out](const std::string& key) { return out.count(key) > 0; });
     }
 
     // Does the board file list every pad of its parts (a board), or only the

@@ -7,6 +7,7 @@
 #include "export/svg_geometry.h"
 #include "model/element.h"
 #include "model/geometry.h"
+#include "model/text_stream.h"
 
 // The SVG markup of drawn things, with the extent they cover and the boxes
 // of the texts written so far.
@@ -14,7 +15,7 @@ namespace pavo::picture {
 
 class Canvas {
   public:
-    std::ostringstream out;
+    TextStream out;
     Bounds bounds;
 
     void line(int x1, int y1, int x2, int y2, const std::string& attributes);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <sstream>
 
 #include "cli/outputs.h"
@@ -70,6 +71,7 @@ void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
 }  // namespace
 
 bool read_option_inputs(OutputContext& ctx) {
+    if (!read_board_file(ctx)) return false;
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
     std::string text;

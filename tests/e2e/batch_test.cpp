@@ -43,9 +43,9 @@ TEST_F(Batch, PagesAnswerThePageQuestionsWithStandardInputClosed) {
     fs::remove(dir() / "RADIO.net");
     const CommandResult given = pavo("RADIOp1 p lib --pages 1-2");
     ASSERT_EQ(given.status, 0) << given.err;
-    EXPECT_EQ(given.out, piped.out);  // the questions are put as ever
+    EXPECT_EQ(mask_clock(given.out), mask_clock(piped.out));  // the questions are put as ever
     EXPECT_EQ(given.err, "");
-    EXPECT_EQ(read_text_file(dir() / "RADIO.net").substr(100), net.substr(100));
+    EXPECT_EQ(mask_clock(read_text_file(dir() / "RADIO.net")), mask_clock(net));
     // One page alone.
     ASSERT_EQ(pavo("--pages 2 RADIOp1 p lib").status, 0);
     EXPECT_EQ(read_text_file(dir() / "RADIO.net").find("KEY----"), std::string::npos);

@@ -18,15 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::mask_clock;
 using pavo::test::read_text_file;
 using pavo::test::shell_quote;
-
-// Clock-dependent lines of the netlist and the console, masked.
-std::string mask_clock(const std::string& text) {
-    static const std::regex clock(
-        R"((Time: \d{1,2}:\d{2}|Date: [^\r\n]*|Processing time:[^\r\n]*))");
-    return std::regex_replace(text, clock, "<clock>");
-}
 
 class CheckRun : public ::testing::Test {
   protected:
@@ -122,7 +116,8 @@ TEST_F(CheckRun, TheExampleDesignHasNoFindingAndItsOutputsStayTheSame) {
     EXPECT_EQ(checked.ref, plain.ref);
     EXPECT_FALSE(plain.net.empty());
     EXPECT_EQ(plain.err, "");
-    EXPECT_EQ(checked.err, "pavo: check: 0 findings: 0 errors, 0 warnings, 0 notes (errors fail the run only "
+    EXPECT_EQ(checked.err,
+              "pavo: check: 0 findings: 0 errors, 0 warnings, 0 notes (errors fail the run only "
               "with --strict)\n");
     const std::string report = read_text_file(dir / "report.json");
     EXPECT_NE(report.find("\"findings\": []"), std::string::npos) << report;

@@ -21,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::mask_clock;
 using pavo::test::read_text_file;
 using pavo::test::shell_quote;
 
@@ -96,7 +97,7 @@ class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
         const int status = run_pavo(dir_ / "run", option + " out ", console, errors);
         // The option leaves the netlister's console and status as they are.
         EXPECT_EQ(status, plain);
-        EXPECT_EQ(console, plain_console);
+        EXPECT_EQ(mask_clock(console), mask_clock(plain_console));
         if (!fs::exists(case_dir() / "expected.net")) {
             EXPECT_FALSE(fs::exists(dir_ / "run" / "out"))
                 << "a run without a netlist wrote a conversion";

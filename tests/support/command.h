@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,14 @@ inline std::string shell_quote(const std::string& s) {
             out += c;
     }
     return out + "'";
+}
+
+// The clock-dependent parts of a console text or a netlist (the time and date
+// of the header, the processing time), masked, so that two runs compare equal.
+inline std::string mask_clock(const std::string& text) {
+    static const std::regex clock(
+        R"((Time: \d{1,2}:\d{2}|Date: [^\r\n]*|Processing time:[^\r\n]*))");
+    return std::regex_replace(text, clock, "<clock>");
 }
 
 inline std::string read_text_file(const std::filesystem::path& path) {

@@ -116,11 +116,10 @@ class Builder {
         const std::string number = number_of(m);
         const Resolved& r = resolved_[component];
         if (r.pads == nullptr || number.empty()) return number;
-        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
-        if (m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size())) {
-            const std::string text = utf8_of(d_.pins[m.pin].text);
-            if (auto p = r.pads->find(text); p != r.pads->end()) return p->second;
-        }
+        const std::string text = m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size())
+                                     ? utf8_of(d_.pins[m.pin].text)
+                                     : std::string();
+        if (std::string pad = pad_in_map(*r.pads, number, text); !pad.empty()) return pad;
         const BoardComponent& c = out_.components[component];
         warn("parts map: pin " + utf8_of(m.text) + " of " + c.designator + " (" + c.type +
              ") has no pad in the map; pad " + number + " used");
@@ -224,6 +223,14 @@ bool natural_less(const std::string& a, const std::string& b) {
     }
     if ((i < a.size()) != (j < b.size())) return j < b.size();
     return a < b;
+}
+
+std::string pad_in_map(const std::map<std::string, std::string>& pads, const std::string& number,
+                       const std::string& text) {
+    if (auto p = pads.find(number); p != pads.end()) return p->second;
+    if (!text.empty())
+        if (auto p = pads.find(text); p != pads.end()) return p->second;
+    return "";
 }
 
 }  // namespace pavo

@@ -263,7 +263,8 @@ KicadSymbol ground_symbol(const std::string& name, const std::string& net) {
     s += property("Datasheet", "", {0, 0}, true);
     s += property("Description", "ground of the converted drawing: net " + net, {0, 0}, true);
     s += "\t\t(symbol " + kicad_quoted(name + "_0_1") + "\n";
-    for (const Element& e : picture::ground_glyph()) s += polyline({{e.xu, -e.yu}, {e.xv, -e.yv}});
+    for (const Element& e : picture::ground_glyph())
+        s += polyline({symbol_point({e.xu, e.yu}), symbol_point({e.xv, e.yv})});
     s += "\t\t)\n\t\t(symbol " + kicad_quoted(name + "_1_1") + "\n";
     s += hidden_power_pin({0, 0}, net, "1");
     s += "\t\t)\n\t)";

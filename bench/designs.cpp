@@ -234,6 +234,38 @@ BenchDesign stacked_dots(int dots) {
     return d;
 }
 
+BenchDesign stacked_copies(int copies, int pins) {
+    BenchDesign d;
+    d.pictures["lib/BIG.pic"] = big_part(pins);
+    PictureContent page;
+    for (int i = 0; i < copies; ++i)
+        page.records.push_back(part_record(100, 100, s16((i + 1) << 6), "x:BIG"));
+    d.pictures["PILE.pic"] = page;
+    d.args = {"PILE", "p", "lib/"};
+    return d;
+}
+
+BenchDesign stacked_dots_spanning(int dots, int lines, int connectors) {
+    BenchDesign d;
+    d.pictures["lib/NONE.pic"] = PictureContent{};
+    PictureContent page;
+    const int far = 31000;
+    for (int i = 0; i < lines; ++i) {
+        page.records.push_back(line_record(s16(-far), s16(10 * i), s16(far), s16(10 * i)));
+        page.records.push_back(line_record(s16(10 * i), s16(-far), s16(10 * i), s16(far)));
+    }
+    for (int i = 0; i < dots; ++i) page.records.push_back(dot_record(0, 0));
+    // A connector's pin runs from 276 to 216 left of its point, at 111 above it.
+    for (int i = 0; i < connectors; ++i) {
+        const int y = 10 * (i % lines);
+        page.records.push_back(part_record(s16(-far + 400 + 100 * i), s16(y + 111), 0, "CONN"));
+        page.records.push_back(text_record(s16(-far + 400 + 100 * i), s16(y + 120), "C"));
+    }
+    d.pictures["SPAN.pic"] = page;
+    d.args = {"SPAN", "p", "lib/"};
+    return d;
+}
+
 BenchDesign missing_pages(int files) {
     BenchDesign d;
     for (int i = 0; i < files; ++i) d.other_files.push_back(numbered("other", i) + ".pic");

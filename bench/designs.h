@@ -33,6 +33,14 @@ BenchDesign unwired_copies(int copies, int pins);
 BenchDesign comb(int teeth);
 // A long wire with `dots` junction dots stacked on one of its points.
 BenchDesign stacked_dots(int dots);
+// The damaged small pages (at most 64 KB) that once ran for seconds:
+// `copies` unwired instances of a part with `pins` pins, all at one point.
+BenchDesign stacked_copies(int copies, int pins);
+// `dots` junction dots at one point, with `lines` horizontal and as many
+// vertical lines through it spanning nearly the whole coordinate range, and
+// `connectors` off-page connectors on the horizontal ones; a library without
+// parts.
+BenchDesign stacked_dots_spanning(int dots, int lines, int connectors);
 // Pages 1 to 32767 asked for, none of them there, in a folder of `files` files.
 BenchDesign missing_pages(int files);
 

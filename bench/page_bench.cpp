@@ -162,6 +162,24 @@ void BM_stacked_dots(benchmark::State& state) {
 }
 BENCHMARK(BM_stacked_dots)->Unit(benchmark::kMillisecond);
 
+// Damaged small pages, one of each family that ran for seconds: 50 unwired copies of a 1200-pin
+// part at one point (990 of them, 54 KB, still take minutes), a comb of 990 teeth through dots, and
+// 262 dots at one point with lines spanning the coordinate range.
+void BM_stacked_big_parts(benchmark::State& state) {
+    run_design(state, bench::stacked_copies(50, 1200), "pile");
+}
+BENCHMARK(BM_stacked_big_parts)->Unit(benchmark::kMillisecond);
+
+void BM_comb_990(benchmark::State& state) {
+    run_design(state, bench::comb(990), "comb990");
+}
+BENCHMARK(BM_comb_990)->Unit(benchmark::kMillisecond);
+
+void BM_stacked_dots_spanning(benchmark::State& state) {
+    run_design(state, bench::stacked_dots_spanning(262, 10, 10), "span");
+}
+BENCHMARK(BM_stacked_dots_spanning)->Unit(benchmark::kMillisecond);
+
 // Pages 1 to 32767 asked for in a folder of 3000 files, none of them a page.
 void BM_missing_pages(benchmark::State& state) {
     run_design(state, bench::missing_pages(3000), "missing");

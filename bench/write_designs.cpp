@@ -22,5 +22,9 @@ int main(int argc, char** argv) {
     write_design(comb(600), out + "/comb");
     write_design(stacked_dots(200), out + "/stack");
     write_design(missing_pages(3000), out + "/missing");
+    write_design(stacked_copies(990, 1200), out + "/pile");
+    write_design(stacked_copies(50, 1200), out + "/pile50");
+    write_design(comb(990), out + "/comb990");
+    write_design(stacked_dots_spanning(262, 10, 10), out + "/span");
     return 0;
 }

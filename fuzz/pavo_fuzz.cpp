@@ -181,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The only statuses a run ends with.
     if (status != pavo::EXIT_OK && status != pavo::EXIT_DISK && status != pavo::EXIT_USAGE &&
-        status != pavo::EXIT_FATAL && status != pavo::EXIT_REF_CLOSE) {
+        status != pavo::EXIT_FATAL && status != pavo::EXIT_NO_PAGE &&
+        status != pavo::EXIT_REF_CLOSE) {
         std::fprintf(stderr, "unexpected exit status %d\n", status);
         std::abort();
     }

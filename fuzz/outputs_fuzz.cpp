@@ -320,7 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     faults.clear();
     if (echo) std::fprintf(stderr, "[status %d]\n", status);
     if (status != pavo::EXIT_OK && status != pavo::EXIT_DISK && status != pavo::EXIT_USAGE &&
-        status != pavo::EXIT_FATAL && status != pavo::EXIT_STRICT && status != pavo::EXIT_REF_CLOSE)
+        status != pavo::EXIT_FATAL && status != pavo::EXIT_STRICT && status != pavo::EXIT_NO_PAGE &&
+        status != pavo::EXIT_REF_CLOSE)
         fault("status", "the run ended with the undocumented status " + std::to_string(status));
     check_outputs();
     if (!faults.empty()) {

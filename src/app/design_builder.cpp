@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/design_builder.h"
 
 #include "app/design_pages.h"

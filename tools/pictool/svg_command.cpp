@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pictool svg: one picture file drawn as it stands. A page's part instances
 // take their drawing (unit 1 of section 0, the unit's own pin numbers from
 // the part's %pins lists) from the library given with --lib; without it, or

@@ -278,9 +278,10 @@ TEST(SvgPage, TypeTextStandsClearOfABubble) {
         if (e.kind == KIND_TEXT && e.name == "p?") type = &e;
     ASSERT_NE(nullptr, type);
     // A bubble of radius 2 where the text's last letter would stand.
+    const int type_x_lib = type->xu;  // the drawing grows below: no pointer into it after
     Element bubble;
     bubble.kind = KIND_ELLIPSE;
-    bubble.xu = static_cast<std::int16_t>(type->xu + 14);
+    bubble.xu = static_cast<std::int16_t>(type_x_lib + 14);
     bubble.yu = static_cast<std::int16_t>(type->yu - 4);
     bubble.xv = 2;
     bubble.yv = 2;
@@ -290,7 +291,7 @@ TEST(SvgPage, TypeTextStandsClearOfABubble) {
     // Its four letters (three quarters of 8 units each, about its middle)
     // end before the bubble begins; the part stands at x 100, the drawing's
     // origin at -246.
-    EXPECT_LE(after + 12, 100 + (type->xu + 14 + 246) - 2);
+    EXPECT_LE(after + 12, 100 + (type_x_lib + 14 + 246) - 2);
 }
 
 TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {

@@ -44,6 +44,12 @@ inline bool run_finished(const OutputContext& ctx) {
     return ctx.status == 0 && !ctx.design.fatal.ended;
 }
 
+// Did the netlister get as far as a design (not a usage message, not out of
+// memory before the first page)?
+inline bool design_started(const OutputContext& ctx) {
+    return !ctx.design.name.empty() || !ctx.design.pages.empty();
+}
+
 // A message of the options on standard error, "pavo: " first.
 void tell(OutputContext& ctx, const std::string& message);
 // Writes an output file whole or not at all ("-" is standard output; a

@@ -15,7 +15,6 @@ checks nothing (timings are not tests).
 import argparse
 import gzip
 import os
-import resource
 import subprocess
 import sys
 import tempfile
@@ -29,7 +28,6 @@ import cdp  # noqa: E402
 def run(pavo, args, cwd, stdin):
     best = None
     for _ in range(3):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         with open(stdin, "rb") as f:
             p = subprocess.Popen([pavo, "-q"] + args, cwd=cwd, stdin=f,
@@ -37,7 +35,6 @@ def run(pavo, args, cwd, stdin):
             _, status, usage = os.wait4(p.pid, 0)
         wall = time.perf_counter() - start
         cpu = usage.ru_utime + usage.ru_stime
-        del before
         result = (wall, cpu, usage.ru_maxrss / 1024.0)
         best = result if best is None or result[0] < best[0] else best
     return best
@@ -70,10 +67,11 @@ def main():
                         ("--svg --html", ["--svg", "svg", "--html", "view.html"])):
         rows.append((name,) + run(pavo, extra + args, design, stdin))
     bare = rows[0]
-    print("%-14s %8s %8s %9s %7s %7s" % ("option", "wall s", "cpu s", "peak MB", "x wall", "x mem"))
+    print("%-14s %8s %8s %9s %7s %7s %7s" % ("option", "wall s", "cpu s", "peak MB", "x wall",
+                                            "x cpu", "x mem"))
     for name, wall, cpu, mem in rows:
-        print("%-14s %8.2f %8.2f %9.1f %7.2f %7.2f" % (name, wall, cpu, mem, wall / bare[1 + 0],
-                                                       mem / bare[3]))
+        print("%-14s %8.2f %8.2f %9.1f %7.2f %7.2f %7.2f" % (
+            name, wall, cpu, mem, wall / bare[1], cpu / bare[2], mem / bare[3]))
     html = os.path.join(design, "view.html")
     with open(html, "rb") as f:
         data = f.read()

@@ -218,17 +218,26 @@ void check_html(const std::string& file, const std::string& text) {
     const Markup m = read_markup(text);
     if (m.broken) fault(file, "markup does not end");
     if (has_event_attribute(m)) fault(file, "an event attribute in the viewer");
-    // The net data (JSON) and the viewer's script, nothing else.
-    if (m.scripts.size() != 2) {
-        fault(file, std::to_string(m.scripts.size()) + " scripts, not the viewer's two");
+    // The pages' drawings (inert text the viewer's script puts in while a
+    // page is in view: each held to the rules of a picture), then the net
+    // data (JSON) and the viewer's script, nothing else.
+    std::vector<std::string> scripts;
+    for (const std::string& s : m.scripts) {
+        if (s.rfind("<svg ", 0) == 0)
+            check_svg(file + " (a page's drawing)", s);
+        else
+            scripts.push_back(s);
+    }
+    if (scripts.size() != 2) {
+        fault(file, std::to_string(scripts.size()) + " scripts, not the viewer's two");
         return;
     }
     try {
-        (void)nlohmann::json::parse(m.scripts[0]);
+        (void)nlohmann::json::parse(scripts[0]);
     } catch (const std::exception& e) {
         fault(file, std::string("the viewer's data is no JSON: ") + e.what());
     }
-    if (m.scripts[1] != pavo::picture::viewer_script()) fault(file, "a script not the viewer's");
+    if (scripts[1] != pavo::picture::viewer_script()) fault(file, "a script not the viewer's");
     for (const std::string& tag : m.tags)
         if (tag == "iframe" || tag == "object" || tag == "embed" || tag == "foreignobject")
             fault(file, "a <" + tag + "> element in the viewer");

@@ -2,6 +2,8 @@
 #include "export/svg_page.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -159,10 +161,50 @@ class PageDrawer {
         canvas_.out << "</g>\n";
     }
 
+    // The part type's text (where "p?" stands, in smaller letters) moved
+    // along its line, in the drawing's own coordinates, off a bubble or pin
+    // end it would run into, as far as the drawing's body reaches.
+    static int clear_type_text(const Instance& in, const Element& text, Point p, int length) {
+        const TextStyle style = text_style(text);
+        if (style.turns & 1) return p.x;
+        TextPlacement box = place_text(p.x, p.y, static_cast<std::size_t>(length), style);
+        // Drawn at three quarters of its box, about the box's middle.
+        const int middle = (box.left + box.right) / 2, half = (box.right - box.left) * 3 / 8;
+        int left = middle - half, right = middle + half;
+        int body_left = INT32_MAX, body_right = INT32_MIN;
+        for (const Element& e : in.drawing)
+            if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_9) {
+                body_left = std::min<int>(body_left, std::min(e.xu, e.xv));
+                body_right = std::max<int>(body_right, std::max(e.xu, e.xv));
+            }
+        int shift = 0;
+        for (const Element& e : in.drawing) {
+            int lo = 0, hi = 0, top = 0, bottom = 0;
+            if (e.kind == KIND_ELLIPSE) {
+                lo = e.xu - std::abs(static_cast<int>(e.xv));
+                hi = e.xu + std::abs(static_cast<int>(e.xv));
+                top = e.yu - std::abs(static_cast<int>(e.yv));
+                bottom = e.yu + std::abs(static_cast<int>(e.yv));
+            } else {
+                continue;
+            }
+            if (bottom < box.top || top > box.bottom || hi < left + shift || lo > right + shift)
+                continue;
+            // Move away from the bubble, to whichever side has the room.
+            const int to_left = lo - 3 - (right + shift), to_right = hi + 3 - (left + shift);
+            shift += left + shift + to_left >= body_left || right + shift + to_right > body_right
+                         ? to_left
+                         : to_right;
+        }
+        return p.x + shift;
+    }
+
     void draw_drawing_element(Canvas& canvas, const Instance& in, const Element& e,
                               const Placement& place, int turns) const {
         if (e.kind == KIND_TEXT) {
-            const Point p = text_point_in_drawing(e);
+            Point p = text_point_in_drawing(e);
+            if (starts_with_p_mark(e.name))
+                p.x = w16(clear_type_text(in, e, p, static_cast<int>(in.type.size())));
             Element moved = e;
             moved.xu = p.x;
             // The part type, where "p?" stands, in smaller letters.

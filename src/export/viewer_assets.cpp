@@ -623,6 +623,8 @@ const char* viewer_script() {
   // Printing: every page drawn, one to a sheet of paper.
   window.addEventListener("beforeprint", function () { sections.forEach(draw); });
 
+  // The search index made while the viewer is idle, not on the first key.
+  (window.requestIdleCallback || function (f) { return setTimeout(f, 800); })(function () { if (!index) buildIndex(); });
   if ("scrollRestoration" in history) history.scrollRestoration = "manual";
   setZoom(room().w / maxWidth());
   fromAddress();

@@ -262,6 +262,38 @@ TEST(SvgPage, FindingsAtOnePointShareOneMarkerBesideIt) {
     EXPECT_FALSE(x >= 42 && x <= 82 && y >= 34 && y <= 50) << code;
 }
 
+// The type text ("p?") kept clear of an inversion bubble beside it: moved
+// along its line into the body, not over the bubble.
+TEST(SvgPage, TypeTextStandsClearOfABubble) {
+    auto type_x = [](const design::Design& d) {
+        for (const std::string& t : tags(render(d), "text"))
+            if (t.find("font-size=\"9\"") != std::string::npos) return std::stod(attribute(t, "x"));
+        ADD_FAILURE() << "no type text";
+        return 0.0;
+    };
+    design::Design d = testing::one_part_design();
+    const double before = type_x(d);
+    Element* type = nullptr;
+    for (Element& e : d.instances[0].drawing)
+        if (e.kind == KIND_TEXT && e.name == "p?") type = &e;
+    ASSERT_NE(nullptr, type);
+    // A bubble of radius 2 where the text's last letter would stand.
+    const int type_x_lib = type->xu;  // the drawing grows below: no pointer into it after
+    Element bubble;
+    bubble.kind = KIND_ELLIPSE;
+    bubble.xu = static_cast<std::int16_t>(type_x_lib + 14);
+    bubble.yu = static_cast<std::int16_t>(type->yu - 4);
+    bubble.xv = 2;
+    bubble.yv = 2;
+    d.instances[0].drawing.push_back(bubble);
+    const double after = type_x(d);
+    EXPECT_LT(after, before);
+    // Its four letters (three quarters of 8 units each, about its middle)
+    // end before the bubble begins; the part stands at x 100, the drawing's
+    // origin at -246.
+    EXPECT_LE(after + 12, 100 + (type_x_lib + 14 + 246) - 2);
+}
+
 TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {
     design::Design d = testing::one_part_design();
     design::Page& page = d.pages[0];

@@ -108,6 +108,13 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     }
 }
 
+void note_connector_text(Run& run, int e, const std::string& text) {
+    DesignRecord& r = run.record;
+    if (!r.detailed || r.page < 0 || e <= 0 || e >= PIC_SLOTS) return;
+    const int index = r.instance_at[r.page][e];
+    if (index >= 0) r.design.instances[index].connector_text = text;
+}
+
 void end_design_page(Run& run, bool complete) {
     DesignRecord& r = run.record;
     if (r.page < 0) return;

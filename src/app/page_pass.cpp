@@ -114,9 +114,13 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
         if (r.detailed)
             r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
     } else {
+        const int errors = run.errors.error_count;
         attach_connector(run, e);
-        if (r.detailed)
+        if (r.detailed) {
             r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
+            // Attached when no error was added: the text is this connector's.
+            if (errors == run.errors.error_count) note_connector_text(run, e, r.start.text);
+        }
     }
     f.follow_top = 0;
     f.current_line_index = 0;

@@ -19,10 +19,11 @@ std::string plural(int n, const char* word) {
 }  // namespace
 
 std::string finding_line(const design::Design& d, const design::Finding& f) {
-    std::string where = valid_page(d, f.page)
-                            ? "page " + std::to_string(d.pages[f.page].number) + " (" +
-                                  std::to_string(f.x) + "," + std::to_string(f.y) + ")"
-                            : std::string("design");
+    std::string where = std::string("design");
+    if (valid_page(d, f.page)) {
+        where = "page " + std::to_string(d.pages[f.page].number);
+        if (f.placed) where += " (" + std::to_string(f.x) + "," + std::to_string(f.y) + ")";
+    }
     return where + ": " + design::severity_word(f.severity) + " " + f.code + ": " + f.message;
 }
 
@@ -51,8 +52,10 @@ std::string report_json(const design::Design& d, const std::vector<design::Findi
         if (valid_page(d, f.page)) {
             item["page"] = d.pages[f.page].number;
             item["file"] = d.pages[f.page].file_name;
-            item["x"] = f.x;
-            item["y"] = f.y;
+            if (f.placed) {
+                item["x"] = f.x;
+                item["y"] = f.y;
+            }
         } else {
             item["page"] = nullptr;
         }

@@ -75,7 +75,10 @@ void write_exports(OutputContext& ctx) {
         return;
     }
     const BoardNetlist board = board_netlist(ctx.design, ctx.parts);
-    for (const std::string& w : board.warnings) tell(ctx, "warning: " + w);
+    // The board's warnings are about the exports; a run that ended early
+    // writes no netlist and says nothing about them (the JSON keeps them).
+    if (run_finished(ctx))
+        for (const std::string& w : board.warnings) tell(ctx, "warning: " + w);
     if (netlists) {
         if (run_finished(ctx))
             write_netlists(ctx, board);

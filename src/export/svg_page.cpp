@@ -360,7 +360,7 @@ class PageDrawer {
         if (!options_.findings) return;
         for (std::size_t i = 0; i < options_.findings->size(); ++i) {
             const design::Finding& f = (*options_.findings)[i];
-            if (f.page != index_) continue;
+            if (f.page != index_ || !f.placed) continue;
             const int x = f.x, y = f.y;
             canvas_.bounds.add(x - 7, y - 14);
             canvas_.bounds.add(x + 7 + 6 * static_cast<int>(f.code.size()), y + 2);

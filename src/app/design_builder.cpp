@@ -13,6 +13,7 @@ void finish_design(Run& run) {
     d.pin_designators = run.settings.no_pin_designators == 0;
     d.library_path = run.settings.library_path;
     if (r.page >= 0 && !d.pages[r.page].complete) end_design_page(run, false);
+    add_terminal_pins(run);
     collect_nets(run, d);
     d.drawing_errors.assign(run.errors.error_list.begin(),
                             run.errors.error_list.begin() + run.errors.error_count);

@@ -115,6 +115,35 @@ void note_connector_text(Run& run, int e, const std::string& text) {
     if (index >= 0) r.design.instances[index].connector_text = text;
 }
 
+void add_terminal_pins(Run& run) {
+    DesignRecord& r = run.record;
+    if (!r.detailed) return;
+    design::Design& d = r.design;
+    for (int k = 1; k <= run.nets.net_count && k < static_cast<int>(r.net_refs.size()); ++k) {
+        for (const MemberRef& ref : r.net_refs[k]) {
+            if (ref.kind != design::MemberKind::pin || ref.lib_slot < 0 || ref.page < 0 ||
+                ref.page >= static_cast<int>(r.instance_at.size()) || ref.slot <= 0 ||
+                ref.slot >= static_cast<int>(r.instance_at[ref.page].size()))
+                continue;
+            const int index = r.instance_at[ref.page][ref.slot];
+            if (index < 0) continue;
+            design::Instance& in = d.instances[index];
+            bool held = false;
+            for (int p : in.pins) held = held || d.pins[p].lib_slot == ref.lib_slot;
+            if (held) continue;
+            design::Pin pin;
+            pin.instance = index;
+            pin.lib_slot = ref.lib_slot;
+            pin.text = ref.pin_text;
+            pin.item = ref.item;
+            pin.number = pin_number_of(ref.pin_text);
+            pin.placed = ref.pin_placed;
+            in.pins.push_back(static_cast<int>(d.pins.size()));
+            d.pins.push_back(std::move(pin));
+        }
+    }
+}
+
 void end_design_page(Run& run, bool complete) {
     DesignRecord& r = run.record;
     if (r.page < 0) return;

@@ -21,6 +21,10 @@ void note_connector_text(Run& run, int e, const std::string& text);
 // The page as traced, before its table is reused; `complete` is false when
 // the run ends on it.
 void end_design_page(Run& run, bool complete = true);
+// Gives each instance the pins that traces ended on but that its visit did
+// not give it (an instance bound to a part type not loaded yet), so that
+// every pin member names a pin of its instance.
+void add_terminal_pins(Run& run);
 // The pin number of a pin text: the part after a comma, or the whole text,
 // without the designator letter that ends it.
 std::string pin_number_of(const std::string& pin_text);

@@ -110,14 +110,25 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     r.entered.clear();
     r.terminal = MemberRef{};
     if (inst.name != "CONN") {
-        f.start_pin = pass.ref_designator + "-" + pin_name(run, p, pin_number_bit);
+        const std::string item = pin_name(run, p, pin_number_bit);
+        f.start_pin = pass.ref_designator + "-" + item;
         if (r.detailed)
-            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {}};
+            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {},
+                       pass.ref_designator,     without_comma(item),        {},     {}};
     } else {
         const int errors = run.errors.error_count;
         attach_connector(run, e);
         if (r.detailed) {
-            r.start = {design::MemberKind::connector, without_comma(f.start_pin), r.page, e, p, {}};
+            r.start = {design::MemberKind::connector,
+                       without_comma(f.start_pin),
+                       r.page,
+                       e,
+                       p,
+                       {},
+                       {},
+                       {},
+                       {},
+                       {}};
             // Attached when no error was added: the text is this connector's.
             if (errors == run.errors.error_count) note_connector_text(run, e, r.start.text);
         }

@@ -17,10 +17,10 @@ void write_lepton(OutputContext& ctx) {
         return;
     }
     const LeptonConversion conversion = convert_to_lepton(ctx.design);
-    if (!make_output_folder(ctx, dir) || !make_output_folder(ctx, dir + "/" + LEPTON_SYMBOL_FOLDER))
-        return;
+    FolderOutput folder(ctx, "--lepton", dir);
     for (const LeptonFile& f : conversion.files)
-        if (!write_output(ctx, dir + "/" + f.path, f.text)) return;
+        if (!folder.add(f.path, f.text)) return;
+    folder.commit();
 }
 
 }  // namespace pavo

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 
 #include "cli/outputs.h"
@@ -8,26 +9,36 @@ namespace pavo {
 
 namespace {
 
-void write_svg_pages(OutputContext& ctx) {
+void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared) {
     const design::Design& d = ctx.design;
-    if (!make_output_folder(ctx, ctx.options.svg)) return;
+    const bool any_page =
+        std::any_of(d.pages.begin(), d.pages.end(), [](const design::Page& p) { return p.loaded; });
+    if (!any_page) {
+        // An old folder of pictures is not replaced by an empty one.
+        tell(ctx, "--svg: nothing written, the run read no page");
+        return;
+    }
+    FolderOutput folder(ctx, "--svg", ctx.options.svg);
     picture::PageOptions options;
     options.findings = &ctx.findings;
-    for (std::size_t i = 0; i < d.pages.size(); ++i) {
+    options.prepared = &prepared;
+    std::string net_error_page;
+    for (std::size_t i = 0; i < d.pages.size() && folder.good(); ++i) {
         const design::Page& page = d.pages[i];
         if (!page.loaded) continue;
         std::ostringstream svg;
         picture::write_page_svg(d, static_cast<int>(i), options, svg);
-        const std::string path = ctx.options.svg + "/" + picture::page_base_name(page) + ".svg";
-        if (!write_output(ctx, path, svg.str())) continue;
-        if (picture::ends_on_net_error(d, static_cast<int>(i)))
-            tell(ctx, "the net error is drawn in " + path);
+        const std::string name = picture::page_base_name(page) + ".svg";
+        if (folder.add(name, svg.str()) && picture::ends_on_net_error(d, static_cast<int>(i)))
+            net_error_page = ctx.options.svg + "/" + name;
     }
+    if (folder.commit() && !net_error_page.empty())
+        tell(ctx, "the net error is drawn in " + net_error_page);
 }
 
-void write_viewer(OutputContext& ctx) {
+void write_viewer(OutputContext& ctx, const picture::PagesPrepared& prepared) {
     std::ostringstream html;
-    picture::write_html_viewer(ctx.design, ctx.findings, html);
+    picture::write_html_viewer(ctx.design, ctx.findings, html, &prepared);
     if (write_output(ctx, ctx.options.html, html.str()) && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);
 }
@@ -35,8 +46,10 @@ void write_viewer(OutputContext& ctx) {
 }  // namespace
 
 void write_pictures(OutputContext& ctx) {
-    if (!ctx.options.svg.empty()) write_svg_pages(ctx);
-    if (!ctx.options.html.empty()) write_viewer(ctx);
+    if (ctx.options.svg.empty() && ctx.options.html.empty()) return;
+    const picture::PagesPrepared prepared = picture::prepare_pages(ctx.design);
+    if (!ctx.options.svg.empty()) write_svg_pages(ctx, prepared);
+    if (!ctx.options.html.empty()) write_viewer(ctx, prepared);
 }
 
 }  // namespace pavo

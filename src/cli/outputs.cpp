@@ -1,5 +1,8 @@
 #include "cli/outputs.h"
 
+#include <algorithm>
+#include <new>
+
 #include "export/problems.h"
 #include "platform/atomic_file.h"
 #include "platform/atomic_stream.h"
@@ -35,36 +38,111 @@ void tell(OutputContext& ctx, const std::string& message) {
     ctx.platform.console.note("pavo: " + message + "\n");
 }
 
-bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes) {
-    std::string error;
-    if (platform::write_file_atomically(path, bytes, error)) return true;
+namespace {
+
+// Notes an output written, or says why it was not.
+bool note_output(OutputContext& ctx, const std::string& path, bool written,
+                 const std::string& error) {
+    if (written) {
+        ctx.written.push_back(path);
+        return true;
+    }
     tell(ctx, "cannot write " + path + ": " + error);
     ctx.failed = true;
     return false;
+}
+
+}  // namespace
+
+bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes) {
+    std::string error;
+    const bool written = platform::write_file_atomically(path, bytes, error);
+    return note_output(ctx, path, written, error);
 }
 
 bool write_output(OutputContext& ctx, const std::string& path,
                   const std::function<void(std::ostream&)>& write) {
     std::string error;
-    if (platform::write_stream_atomically(path, write, error)) return true;
-    tell(ctx, "cannot write " + path + ": " + error);
-    ctx.failed = true;
-    return false;
+    const bool written = platform::write_stream_atomically(path, write, error);
+    return note_output(ctx, path, written, error);
 }
 
-bool make_output_folder(OutputContext& ctx, const std::string& path) {
-    std::string error;
-    if (platform::make_directories(path, error)) return true;
-    tell(ctx, "cannot make the folder " + path + ": " + error);
-    ctx.failed = true;
-    return false;
+FolderOutput::FolderOutput(OutputContext& ctx, std::string option, std::string path)
+    : ctx_(ctx), option_(std::move(option)), path_(std::move(path)) {
+    good_ = folder_.open(path_);
+    if (!good_) report();
 }
+
+bool FolderOutput::add(const std::string& relative, std::string_view bytes) {
+    if (!good_) return false;
+    good_ = folder_.write_file(relative, bytes);
+    if (!good_) report();
+    return good_;
+}
+
+bool FolderOutput::commit() {
+    if (!good_) return false;
+    good_ = folder_.commit();
+    if (good_)
+        ctx_.written.push_back(path_);
+    else
+        report();
+    return good_;
+}
+
+void FolderOutput::report() {
+    folder_.discard();
+    tell(ctx_, option_ + ": cannot write the folder " + path_ + ": " + folder_.error());
+    ctx_.failed = true;
+}
+
+namespace {
+
+// Every output the options name, in the order they are written.
+std::vector<std::string> requested_outputs(const Options& o) {
+    std::vector<std::string> all;
+    for (const std::string* path :
+         {&o.check_report, &o.kicad, &o.tedax, &o.bom, &o.json, &o.svg, &o.html, &o.lepton})
+        if (!path->empty()) all.push_back(*path);
+    return all;
+}
+
+std::string listed(const std::vector<std::string>& paths) {
+    if (paths.empty()) return "none";
+    std::string text;
+    for (const std::string& p : paths)
+        text += (text.empty() ? "" : ", ") + (p == "-" ? "standard output" : p);
+    return text;
+}
+
+// After a failure part-way, which outputs are new and which are not.
+void tell_what_was_written(OutputContext& ctx) {
+    std::vector<std::string> missing;
+    for (const std::string& path : requested_outputs(ctx.options))
+        if (std::find(ctx.written.begin(), ctx.written.end(), path) == ctx.written.end())
+            missing.push_back(path);
+    tell(ctx, "outputs written: " + listed(ctx.written) + "; not written: " + listed(missing));
+}
+
+// A step of the outputs; one that runs out of memory leaves its outputs
+// unwritten (each is whole or untouched) and the next steps go on.
+void run_step(OutputContext& ctx, void (*step)(OutputContext&)) {
+    try {
+        step(ctx);
+    } catch (const std::bad_alloc&) {
+        ctx.failed = true;
+        tell(ctx, "not enough memory for an output");
+    }
+}
+
+}  // namespace
 
 int write_requested_outputs(OutputContext& ctx) {
-    run_checks(ctx);
-    write_exports(ctx);
-    write_pictures(ctx);
-    write_lepton(ctx);
+    run_step(ctx, run_checks);
+    run_step(ctx, write_exports);
+    run_step(ctx, write_pictures);
+    run_step(ctx, write_lepton);
+    if (ctx.failed) tell_what_was_written(ctx);
     if (ctx.status != EXIT_OK) return ctx.status;
     if (ctx.failed) return EXIT_DISK;
     if (ctx.options.strict) return strict_status(ctx);

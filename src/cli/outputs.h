@@ -9,6 +9,7 @@
 #include "design/design.h"
 #include "design/finding.h"
 #include "design/parts_map.h"
+#include "platform/output_folder.h"
 #include "platform/platform.h"
 
 namespace pavo {
@@ -27,6 +28,7 @@ struct OutputContext {
     design::PartsMap parts;                 // --parts, read before the run
     std::vector<design::Finding> findings;  // the checks' findings
     bool failed = false;                    // an output could not be written
+    std::vector<std::string> written;       // the outputs put in place, in order
 };
 
 // Did the netlister finish (its netlist and reference list written)?
@@ -36,15 +38,34 @@ inline bool run_finished(const OutputContext& ctx) {
 
 // A message of the options on standard error, "pavo: " first.
 void tell(OutputContext& ctx, const std::string& message);
-// Writes an output file whole or not at all; on failure says why (naming the
-// file) and marks the run failed.
+// Writes an output file whole or not at all ("-" is standard output; a
+// device or FIFO is written in place); on failure says why (naming the file)
+// and marks the run failed.
 bool write_output(OutputContext& ctx, const std::string& path, const std::string& bytes);
 // The same for a file that `write` produces on a stream as it goes (never
 // held whole in memory).
 bool write_output(OutputContext& ctx, const std::string& path,
                   const std::function<void(std::ostream&)>& write);
-// Makes an output folder; on failure says why and marks the run failed.
-bool make_output_folder(OutputContext& ctx, const std::string& path);
+
+// An output folder written whole and swapped in (see platform::OutputFolder):
+// open, add files, then commit; a failure at any step is said once (naming
+// the folder) and marks the run failed, and the old folder stays.
+class FolderOutput {
+  public:
+    FolderOutput(OutputContext& ctx, std::string option, std::string path);
+    bool add(const std::string& relative, std::string_view bytes);
+    bool commit();
+    bool good() const { return good_; }
+
+  private:
+    void report();
+
+    OutputContext& ctx_;
+    std::string option_;
+    std::string path_;
+    platform::OutputFolder folder_;
+    bool good_ = false;
+};
 
 // The steps, in order. Each does nothing unless its options ask for it.
 // Reads the inputs that options name (the parts map) before the run; false

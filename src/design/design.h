@@ -74,6 +74,15 @@ struct Member {
     int pin = -1;            // pin members: index into Design::pins
     std::string pin_number;  // pin and power-pin members: the pin number
     int page = -1;           // page of the instance
+    // Pin and power-pin members: the part and the pin as the netlist names them
+    // (`text` is designator + "-" + item). The run forms an item from the
+    // instance it visits or from the instance a trace ends on, and the two
+    // readings can differ (an unnamed instance carries the designator of the
+    // one visited before it; a terminal's pin text ends at a NUL): outputs that
+    // name the part or pin of a member use these, so that they say what the
+    // netlist says.
+    std::string designator;
+    std::string item;
 };
 
 // A page region the follower entered for a net.

@@ -88,8 +88,9 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key);
 // The electrical net's name of a pin ("" when the pin is in no net).
 std::string electrical_name(const ElectricalNets& nets, int pin);
 
-// The designator of a member: its instance's, else the item's text before
-// the dash ("" for none).
+// The designator of a member as the netlist names it: its own (which can
+// differ from its instance's, see Member::designator), else its instance's,
+// else the item's text before the dash ("" for none).
 std::string member_designator(const Design& d, const Member& m);
 // The pin number of a member: its pin's, else from its item ("u7-7a": "7").
 std::string member_pin_number(const Member& m);

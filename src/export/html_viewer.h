@@ -5,6 +5,7 @@
 
 #include "design/design.h"
 #include "design/finding.h"
+#include "export/svg_page.h"
 
 namespace pavo::picture {
 
@@ -13,7 +14,8 @@ namespace pavo::picture {
 // search box; picking a net (in the list or on a wire) highlights it on
 // every page and lists its members. "#net=NAME" in the address opens with
 // that net picked.
+// `prepared`: the pages' colours and nets when the caller has them already.
 void write_html_viewer(const design::Design& design, const std::vector<design::Finding>& findings,
-                       std::ostream& out);
+                       std::ostream& out, const PagesPrepared* prepared = nullptr);
 
 }  // namespace pavo::picture

@@ -20,6 +20,20 @@ void Canvas::line(int x1, int y1, int x2, int y2, const std::string& attributes)
         << attributes << "/>\n";
 }
 
+void Canvas::add_placed(const Canvas& other, int dx, int dy) {
+    if (!other.bounds.empty) {
+        bounds.add(other.bounds.left + dx, other.bounds.top + dy);
+        bounds.add(other.bounds.right + dx, other.bounds.bottom + dy);
+    }
+    for (TextPlacement t : other.text_boxes_) {
+        t.left += dx;
+        t.right += dx;
+        t.top += dy;
+        t.bottom += dy;
+        text_boxes_.push_back(t);
+    }
+}
+
 bool Canvas::overlaps_text(const TextPlacement& p) const {
     for (const TextPlacement& t : text_boxes_)
         if (p.left < t.right && t.left < p.right && p.top < t.bottom && t.top < p.bottom)

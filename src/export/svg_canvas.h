@@ -26,6 +26,9 @@ class Canvas {
     // `place` and turned by `turns`; a text shows `words` (nothing when empty).
     void element(const Element& e, const Placement* place, int turns, const std::string& words,
                  const std::string& line_class, double font_scale = 1.0);
+    // Takes over the extent and the text boxes of a drawing made about the
+    // origin and placed at (dx, dy).
+    void add_placed(const Canvas& other, int dx, int dy);
     // Would a text in box p cover one written before?
     bool overlaps_text(const TextPlacement& p) const;
 

@@ -35,10 +35,14 @@ class PageDrawer {
           index_(page),
           page_(d.pages[page]),
           options_(options),
-          colours_(net_colours(d)),
-          nets_(gather_page_nets(d, page)) {}
+          own_colours_(options.prepared ? NetColours{} : net_colours(d)),
+          colours_(options.prepared ? options.prepared->colours : own_colours_),
+          symbols_(options.symbols ? options.symbols : &own_symbols_),
+          own_nets_(options.prepared ? PageNets{} : gather_page_nets(d, page)),
+          nets_(options.prepared ? options.prepared->nets[page] : own_nets_),
+          dropped_(dropped_nets_note(d, page)) {}
 
-    void write(std::ostream& out) {
+    PageFrame write(std::ostream& out) {
         draw_page_elements();
         draw_instances();
         draw_nets();
@@ -74,10 +78,12 @@ class PageDrawer {
         out << ">\n";
         out << "<title>" << xml_text(title_line(d_, index_)) << "</title>\n";
         if (options_.standalone) out << "<style>" << svg_css() << "</style>\n";
+        if (!options_.symbols) write_symbols(own_symbols_, out);
         out << "<rect class=\"pv-sheet\" x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
             << "\" height=\"" << height << "\" fill=\"#fff\"/>\n";
-        out << canvas_.out.str();
+        out << canvas_.out.view();
         out << "</svg>\n";
+        return {left, top, width, height};
     }
 
   private:
@@ -137,23 +143,59 @@ class PageDrawer {
                             << in.y - 6 << "\" width=\"12\" height=\"12\"/>\n";
                 canvas_.text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
                              " style=\"fill:#777\"");
-            } else {
-                for (const Element& e : in.drawing) {
-                    if (e.kind == KIND_TEXT) {
-                        const Point p = text_point_in_drawing(e);
-                        Element moved = e;
-                        moved.xu = p.x;
-                        // The part type, where "p?" stands, in smaller letters.
-                        canvas_.element(moved, &place, turns, drawing_words(in, e), "pv-ink",
-                                        starts_with_p_mark(e.name) ? 0.75 : 1.0);
-                    } else {
-                        canvas_.element(e, &place, turns, "", "pv-ink");
-                    }
-                }
+            } else if (!draw_shared(in, turns)) {
+                for (const Element& e : in.drawing)
+                    draw_drawing_element(canvas_, in, e, place, turns);
             }
             canvas_.out << "</g>\n";
         }
         canvas_.out << "</g>\n";
+    }
+
+    void draw_drawing_element(Canvas& canvas, const Instance& in, const Element& e,
+                              const Placement& place, int turns) const {
+        if (e.kind == KIND_TEXT) {
+            const Point p = text_point_in_drawing(e);
+            Element moved = e;
+            moved.xu = p.x;
+            // The part type, where "p?" stands, in smaller letters.
+            canvas.element(moved, &place, turns, drawing_words(in, e), "pv-ink",
+                           starts_with_p_mark(e.name) ? 0.75 : 1.0);
+        } else {
+            canvas.element(e, &place, turns, "", "pv-ink");
+        }
+    }
+
+    // Texts that show the instance's own words (designator, type).
+    static bool instance_text(const Element& e) {
+        const std::string& t = e.name;
+        return e.kind == KIND_TEXT &&
+               (starts_with_p_mark(t) || (t.size() == 2 && t[1] == '?' && is_lower_ascii(t[0])));
+    }
+
+    // The drawing as a shared symbol placed at the instance, its own words
+    // written beside; false where the page's 16-bit coordinates would wrap
+    // (placed in place, the drawing then reads as the run reads it).
+    bool draw_shared(const Instance& in, int turns) {
+        Canvas part;
+        const Placement origin{0, 0};
+        for (const Element& e : in.drawing)
+            if (!instance_text(e)) draw_drawing_element(part, in, e, origin, turns);
+        if (part.bounds.empty) return false;
+        auto fits = [](int v) { return v >= -32768 && v <= 32767; };
+        if (!fits(part.bounds.left + in.x) || !fits(part.bounds.right + in.x) ||
+            !fits(part.bounds.top + in.y) || !fits(part.bounds.bottom + in.y))
+            return false;
+        std::string body = std::move(part.out).str();
+        auto [it, added] = symbols_->id_of.emplace(std::move(body), symbols_->bodies.size());
+        if (added) symbols_->bodies.push_back(it->first);
+        canvas_.add_placed(part, in.x, in.y);
+        canvas_.out << "<use href=\"#pvs" << it->second << "\" x=\"" << in.x << "\" y=\"" << in.y
+                    << "\"/>\n";
+        const Placement place{in.x, in.y};
+        for (const Element& e : in.drawing)
+            if (instance_text(e)) draw_drawing_element(canvas_, in, e, place, turns);
+        return true;
     }
 
     void draw_nets() {
@@ -381,6 +423,7 @@ class PageDrawer {
         if (!page_.complete && d_.fatal.ended && !ends_on_net_error(d_, index_))
             lines.push_back("The run ended on this page: " + d_.fatal.message);
         if (!page_.loaded) lines.push_back(page_base_name(page_) + ".pic could not be opened.");
+        if (!dropped_.empty()) lines.push_back(dropped_);
         return lines;
     }
 
@@ -409,9 +452,14 @@ class PageDrawer {
     int index_;
     const Page& page_;
     const PageOptions& options_;
-    NetColours colours_;
+    NetColours own_colours_;
+    const NetColours& colours_;
+    PartSymbols own_symbols_;
+    PartSymbols* symbols_;
     Canvas canvas_;
-    PageNets nets_;
+    PageNets own_nets_;
+    const PageNets& nets_;
+    std::string dropped_;
 };
 
 }  // namespace
@@ -446,9 +494,37 @@ std::string title_line(const Design& design, int page) {
     return line + " - run of " + when;
 }
 
-void write_page_svg(const Design& design, int page, const PageOptions& options, std::ostream& out) {
-    if (page < 0 || page >= static_cast<int>(design.pages.size())) return;
-    PageDrawer(design, page, options).write(out);
+PagesPrepared prepare_pages(const Design& design) {
+    return {net_colours(design), gather_all_page_nets(design)};
+}
+
+PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,
+                         std::ostream& out) {
+    if (page < 0 || page >= static_cast<int>(design.pages.size())) return {};
+    if (options.prepared && options.prepared->nets.size() != design.pages.size()) return {};
+    return PageDrawer(design, page, options).write(out);
+}
+
+void write_symbols(const PartSymbols& symbols, std::ostream& out) {
+    if (symbols.bodies.empty()) return;
+    out << "<defs>\n";
+    for (std::size_t i = 0; i < symbols.bodies.size(); ++i)
+        out << "<g id=\"pvs" << i << "\">\n" << symbols.bodies[i] << "</g>\n";
+    out << "</defs>\n";
+}
+
+std::string dropped_nets_note(const Design& design, int page) {
+    int lost = 0;
+    for (const design::Problem& p : design.problems)
+        if (p.page == page && p.kind == design::ProblemKind::members_lost) ++lost;
+    if (lost == 0) return "";
+    // The net table holds 999 nets; short of that, the page's table filled.
+    const bool net_table = design.nets.size() >= 999;
+    return std::to_string(lost) + (lost == 1 ? " trace" : " traces") +
+           " of this page went into no net: the run's " +
+           (net_table ? "net table was full (" + std::to_string(design.nets.size()) + " nets)"
+                      : std::string("page table was full")) +
+           ", so their wires are grey and their pins ringed.";
 }
 
 }  // namespace pavo::picture

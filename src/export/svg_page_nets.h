@@ -32,6 +32,8 @@ struct PageNets {
 
 // Indexes out of range (a damaged design) are passed over.
 PageNets gather_page_nets(const design::Design& design, int page);
+// The same for every page at once (index = page), one pass over the nets.
+std::vector<PageNets> gather_all_page_nets(const design::Design& design);
 
 // How a pin is written as a net member: "u1-2b" (a connector: its designator).
 std::string member_item(const design::Design& design, const design::Pin& pin);

@@ -17,6 +17,26 @@ void note_part_problem(Run& run, const std::string& type, const std::string& mes
                  run.settings.library_path + type + ".pic", type, message);
 }
 
+// Does the file of the part type lie inside the library folder? The type is a
+// path below it (subfolders allowed, "." and ".." read as folders do); one
+// whose ".." climbs above the library is not looked up.
+bool type_stays_in_library(const std::string& type) {
+    int depth = 0;
+    std::size_t begin = 0;
+    while (begin <= type.size()) {
+        std::size_t end = type.find_first_of("/\\", begin);
+        if (end == std::string::npos) end = type.size();
+        const std::string_view part(type.data() + begin, end - begin);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        begin = end + 1;
+    }
+    return true;
+}
+
 // Why a load stopped early.
 enum class Abandon { none, full, other };
 
@@ -141,6 +161,13 @@ void load_part(Run& run, int k) {
     const int power_first = t.power_pin_count;
 
     to_upper_ascii(entry.name);
+    if (!type_stays_in_library(entry.name)) {
+        run.say(format("Error in loading:%s%s (outside the library)\n",
+                       run.settings.library_path.c_str(), entry.name.c_str()));
+        note_part_problem(run, entry.name, run.record.last_said);
+        run.wait_key();
+        return;
+    }
     if (!pf.file.open(run.settings.library_path + entry.name + ".pic", &run.directories)) {
         run.say(format("Error in loading:%s%s\n", run.settings.library_path.c_str(),
                        entry.name.c_str()));

@@ -91,8 +91,16 @@ void collect_power_pins(Run& run, int k, const std::string& designator, bool pin
             list = {item, size};
         }
         if (run.record.detailed)
-            run.record.power_refs[j].push_back({design::MemberKind::power_pin, without_comma(item),
-                                                run.record.page, run.pass.current_part, -1, pin});
+            run.record.power_refs[j].push_back({design::MemberKind::power_pin,
+                                                without_comma(item),
+                                                run.record.page,
+                                                run.pass.current_part,
+                                                -1,
+                                                pin,
+                                                designator,
+                                                pin,
+                                                {},
+                                                {}});
     }
 }
 

@@ -1,14 +1,16 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace pavo::platform {
@@ -21,20 +23,28 @@ constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 // that a long final name still leaves room within a file name's limit.
 constexpr std::size_t TEMP_NAME_PART = 200;
 
-// The mode a file created the ordinary way would get.
-mode_t created_file_mode() {
+}  // namespace
+
+mode_t created_mode(mode_t mode) {
     mode_t mask = ::umask(022);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mode & ~mask;
 }
 
-// Writes all of `size` bytes; the errno of the failure, or 0.
-int write_all(int fd, const char* data, std::size_t size) {
+int write_all(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
     std::size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            // Standard output or a FIFO inherited in non-blocking mode: wait
+            // until it takes more.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             return errno;
         }
         // A regular file that takes nothing has no room left.
@@ -44,16 +54,12 @@ int write_all(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-// Makes a completed rename durable; a directory that cannot be synced does
-// not undo the rename, so failures are not reported.
 void sync_directory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 void DirectorySyncs::add(const std::string& dir) {
     for (const std::string& d : dirs_)
@@ -84,11 +90,20 @@ bool AtomicFile::open(const std::string& path) {
 
     // What stands at the final name decides whether it may be replaced: a
     // directory never, a regular file only where this process could write
-    // it in place (and the new file keeps its permissions).
+    // it in place (and the new file keeps its permissions), and what is
+    // neither (or a link to such a thing) is written where it is.
     struct stat st {};
-    mode_ = created_file_mode();
+    mode_ = created_mode(0666);
     replaces_file_ = false;
+    in_place_ = false;
+    if (path == "-") return open_in_place(path, false);
     if (::lstat(path.c_str(), &st) == 0) {
+        struct stat target {};
+        if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+            !S_ISDIR(target.st_mode))
+            return open_in_place(path, S_ISSOCK(target.st_mode));
+        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return open_in_place(path, S_ISSOCK(st.st_mode));
         if (S_ISDIR(st.st_mode)) {
             fail(EISDIR);
             return false;
@@ -111,18 +126,57 @@ bool AtomicFile::open(const std::string& path) {
     std::string pattern = dir_ + "/." + name.substr(0, TEMP_NAME_PART) + ".XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
+    // A signal that ends the run finds the temporary file registered as
+    // soon as it exists.
+    SignalsHeld held;
     fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd_ < 0) {
+        // Said as every output says it, files and folders alike.
+        if (errno == ENOENT) error_ = "the folder " + dir_ + " does not exist";
         fail(errno);
         return false;
     }
     temp_ = temp.data();
+    temporary_.watch(temp_, Temporary::Kind::file);
+    return true;
+}
+
+bool AtomicFile::open_in_place(const std::string& path, bool socket) {
+    in_place_ = true;
+    if (path == "-") {
+        // Console text written so far comes first.
+        std::fflush(stdout);
+        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else if (socket) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            fail(ENAMETOOLONG);
+            return false;
+        }
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ >= 0 &&
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            const int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            errno = err;
+        }
+    } else {
+        // A FIFO waits here for its reader, as any writer to one does.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd_ < 0) {
+        fail(errno);
+        return false;
+    }
     return true;
 }
 
 bool AtomicFile::drain() {
     if (fd_ < 0 || !good()) return false;
-    if (int err = write_all(fd_, buffer_.data(), buffer_.size())) fail(err);
+    if (int err = write_all(fd_, buffer_)) fail(err);
     buffer_.clear();
     return good();
 }
@@ -142,7 +196,7 @@ bool AtomicFile::write(std::string_view bytes) {
         buffer_.append(bytes);
         return true;
     }
-    if (int err = write_all(fd_, bytes.data(), bytes.size())) fail(err);
+    if (int err = write_all(fd_, bytes)) fail(err);
     return good();
 }
 
@@ -153,6 +207,11 @@ bool AtomicFile::commit(DirectorySyncs* later) {
         return false;
     }
     drain();
+    if (in_place_) {
+        if (::close(fd_) != 0 && errno != EINTR && good()) fail(errno);
+        fd_ = -1;
+        return good();
+    }
     if (good() && ::fchmod(fd_, mode_) != 0) fail(errno);
     // The owner of a replaced file stays its owner where this process may
     // say so (as root); otherwise the new file is this process's own.
@@ -167,6 +226,7 @@ bool AtomicFile::commit(DirectorySyncs* later) {
     fd_ = -1;
     if (good() && std::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
     if (good()) {
+        temporary_.forget();
         temp_.clear();
         if (later != nullptr)
             later->add(dir_);
@@ -181,6 +241,7 @@ void AtomicFile::discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
+    temporary_.forget();
     temp_.clear();
     buffer_.clear();
 }
@@ -191,24 +252,6 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
     file.discard();
     error = file.error();
     return false;
-}
-
-bool make_directories(const std::string& path, std::string& error) {
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        error = std::strerror(EINVAL);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    if (!std::filesystem::is_directory(path, ec)) {
-        error = ec ? ec.message() : std::string(std::strerror(ENOTDIR));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace pavo::platform

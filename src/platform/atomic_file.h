@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/interrupts.h"
+
 namespace pavo::platform {
 
 // Directories whose renames are made durable together, each once: files
@@ -30,8 +32,13 @@ class DirectorySyncs {
 // A file written under a temporary name in the directory of its final path
 // and renamed over that path only once it is complete and on disk. Until
 // then, and whenever anything fails, the old file stays as it was; a file
-// that is never committed is removed. The rename replaces whatever has the
-// final name, a symbolic link included: a link is replaced, never followed.
+// that is never committed is removed. The rename replaces a regular file or
+// a symbolic link to one (or to nothing): a link is replaced, never followed.
+//
+// What cannot be replaced is written in place instead: "-" is standard
+// output, and an existing character or block device, FIFO or socket (or a
+// link to one) is opened and written as it is, never renamed over or
+// removed. Such a write has no temporary file and cannot be undone.
 class AtomicFile {
   public:
     AtomicFile() = default;
@@ -41,7 +48,8 @@ class AtomicFile {
 
     // Starts the file for `path` (an ordinary path, not a DOS one). False,
     // with error(), when `path` is a directory or a file this process may
-    // not write, or when no temporary file can be made beside it.
+    // not write, or when no temporary file can be made beside it (or the
+    // thing written in place cannot be opened).
     bool open(const std::string& path);
     // Appends bytes (buffered); false once anything has failed.
     bool write(std::string_view bytes);
@@ -63,8 +71,10 @@ class AtomicFile {
   private:
     bool drain();
     void fail(int err);
+    bool open_in_place(const std::string& path, bool socket);
 
     int fd_ = -1;
+    bool in_place_ = false;
     mode_t mode_ = 0;
     bool replaces_file_ = false;
     uid_t owner_ = 0;
@@ -74,15 +84,24 @@ class AtomicFile {
     std::string temp_;
     std::string buffer_;
     std::string error_;
+    Temporary temporary_;
 };
+
+// The mode a file or folder created the ordinary way with `mode` gets (the
+// umask taken off).
+mode_t created_mode(mode_t mode);
+
+// Makes a completed rename in `dir` durable; a directory that cannot be
+// synced does not undo the rename, so failures are not reported.
+void sync_directory(const std::string& dir);
+
+// Writes all of `bytes` to the descriptor `fd`, waiting where it takes them
+// slowly; the errno of the failure, or 0.
+int write_all(int fd, std::string_view bytes);
 
 // Writes `bytes` to `path` (an ordinary path, not a DOS one) so that the file
 // is either left as it was or replaced whole (see AtomicFile). On failure
 // `error` says why.
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
-
-// Creates a directory and any missing parents; false (and `error`) when it
-// cannot be had or exists as something else.
-bool make_directories(const std::string& path, std::string& error);
 
 }  // namespace pavo::platform

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
+
+#include "platform/interrupts.h"
 
 namespace pavo::platform {
 
@@ -16,22 +17,9 @@ bool is_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Terminal state saved during a raw key wait, restored on return or signal.
+// Terminal state saved during a raw key wait, restored on return or by the
+// handler of a signal that ends the run.
 struct termios saved_termios;
-volatile std::sig_atomic_t raw_active = 0;
-
-void restore_terminal() {
-    if (raw_active) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-        raw_active = 0;
-    }
-}
-
-extern "C" void on_signal(int sig) {
-    restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
 
 }  // namespace
 
@@ -104,10 +92,8 @@ void StdConsole::wait_key() {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    auto old_int = std::signal(SIGINT, on_signal);
-    auto old_term = std::signal(SIGTERM, on_signal);
-    auto old_hup = std::signal(SIGHUP, on_signal);
-    raw_active = 1;
+    install_interrupt_handlers();
+    set_terminal_to_restore(&saved_termios);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
         char key;
         ssize_t got;
@@ -115,10 +101,8 @@ void StdConsole::wait_key() {
             got = ::read(STDIN_FILENO, &key, 1);
         } while (got < 0 && errno == EINTR);
     }
-    restore_terminal();
-    std::signal(SIGINT, old_int);
-    std::signal(SIGTERM, old_term);
-    std::signal(SIGHUP, old_hup);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    set_terminal_to_restore(nullptr);
 }
 
 std::optional<std::string> ScriptConsole::read_word() {

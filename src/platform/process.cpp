@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/exit_status.h"
+#include "platform/interrupts.h"
 
 namespace pavo::platform {
 
@@ -74,6 +75,7 @@ void prepare_process() {
     open_if_closed(STDERR_FILENO, O_WRONLY);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    install_interrupt_handlers();
     install_terminate_handler();
 }
 

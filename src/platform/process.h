@@ -12,6 +12,8 @@ inline constexpr const char* OUT_OF_MEMORY_MESSAGE = "Not enough memory----quitt
 //   console text;
 // - SIGPIPE is ignored: a console that goes away makes console writes fail
 //   but does not stop the run from writing its files;
+// - SIGTERM, SIGINT and SIGHUP end the run with status 128 + the signal's
+//   number, after removing this run's temporaries (see interrupts.h);
 // - SIGXFSZ is ignored: a write beyond the file size limit fails (a disk
 //   error) instead of killing the run;
 // - a memory allocation failure that escapes everything else still ends the

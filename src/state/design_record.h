@@ -23,6 +23,15 @@ struct MemberRef {
     int slot = 0;            // the instance's page slot
     int lib_slot = -1;       // pin members: the pin's library slot
     std::string pin_number;  // power-pin members: the pin from the power list
+    // Pin and power-pin members: the two halves of `text` as the run formed
+    // them ("designator-item"), each from the reading the item was built with.
+    std::string designator;
+    std::string item;
+    // Terminal members: the pin as the trace found it. A page can bind an
+    // instance to a part type before the type is loaded; the instance then
+    // had no pins when it was visited, yet a later trace ends on one.
+    std::string pin_text;
+    Segment pin_placed;
 };
 
 // What the run notes on the way for the traced design, beside the tables

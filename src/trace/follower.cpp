@@ -160,17 +160,21 @@ void find_terminal(Run& run) {
     std::string pin_text = pin_name(run, pin, pin_number_bit);
     if (f.pins_found == 0) {
         // "%s%d-%s" of the name, the reference number and the pin.
-        f.terminal_item = c_text(inst.name);
-        append_decimal(f.terminal_item, ref_number);
-        f.terminal_item += '-';
-        f.terminal_item += c_text(pin_text);
+        std::string designator(c_text(inst.name));
+        append_decimal(designator, ref_number);
+        const std::string item(c_text(pin_text));
+        f.terminal_item = designator + '-' + item;
         if (run.record.detailed)
             run.record.terminal = {design::MemberKind::pin,
                                    without_comma(f.terminal_item),
                                    run.record.page,
                                    e,
                                    pin,
-                                   {}};
+                                   {},
+                                   designator,
+                                   without_comma(item),
+                                   t.lib[pin].name,
+                                   place_segment(run.place, t.lib[pin], orientation)};
     }
     if (f.terminal_item == f.start_pin) {
         f.terminal_item.clear();

@@ -314,10 +314,6 @@ TEST(WholeRun, OutputLinksAreReplacedNotWrittenThrough) {
     const std::string victim = outside.write("victim", "keep me\n");
     std::filesystem::create_symlink(victim, d.dir() + "/w.NET");
     std::filesystem::create_symlink(victim, d.dir() + "/W.ref");
-    if (access("/dev/full", W_OK) == 0) {
-        std::filesystem::remove(d.dir() + "/W.ref");
-        std::filesystem::create_symlink("/dev/full", d.dir() + "/W.ref");
-    }
     DesignRun r = d.run("w");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(testing::read_file(victim), "keep me\n");
@@ -326,6 +322,27 @@ TEST(WholeRun, OutputLinksAreReplacedNotWrittenThrough) {
     r.net = testing::read_file(d.dir() + "/w.NET");
     EXPECT_EQ(r.net_body(), (V{"CLK----u12-4,u13-1", "GROUND----u12-7,u13-7"}));
     EXPECT_EQ(r.ref, "u12 GATE 1 1\r\nu13 GATE 1 1\r\n");
+}
+
+// An output that is a link to a device is written through the link, into
+// the device, and stays a link: /dev/null takes the netlist, /dev/full
+// fails the reference list's close (status 255, as a full disk does).
+TEST(WholeRun, OutputLinksToDevicesAreWrittenInPlace) {
+    if (access("/dev/full", W_OK) != 0 || access("/dev/null", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/null and /dev/full";
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("w", TWO_GATES);
+    std::filesystem::create_symlink("/dev/null", d.dir() + "/W.net");
+    std::filesystem::create_symlink("/dev/full", d.dir() + "/W.ref");
+    DesignRun r = d.run("w");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.errors.find("cannot write " + d.dir() + "/W.ref: No space left on device"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(d.dir() + "/W.net"));
+    EXPECT_TRUE(std::filesystem::is_symlink(d.dir() + "/W.ref"));
+    EXPECT_EQ(testing::list_dir(d.dir()).size(), 4u) << "no temporary file beside them";
 }
 
 // A run that runs out of memory while its netlist is half written: the

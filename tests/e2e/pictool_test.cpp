@@ -86,7 +86,7 @@ TEST(Pictool, FilesThatCannotBeReadOrWrittenAreNamedWithTheReason) {
         {"dump nofile.pic", "pictool: cannot read nofile.pic: No such file or directory\n"},
         {"dump folder", "pictool: cannot read folder: Is a directory\n"},
         {"build ok.txt nodir/out.pic",
-         "pictool: cannot write nodir/out.pic: No such file or directory\n"},
+         "pictool: cannot write nodir/out.pic: the folder nodir does not exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

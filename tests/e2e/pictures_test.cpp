@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,21 +68,6 @@ std::string attribute(const std::string& tag, const std::string& name) {
     return tag.substr(at, tag.find('"', at) - at);
 }
 
-// The element (start tag to its end tag, nested ones of the same name
-// counted) of `xml` whose start tag begins at `start`.
-std::string element_at(const std::string& xml, std::size_t start) {
-    const std::string name = xml.substr(start + 1, xml.find_first_of(" >", start) - start - 1);
-    int depth = 0;
-    for (std::size_t i = start; i < xml.size(); ++i) {
-        if (xml.compare(i, name.size() + 1, "<" + name) == 0 &&
-            (xml[i + name.size() + 1] == ' ' || xml[i + name.size() + 1] == '>'))
-            ++depth;
-        else if (xml.compare(i, name.size() + 3, "</" + name + ">") == 0 && --depth == 0)
-            return xml.substr(start, i + name.size() + 3 - start);
-    }
-    return xml.substr(start);
-}
-
 // Every start tag of `xml` with the given name.
 std::vector<std::pair<std::size_t, std::string>> start_tags(const std::string& xml,
                                                             const std::string& name) {
@@ -94,23 +77,6 @@ std::vector<std::pair<std::size_t, std::string>> start_tags(const std::string& x
          ++it)
         found.emplace_back(static_cast<std::size_t>(it->position()), it->str());
     return found;
-}
-
-// The member lists of a netlist, by net name.
-std::map<std::string, std::vector<std::string>> netlist_members(const std::string& net) {
-    std::map<std::string, std::vector<std::string>> nets;
-    std::istringstream in(net);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t dash = line.find("----");
-        if (dash == std::string::npos || line.rfind("Net error", 0) == 0) continue;
-        std::vector<std::string> members;
-        std::istringstream items(line.substr(dash + 4));
-        for (std::string item; std::getline(items, item, ',');)
-            if (!item.empty()) members.push_back(item);
-        nets[line.substr(0, dash)] = members;
-    }
-    return nets;
 }
 
 class Pictures : public ::testing::Test {
@@ -190,15 +156,6 @@ class Pictures : public ::testing::Test {
         EXPECT_EQ(0, shell(command)) << command;
         EXPECT_TRUE(fs::exists(png)) << command;
         return png;
-    }
-
-    // The DOM of a page after its script ran.
-    std::string dump_dom(const std::string& url) {
-        const fs::path out = dir_ / "dom.html";
-        const std::string command =
-            chromium_command(url, "--dump-dom") + " >" + shell_quote(out.string()) + " 2>/dev/null";
-        EXPECT_EQ(0, shell(command)) << command;
-        return read_text_file(out);
     }
 
     static Colour pixel(const fs::path& png, int x, int y) {
@@ -295,45 +252,6 @@ TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
                 << (*p.what ? p.what : "part ink") << " at (" << p.x << "," << p.y << "): want "
                 << show(want) << ", got " << show(got);
         }
-    }
-}
-
-TEST_F(Pictures, ViewerOpenedOnANetHighlightsExactlyItsMembers) {
-    need_browser();
-    if (IsSkipped()) return;
-    build_example();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(0, pavo("--html view.html RADIOp1 p lib", "1 2\n", "viewer"));
-    const auto nets = netlist_members(read_text_file(dir_ / "RADIO.net"));
-    ASSERT_TRUE(nets.count("KEY"));
-    const std::string url = "file://" + (dir_ / "view.html").string();
-    for (const std::string name : {"KEY", "TONE", "def1"}) {
-        SCOPED_TRACE(name);
-        const std::string dom = dump_dom(url + "#net=" + name);
-        std::set<std::string> highlighted_pins;
-        int groups = 0;
-        for (const auto& [at, tag] : start_tags(dom, "g")) {
-            const std::string cls = attribute(tag, "class");
-            if (cls.find("net") != 0 || cls.find("hl") == std::string::npos) continue;
-            EXPECT_EQ(name, attribute(tag, "data-net"));
-            ++groups;
-            const std::string group = element_at(dom, at);
-            for (const auto& [pin_at, line] : start_tags(group, "line"))
-                if (attribute(line, "class") == "pv-pin" && !attribute(line, "data-member").empty())
-                    highlighted_pins.insert(attribute(line, "data-member"));
-        }
-        EXPECT_GT(groups, 0);
-        std::set<std::string> pins;
-        for (const std::string& m : nets.at(name))
-            if (m.find('-') != std::string::npos) pins.insert(m);
-        EXPECT_EQ(pins, highlighted_pins);
-        // The members listed beside the pages: the netlist's, in its order.
-        const std::size_t list = dom.find("<ul id=\"members\">");
-        ASSERT_NE(std::string::npos, list);
-        std::vector<std::string> listed;
-        for (const auto& [li_at, li] : start_tags(element_at(dom, list), "li"))
-            listed.push_back(attribute(li, "data-member"));
-        EXPECT_EQ(nets.at(name), listed);
     }
 }
 

@@ -116,6 +116,26 @@ TEST(BoardNetlist, PowerPinsUseTheirNumberAndNetsSharingAPadAreOneNet) {
                        "they are one net, GROUND"));
 }
 
+TEST(BoardNetlist, NamesAMembersPartAsTheNetlistDoes) {
+    // The netlist names u2's pin 4 twice: "u1-4" where the page pass visited
+    // the unnamed instance (it kept the designator before it) and "0-4" where
+    // a trace ended on it.
+    Builder b;
+    const int u2 = b.instance("u1", "7400");
+    const int p4 = b.pin(u2, "4", "4");
+    design::Member visited = Builder::member(u2, p4, "u1-4", "4");
+    visited.designator = "u1";
+    design::Member ended_on = Builder::member(u2, p4, "0-4", "4");
+    ended_on.designator = "0";
+    b.net("def0", {visited, ended_on});
+    const BoardNetlist board = board_netlist(b.d, {});
+    ASSERT_EQ(board.nets.size(), 1u);
+    EXPECT_EQ(pads_of(board.nets[0]), (std::vector<std::string>{"u1-4", "0-4"}));
+    ASSERT_EQ(board.components.size(), 2u);
+    EXPECT_EQ(board.components[1].designator, "0");
+    EXPECT_EQ(board.components[1].type, "7400");
+}
+
 TEST(BoardNetlist, PartsMapGivesFootprintsValuesAndPadsAndWarnsAboutWhatItCannotUse) {
     Builder b;
     const int d1 = b.instance("d1", "LED");

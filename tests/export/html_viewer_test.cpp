@@ -34,7 +34,7 @@ design::Design two_pages() {
     d.nets[0].lines.push_back({1, {1}});
     design::PowerNet ground;
     ground.name = "GROUND";
-    ground.members = {{design::MemberKind::power_pin, "u1-7", 0, -1, "7", 0}};
+    ground.members = {{design::MemberKind::power_pin, "u1-7", 0, -1, "7", 0, "u1", "7"}};
     d.power_nets.push_back(ground);
     return d;
 }
@@ -42,7 +42,10 @@ design::Design two_pages() {
 TEST(HtmlViewer, IsSelfContained) {
     const std::string html = viewer(two_pages());
     EXPECT_EQ(std::string::npos, html.find(" src="));
-    EXPECT_EQ(std::string::npos, html.find(" href="));
+    // Links only within the document: the shared part drawings.
+    for (std::size_t at = html.find(" href="); at != std::string::npos;
+         at = html.find(" href=", at + 1))
+        EXPECT_EQ(0u, html.compare(at, 11, " href=\"#pvs")) << html.substr(at, 40);
     EXPECT_EQ(std::string::npos, html.find("@import"));
     EXPECT_EQ(std::string::npos, html.find("url("));
     // The only address is the SVG namespace, which is a name, not a fetch.
@@ -57,7 +60,11 @@ TEST(HtmlViewer, IsSelfContained) {
 
 TEST(HtmlViewer, ListsEveryPageNetAndPart) {
     const std::string html = viewer(two_pages());
-    EXPECT_EQ(2u, tags(html, "svg").size());
+    // Each drawn page as text for the script, which puts it in while the
+    // page is in view.
+    EXPECT_NE(std::string::npos, html.find("<script type=\"text/x-pavo-svg\" id=\"svg-0\"><svg"));
+    EXPECT_NE(std::string::npos, html.find("<script type=\"text/x-pavo-svg\" id=\"svg-1\"><svg"));
+    EXPECT_EQ(std::string::npos, html.find("id=\"svg-2\""));
     EXPECT_NE(std::string::npos, html.find("SHEETp3.pic could not be opened."));
     std::vector<std::string> listed;
     for (const std::string& li : tags(html, "li"))
@@ -69,10 +76,10 @@ TEST(HtmlViewer, ListsEveryPageNetAndPart) {
         if (attribute(g, "data-net") == "CLK") colours.push_back(attribute(g, "stroke"));
     ASSERT_EQ(2u, colours.size());
     EXPECT_EQ(colours[0], colours[1]);
-    EXPECT_NE(std::string::npos, html.find("<li data-part=\"u1\">u1 <small>PART</small></li>"));
-    // Members for the script, with their pages.
-    EXPECT_NE(std::string::npos, html.find("\"CLK\":{\"members\":[[\"u1-1\",1]]}"));
-    EXPECT_NE(std::string::npos, html.find("\"GROUND\":{\"members\":[[\"u1-7\",1]]}"));
+    EXPECT_NE(std::string::npos, html.find("data-part=\"u1\">u1 <small>PART</small></li>"));
+    // Members for the script, with their pages: lists, not object keys.
+    EXPECT_NE(std::string::npos, html.find("[\"CLK\",\"#0072b2\",[[\"u1-1\",1]]]"));
+    EXPECT_NE(std::string::npos, html.find(",[[\"u1-7\",1]]]"));
 }
 
 TEST(HtmlViewer, ListsFindingsAndTheNetError) {

@@ -62,7 +62,7 @@ TEST(PicturesOutput, OneSvgPerPageReadAndConsoleUnchanged) {
     d.part("GATE", testing::GATE_PART);
     const std::string root = d.dir() + "/BOARDp1";
     const Outcome plain = run_main({root, "p", d.lib_dir()}, "1 3\n");
-    const std::string svg = d.dir() + "/pictures/deeper";
+    const std::string svg = d.dir() + "/pictures";
     const std::string html = d.dir() + "/view.html";
     const Outcome drawn = run_main({"--svg", svg, "--html", html, root, "p", d.lib_dir()}, "1 3\n");
     EXPECT_EQ(plain.console, drawn.console);
@@ -78,8 +78,12 @@ TEST(PicturesOutput, OneSvgPerPageReadAndConsoleUnchanged) {
     EXPECT_FALSE(fs::exists(svg + "/BOARDp3.svg"));
     const std::string viewer = testing::read_file(html);
     EXPECT_NE(std::string::npos, viewer.find("BOARDp3.pic could not be opened."));
-    // Only the pictures in the folder: no temporary files left.
-    EXPECT_EQ(2, std::distance(fs::directory_iterator(svg), fs::directory_iterator()));
+    // Only the pictures and their manifest in the folder, and no temporary
+    // folder beside it.
+    EXPECT_EQ(testing::list_dir(svg),
+              (std::vector<std::string>{".pavo-manifest", "BOARDp1.svg", "BOARDp2.svg"}));
+    for (const std::string& name : testing::list_dir(d.dir()))
+        EXPECT_NE(name[0], '.') << name << " left beside the folder";
 }
 
 TEST(PicturesOutput, NetErrorPageIsDrawnAndNamedOnStandardError) {
@@ -99,7 +103,7 @@ TEST(PicturesOutput, NetErrorPageIsDrawnAndNamedOnStandardError) {
     EXPECT_NE(std::string::npos, text.find("The trace from pin u1-1 did not end"));
 }
 
-TEST(PicturesOutput, FolderThatCannotBeMadeFailsTheRunWithAReason) {
+TEST(PicturesOutput, FolderThatCannotBeMadeFailsTheRunWithAReasonLikeEveryOutput) {
     testing::Design d;
     d.page("LOOP", LOOP_PAGE);
     d.part("GATE", testing::GATE_PART);
@@ -108,11 +112,20 @@ TEST(PicturesOutput, FolderThatCannotBeMadeFailsTheRunWithAReason) {
     ASSERT_NE(nullptr, f);
     std::fclose(f);
     const Outcome o = run_main({"--svg", blocker + "/svg", d.dir() + "/loop", "p", d.lib_dir()});
-    EXPECT_NE(std::string::npos, o.notes.find("cannot make the folder " + blocker + "/svg"));
+    EXPECT_NE(std::string::npos, o.notes.find("--svg: cannot write the folder " + blocker +
+                                              "/svg: " + blocker + " is not a folder"));
     EXPECT_EQ(3, o.status);  // the net error's status stays first
-    const Outcome viewer = run_main(
-        {"--html", d.dir() + "/no/such/dir/view.html", d.dir() + "/loop", "p", d.lib_dir()});
-    EXPECT_NE(std::string::npos, viewer.notes.find("cannot write " + d.dir() + "/no/such/dir"));
+    // A missing parent folder is made for no output, file or folder.
+    const std::string missing = d.dir() + "/no/such";
+    const Outcome both = run_main({"--html", missing + "/view.html", "--svg", missing + "/svg",
+                                   d.dir() + "/loop", "p", d.lib_dir()});
+    EXPECT_NE(std::string::npos,
+              both.notes.find("cannot write " + missing + "/view.html: the folder " + missing +
+                              " does not exist"));
+    EXPECT_NE(std::string::npos,
+              both.notes.find("cannot write the folder " + missing + "/svg: the folder " + missing +
+                              " does not exist"));
+    EXPECT_FALSE(fs::exists(d.dir() + "/no"));
 }
 
 // Generated pages, intact and damaged: every page read gets a well-formed

@@ -35,6 +35,22 @@ bool has_line(const std::string& xml, int x1, int y1, int x2, int y2) {
     return false;
 }
 
+// The lines of a part's group, its shared drawing (<use> of a group in the
+// page's <defs>) placed where the use puts it.
+std::string placed_lines(const std::string& svg, const std::string& part) {
+    std::string lines = part;
+    for (const std::string& use : tags(part, "use")) {
+        const std::string id = attribute(use, "href").substr(1);
+        const int dx = std::stoi(attribute(use, "x")), dy = std::stoi(attribute(use, "y"));
+        for (const std::string& t : tags(element_with(svg, "id=\"" + id + "\""), "line"))
+            lines += "<line x1=\"" + std::to_string(std::stoi(attribute(t, "x1")) + dx) +
+                     "\" y1=\"" + std::to_string(std::stoi(attribute(t, "y1")) + dy) + "\" x2=\"" +
+                     std::to_string(std::stoi(attribute(t, "x2")) + dx) + "\" y2=\"" +
+                     std::to_string(std::stoi(attribute(t, "y2")) + dy) + "\"/>";
+    }
+    return lines;
+}
+
 struct OrientationCase {
     int orientation;
     int pin1[4];  // pin 1 on the page
@@ -54,7 +70,8 @@ TEST(SvgPage, PlacesThePartDrawingInEachOrientation) {
     for (const OrientationCase& c : ORIENTATIONS) {
         SCOPED_TRACE(c.orientation);
         const std::string svg = render(testing::one_part_design(c.orientation));
-        const std::string part = element_with(svg, "data-part=\"u1\"");
+        // The drawing is shared: one <use> of it in the part's group.
+        const std::string part = placed_lines(svg, element_with(svg, "data-part=\"u1\""));
         EXPECT_TRUE(has_line(part, c.body[0], c.body[1], c.body[2], c.body[3])) << part;
         EXPECT_TRUE(has_line(part, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3]));
         // Pin 1 is in the net CLK: drawn again in the net's group, named.
@@ -146,7 +163,7 @@ TEST(SvgPage, ConnectorShowsTheNetItCarriesAndGroundGetsItsSymbol) {
     cp.placed = {-10, 50, 50, 50};
     d.pins.push_back(cp);
     d.instances.push_back(conn);
-    d.nets[0].members.push_back({design::MemberKind::connector, "CLK", 1, -1, "", 0});
+    d.nets[0].members.push_back({design::MemberKind::connector, "CLK", 1, -1, "", 0, "", ""});
     design::Instance ground;
     ground.page = 0;
     ground.name = "GND";
@@ -221,8 +238,8 @@ TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {
     d.instances[0].pins.push_back(-3);
     d.instances[0].pins.push_back(1000);
     d.nets[0].lines.push_back({0, {0, -1, 5000}});
-    d.nets[0].members.push_back({design::MemberKind::pin, "x", -1, 777, "", 0});
-    d.nets[0].members.push_back({design::MemberKind::connector, "y", 555, -1, "", 0});
+    d.nets[0].members.push_back({design::MemberKind::pin, "x", -1, 777, "", 0, "", "x"});
+    d.nets[0].members.push_back({design::MemberKind::connector, "y", 555, -1, "", 0, "", ""});
     d.fatal = {true, 3, "Net error", 0, true, "u1-1", {-1, 70000}, {123456}, {}};
     const std::string svg = render(d);
     EXPECT_NE(std::string::npos, svg.find("element of kind 3"));

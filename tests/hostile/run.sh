@@ -273,14 +273,16 @@ case_symlinks() {
     mkdir -p "$dir"
     make_radio "$dir" >/dev/null
     printf 'outside\n' >"$work/outside"
+    printf 'outside too\n' >"$work/outside2"
     ln -s "$work/outside" "$dir/radio.NET"
-    ln -s /dev/full "$dir/RADIO.ref"
+    ln -s "$work/outside2" "$dir/RADIO.ref"
     local status
     (cd "$dir" && printf '1 2\n' | "$pavo" RADIOp1 p lib >/dev/null)
     status=$?
     if [ $status -ne 0 ]; then
         fail symlinks "status $status"
-    elif [ "$(cat "$work/outside")" != "outside" ]; then
+    elif [ "$(cat "$work/outside")" != "outside" ] ||
+        [ "$(cat "$work/outside2")" != "outside too" ]; then
         fail symlinks "a file outside the directory was written"
     elif [ -L "$dir/radio.NET" ] || [ -L "$dir/RADIO.ref" ]; then
         fail symlinks "an output is still a link"

@@ -107,6 +107,33 @@ TEST_F(PartReader, NameIsUpperCasedAndFileMatchedWithoutCase) {
     EXPECT_EQ(t.console.output, "");
 }
 
+TEST_F(PartReader, TypesResolveOnlyInsideTheLibrary) {
+    // The library is dir/lib; a file beside it, one in a subfolder of it.
+    dir.write("EVIL.pic", gate_file().bytes());
+    dir.write("lib/SUB/GATE.pic", gate_file().bytes());
+    dir.write("lib/GATE.pic", gate_file().bytes());
+    run().settings.library_path = dir.str() + "/lib\\";
+    struct Case {
+        const char* type;
+        bool loads;
+    };
+    for (const Case c :
+         {Case{"sub/gate", true}, Case{"sub\\..\\gate", true}, Case{"./sub/./gate", true},
+          Case{"../EVIL", false}, Case{"sub/../../EVIL", false}, Case{"..\\lib\\gate", false},
+          Case{"../../../../x/EVIL", false}}) {
+        SCOPED_TRACE(c.type);
+        t.console.output.clear();
+        int k = new_entry(c.type);
+        load_part(run(), k);
+        EXPECT_EQ(plist(k).record_count() > 0, c.loads);
+        std::string type = c.type;
+        for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(t.console.output, c.loads ? ""
+                                            : "Error in loading:" + dir.str() + "/lib\\" + type +
+                                                  " (outside the library)\n");
+    }
+}
+
 TEST_F(PartReader, SecondPartFollowsTheBlankSlot) {
     load("GATE", gate_file());
     int k = load("OTHER", PartFile().line(1, 2, 3, 4).text(0, 0, "p?"));

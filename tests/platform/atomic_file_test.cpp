@@ -1,10 +1,17 @@
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "platform/atomic_stream.h"
 #include "support/test_run.h"
@@ -41,7 +48,7 @@ TEST(WriteFileAtomically, FailsWithAReasonAndLeavesEverythingAsItWas) {
         std::string reason;
     };
     const Case cases[] = {
-        {dir.str() + "/missing/x.txt", "No such file or directory"},
+        {dir.str() + "/missing/x.txt", "the folder " + dir.str() + "/missing does not exist"},
         {dir.str() + "/folder", "Is a directory"},
         {dir.str() + "/folder/", "Invalid argument"},
         {"", "Invalid argument"},
@@ -103,7 +110,7 @@ TEST(WriteStreamAtomically, ReplacesWholeOrNotAtAll) {
     EXPECT_EQ(read_file(path), "a" + big + "b");
     EXPECT_FALSE(write_stream_atomically(
         dir.str() + "/missing/x.txt", [](std::ostream& out) { out << "x"; }, error));
-    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(error, "the folder " + dir.str() + "/missing does not exist");
     EXPECT_EQ(list_dir(dir.path()), (V{"old.txt"}));
 }
 
@@ -124,18 +131,94 @@ TEST(AtomicFile, NothingIsReplacedBeforeCommit) {
     EXPECT_FALSE(file.commit());
 }
 
-TEST(MakeDirectories, MakesMissingParentsAndRefusesWhatIsInTheWay) {
+// Everything a descriptor gives until its end.
+std::string read_all(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+    return text;
+}
+
+// What is not a regular file is written where it is, never replaced: a FIFO
+// (its reader gets the bytes), a link to one, a socket, a device node.
+TEST(WriteFileAtomically, WritesInPlaceWhatIsNotARegularFile) {
     TempDir dir;
+    const std::string fifo = dir.str() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, dir.path() / "to-fifo");
+    const std::string big(300000, 'f');  // more than the FIFO holds at once
+    for (const std::string& name : {fifo, dir.str() + "/to-fifo"}) {
+        std::string got;
+        std::thread reader([&] {
+            const int fd = ::open(fifo.c_str(), O_RDONLY);
+            got = read_all(fd);
+            ::close(fd);
+        });
+        std::string error;
+        EXPECT_TRUE(write_file_atomically(name, big, error)) << name << ": " << error;
+        reader.join();
+        EXPECT_EQ(got.size(), big.size()) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "to-fifo"));
+
+    const std::string socket_path = dir.str() + "/sock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::string got;
+    std::thread server([&] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        got = read_all(fd);
+        ::close(fd);
+    });
     std::string error;
-    EXPECT_TRUE(make_directories(dir.str() + "/a/b/c", error)) << error;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a/b/c"));
-    EXPECT_TRUE(make_directories(dir.str() + "/a/b", error)) << "an existing directory is fine";
-    dir.write("file", "x");
-    EXPECT_FALSE(make_directories(dir.str() + "/file", error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(make_directories(dir.str() + "/file/sub", error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(make_directories("", error));
+    EXPECT_TRUE(write_file_atomically(socket_path, "to the socket", error)) << error;
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(got, "to the socket");
+    EXPECT_TRUE(std::filesystem::is_socket(std::filesystem::symlink_status(socket_path)));
+
+    // As root: a private null device, and the full one.
+    const std::string null_node = dir.str() + "/null";
+    if (::mknod(null_node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_TRUE(write_file_atomically(null_node, big, error)) << error;
+        EXPECT_TRUE(std::filesystem::is_character_file(null_node));
+    }
+    const std::string full_node = dir.str() + "/full";
+    if (::mknod(full_node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        EXPECT_FALSE(write_file_atomically(full_node, "x", error));
+        EXPECT_EQ(error, "No space left on device");
+        EXPECT_TRUE(std::filesystem::is_character_file(full_node));
+    }
+    for (const std::string& name : list_dir(dir.path()))
+        EXPECT_NE(name[0], '.') << "a temporary file was left: " << name;
+}
+
+// A signal that ends the run while a temporary file exists removes it and
+// ends the process with 128 + the signal's number; the old file stays.
+TEST(WriteFileAtomically, ASignalRemovesTheTemporaryAndKeepsTheOldFile) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        TempDir dir;
+        const std::string path = dir.write("out.json", "old");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            install_interrupt_handlers();
+            AtomicFile file;
+            if (file.open(path) && file.write(std::string(100000, 'n'))) ::raise(sig);
+            ::_exit(99);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << sig;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_EQ(read_file(path), "old");
+        EXPECT_EQ(list_dir(dir.path()), V{"out.json"});
+    }
 }
 
 }  // namespace

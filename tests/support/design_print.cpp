@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "model/strings.h"
+
 namespace pavo::testing {
 
 namespace {
@@ -88,17 +90,22 @@ std::vector<std::string> design_faults(const design::Design& d) {
                 }
                 if (d.pins[m.pin].instance != m.instance)
                     fault(net + ": member " + m.text + " names another instance's pin");
-                if (in.traced && in.designator + "-" + d.pins[m.pin].item != m.text)
-                    fault(net + ": member " + m.text + " is pin " + in.designator + "-" +
-                          d.pins[m.pin].item);
+                if (m.designator + "-" + m.item != m.text)
+                    fault(net + ": member " + m.text + " is pin " + m.designator + "-" + m.item);
+                // A terminal's item ends where its pin text has a NUL.
+                if (in.traced && std::string(c_text(m.item)) != c_text(d.pins[m.pin].item))
+                    fault(net + ": member " + m.text + " is pin " + d.pins[m.pin].item +
+                          " of its instance");
                 break;
             case design::MemberKind::connector:
                 if (!in.is_connector) fault(net + ": connector " + m.text + " is no connector");
                 break;
             case design::MemberKind::power_pin:
-                if (in.traced && in.designator + "-" + m.pin_number != m.text)
-                    fault(net + ": power member " + m.text + " is " + in.designator + "-" +
-                          m.pin_number);
+                if (m.designator + "-" + m.item != m.text || m.item != m.pin_number)
+                    fault(net + ": power member " + m.text + " is " + m.designator + "-" + m.item +
+                          " (pin " + m.pin_number + ")");
+                if (in.traced && m.designator != in.designator)
+                    fault(net + ": power member " + m.text + " is on " + in.designator);
                 break;
         }
     };

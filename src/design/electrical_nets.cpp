@@ -46,7 +46,6 @@ bool is_default_net_name(const std::string& name) {
 
 std::string member_designator(const Design& d, const Member& m) {
     if (!m.designator.empty()) return m.designator;
-    if (!m.designator.empty()) return m.designator;
     if (m.instance >= 0 && m.instance < static_cast<int>(d.instances.size()) &&
         !d.instances[m.instance].designator.empty())
         return d.instances[m.instance].designator;

@@ -38,13 +38,16 @@ void finish_early(Run& run, platform::Platform& platform) {
 }  // namespace
 
 RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
-                         const RunChoices& choices) {
+                         const RunChoices& choices, const GivenSettings& given) {
     std::unique_ptr<Run> run;
     RunOutcome outcome;
     try {
         run = std::make_unique<Run>(platform);
         run->index.enabled = choices.use_page_index;
         run->record.detailed = choices.detailed_design;
+        run->settings.given_first_page = static_cast<std::int16_t>(given.first_page);
+        run->settings.given_last_page = static_cast<std::int16_t>(given.last_page);
+        run->settings.output_dir = given.output_dir;
         set_up_run(*run, args);
         page_pass(*run);
         outcome.status = finish_run(*run);

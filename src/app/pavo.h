@@ -24,10 +24,19 @@ struct RunChoices {
     bool detailed_design = true;
 };
 
+// What options settle that the netlister would otherwise ask or derive.
+struct GivenSettings {
+    // The page range that answers the page questions (0: they are asked).
+    int first_page = 0;
+    int last_page = 0;
+    // The folder of the netlist and the reference list ("": beside the root).
+    std::string output_dir;
+};
+
 // One whole run of the netlister with its arguments (after the program name
 // and any options).
 RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
-                         const RunChoices& choices = {});
+                         const RunChoices& choices = {}, const GivenSettings& given = {});
 // The same, for its exit status alone.
 int run_pavo(platform::Platform& platform, const std::vector<std::string>& args);
 // The same run with the page index switched on or off.

@@ -16,6 +16,9 @@ const char* const BANNER =
 namespace {
 
 [[noreturn]] void usage(Run& run) {
+    run.record.design.fatal.message =
+        "Incorrect command line format: the arguments are <filename> <pinmode> <library "
+        "path>, p or n for <pinmode>";
     run.say("Incorrect command line format\n");
     run.say("Correct usage for one file netlist is:\n");
     run.say("pavo <filename> <pinmode> <library path>\n");
@@ -42,8 +45,15 @@ bool cut_page_suffix(std::string& name) {
 }
 
 void set_output_names(Settings& s) {
-    s.net_file_name = s.design_name + ".net";
-    s.ref_file_name = s.design_name + ".ref";
+    std::string base = s.design_name;
+    if (!s.output_dir.empty()) {
+        // The root's last component, in the folder that was asked for.
+        const std::size_t cut = base.find_last_of("/\\");
+        if (cut != std::string::npos) base.erase(0, cut + 1);
+        base = s.output_dir + "/" + base;
+    }
+    s.net_file_name = base + ".net";
+    s.ref_file_name = base + ".ref";
 }
 
 void command_line_mode(Run& run, const std::vector<std::string>& args) {
@@ -101,6 +111,14 @@ void interactive_mode(Run& run) {
 
 void ask_page_range(Run& run) {
     Settings& s = run.settings;
+    if (s.given_first_page > 0) {
+        // The questions are put as ever; the options answer them.
+        run.ask("Enter first drawing page:");
+        run.ask("Enter final drawing page:");
+        s.first_page = s.given_first_page;
+        s.last_page = s.given_last_page;
+        return;
+    }
     do {
         run.ask("Enter first drawing page:");
         s.first_page = ask_number(run);

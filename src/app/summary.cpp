@@ -39,6 +39,12 @@ void read_header_time(Run& run, design::RunTime& time, float elapsed) {
     time.processing_time = static_cast<double>(elapsed);
 }
 
+bool any_page_read(const design::Design& d) {
+    for (const design::Page& page : d.pages)
+        if (page.loaded) return true;
+    return false;
+}
+
 void write_text(platform::OutputFile& out, auto writer, const design::Design& d) {
     std::ostringstream text;
     writer(d, text);
@@ -58,6 +64,14 @@ int finish_run(Run& run) {
 
     finish_design(run);
     design::Design& d = run.record.design;
+    if (!any_page_read(d)) {
+        // An empty netlist would replace a good one: nothing is written.
+        d.fatal.ended = true;
+        d.fatal.status = EXIT_NO_PAGE;
+        d.fatal.message = "No page could be read";
+        read_header_time(run, d.time, elapsed);
+        return EXIT_NO_PAGE;
+    }
     // Both files are renamed into place before their directory is synced,
     // once, however the run ends from here.
     platform::DirectorySyncs renamed;

@@ -43,6 +43,8 @@ struct Parser {
             ->type_name("CODE[,CODE]")
             ->delimiter(',')
             ->allow_extra_args(false);
+        file_option("--pages", o.pages, "Read pages A to B (or page A): no page questions", "A-B");
+        file_option("-o,--output-dir", o.output_dir, "Write every output into DIR", "DIR");
         app.add_option("arguments", arguments)->expected(0, -1)->group("");
     }
 
@@ -64,6 +66,27 @@ const CLI::Option* option_with_empty_value(const CLI::App& app) {
             if (value.empty()) return option;
     }
     return nullptr;
+}
+
+// "A-B" or "A", 1 <= A <= B <= 32767; false when it is not.
+bool read_page_range(const std::string& text, int& first, int& last) {
+    const auto number = [](const std::string& digits, int& value) {
+        if (digits.empty() || digits.size() > 5) return false;
+        value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return value >= 1 && value <= 32767;
+    };
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!number(text, first)) return false;
+        last = first;
+        return true;
+    }
+    return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last) &&
+           first <= last;
 }
 
 CommandLine usage_error(std::string message) {
@@ -112,6 +135,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (const CLI::Option* empty = option_with_empty_value(parser.app))
         return usage_error("option " + empty->get_name() + ": an empty value names nothing");
+    if (!line.options.pages.empty() &&
+        !read_page_range(line.options.pages, line.options.first_page, line.options.last_page))
+        return usage_error("option --pages: " + line.options.pages +
+                           " is no page range (A-B or A, 1 <= A <= B <= 32767)");
     if (parser.help) {
         line.action = CommandLine::Action::help;
         return line;

@@ -21,6 +21,10 @@ struct Options {
     bool check = false;                     // --check
     std::string check_report;               // --check-report FILE
     std::vector<std::string> check_ignore;  // --check-ignore CODE[,CODE]
+    std::string pages;                      // --pages A-B or --pages A, as given
+    int first_page = 0;                     // --pages, read (0: the pages are asked)
+    int last_page = 0;
+    std::string output_dir;  // -o, --output-dir DIR
 
     // Does any option ask for checks (--check, --check-report)?
     bool checks_wanted() const { return check || !check_report.empty(); }
@@ -40,9 +44,9 @@ struct CommandLine {
     std::string error;                   // with Action::error: what is wrong
 };
 
-// Parses the arguments after the program name. Options come only before the
-// positional arguments; "--" ends them. A first argument that is not an
-// option leaves the whole line to the netlister as it is.
+// Parses the arguments after the program name. Options come anywhere
+// before "--"; a line without any option is the netlister's as it is (but
+// for a fourth argument, a usage error).
 CommandLine parse_command_line(const std::vector<std::string>& args);
 // The text of --help.
 std::string help_text();

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/outputs.h"
+#include "cli/run_report.h"
 #include "export/board_netlist.h"
 #include "export/bom_csv.h"
 #include "export/design_json.h"
@@ -77,8 +78,12 @@ void write_exports(OutputContext& ctx) {
     const BoardNetlist board = board_netlist(ctx.design, ctx.parts);
     // The board's warnings are about the exports; a run that ended early
     // writes no netlist and says nothing about them (the JSON keeps them).
-    if (run_finished(ctx))
-        for (const std::string& w : board.warnings) tell(ctx, "warning: " + w);
+    if (run_finished(ctx)) {
+        std::vector<KindedMessage> warnings;
+        for (const std::string& w : board.warnings)
+            warnings.push_back({warning_kind(w), "warning: " + w});
+        tell_summarised(ctx, warnings, "every one is in --json");
+    }
     if (netlists) {
         if (run_finished(ctx))
             write_netlists(ctx, board);

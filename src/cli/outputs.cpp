@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "export/problems.h"
+#include "cli/run_report.h"
 #include "platform/atomic_file.h"
 #include "platform/atomic_stream.h"
 #include "platform/exit_status.h"
@@ -14,12 +14,8 @@ namespace {
 
 // --strict: a finished run that could not read or keep everything fails.
 int strict_status(OutputContext& ctx) {
-    int problems = 0;
-    for (const design::Problem& p : ctx.design.problems) {
-        std::string where = p.file.empty() ? std::string() : p.file + ": ";
-        tell(ctx, where + problem_words(p.kind) + " (\"" + p.message + "\")");
-        ++problems;
-    }
+    // Each problem has been named by report_run.
+    const int problems = static_cast<int>(ctx.design.problems.size());
     int errors = 0;
     for (const design::Finding& f : ctx.findings)
         if (f.severity == design::Severity::error) ++errors;
@@ -138,6 +134,7 @@ void run_step(OutputContext& ctx, void (*step)(OutputContext&)) {
 }  // namespace
 
 int write_requested_outputs(OutputContext& ctx) {
+    run_step(ctx, report_run);
     run_step(ctx, run_checks);
     run_step(ctx, write_exports);
     run_step(ctx, write_pictures);

@@ -71,6 +71,9 @@ class FolderOutput {
 // Reads the inputs that options name (the parts map) before the run; false
 // when one is unusable (the reason said).
 bool read_option_inputs(OutputContext& ctx);
+// --check-ignore only with --check or --check-report, and only known codes;
+// false (the reason said) otherwise.
+bool check_options_usable(OutputContext& ctx);
 void run_checks(OutputContext& ctx);      // --check, --check-report
 void write_exports(OutputContext& ctx);   // --kicad, --tedax, --json, --bom
 void write_pictures(OutputContext& ctx);  // --svg, --html

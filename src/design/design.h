@@ -172,6 +172,7 @@ struct Design {
     int signal_count = 0;                     // "Number of signals found"
     RunTime time;
     std::vector<Problem> problems;
+    int part_files_read = 0;  // part types whose file could be opened
     Fatal fatal;
 };
 

@@ -175,6 +175,7 @@ void load_part(Run& run, int k) {
         run.wait_key();
         return;
     }
+    ++run.record.design.part_files_read;
     // A file shorter than its header reads as an empty part.
     pf.read_record();
     PictureHeader header = decode_header(pf.record);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace pavo::platform {
 
 // One reading of the local clock and calendar.
@@ -32,5 +34,9 @@ class FixedClock : public Clock {
     ClockReading now() override { return reading; }
     ClockReading reading;
 };
+
+// The moment of a SOURCE_DATE_EPOCH value (decimal seconds since 1970, read
+// as UTC, as reproducible builds define it); false when the text is not one.
+bool read_source_date_epoch(std::string_view text, ClockReading& reading);
 
 }  // namespace pavo::platform

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/interrupts.h"
+#include "platform/terminal_text.h"
 
 namespace pavo::platform {
 
@@ -42,7 +43,9 @@ void StdConsole::flush() {
 void StdConsole::note(std::string_view text) {
     // Console text written so far comes first where both streams meet.
     std::fflush(stdout);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    // Messages quote names from the drawing: none may steer the terminal.
+    const std::string safe = terminal_safe(text);
+    std::fwrite(safe.data(), 1, safe.size(), stderr);
     std::fflush(stderr);
 }
 

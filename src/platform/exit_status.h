@@ -16,6 +16,9 @@ enum ExitStatus : int {
     // With --strict: a finished run that could not read every file, lost
     // members to a limit, or whose checks found an error.
     EXIT_STRICT = 4,
+    // No page of the drawing could be read: no netlist or reference list was
+    // written, any old ones are kept.
+    EXIT_NO_PAGE = 5,
     // Closing the reference list failed.
     EXIT_REF_CLOSE = 255,
 };

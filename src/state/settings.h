@@ -18,6 +18,12 @@ struct Settings {
     float start_time = 0.0f;
     std::int16_t current_page = 0;
     std::string page_file_name;
+    // Given by options: the page range that answers the page questions
+    // (first 0: asked), and the folder the netlist and the reference list go
+    // to ("": beside the root).
+    std::int16_t given_first_page = 0;
+    std::int16_t given_last_page = 0;
+    std::string output_dir;
 };
 
 }  // namespace pavo

@@ -66,7 +66,11 @@ TEST(CheckOption, FindingsGoToStandardErrorSortedAndCounted) {
     EXPECT_EQ(r.status, 0);
     // By page, then y, then x: the dot (y 50), the T (y 100), u3's input
     // (y 160, in no net now), u4 (y 300).
+    // The netlister's problem first, whatever the options, then the findings.
     const std::string expected =
+        "pavo: " + d.lib_dir() +
+        "\\NOPART.pic: part not loaded (\"Error in loading:" + d.lib_dir() +
+        "\\NOPART\")\n"
         "page 1 (400,50): warning W106: this junction dot lies on no line or pin: remove it, or "
         "draw the junction it was meant for\n"
         "page 1 (220,100): warning W101: this wire end meets the middle of another wire without "
@@ -77,7 +81,8 @@ TEST(CheckOption, FindingsGoToStandardErrorSortedAndCounted) {
         "from the library (Error in loading:" +
         d.lib_dir() + "\\NOPART), so its pins are in no net: add " + d.lib_dir() +
         "\\NOPART.pic or correct the part's name\n"
-        "pavo: check: 4 findings: 1 error, 3 warnings, 0 notes\n";
+        "pavo: check: 4 findings: 1 error, 3 warnings, 0 notes (errors fail the run only with "
+        "--strict)\n";
     EXPECT_EQ(r.notes, expected);
 }
 
@@ -92,22 +97,41 @@ TEST(CheckOption, LeavesTheNetlistersTextAndFilesAsTheyAre) {
     EXPECT_EQ(checked.ref, plain.ref);
     EXPECT_EQ(checked.status, plain.status);
     EXPECT_FALSE(plain.net.empty());
-    EXPECT_TRUE(plain.notes.empty());
+    // The missing part is said on stderr, with or without the checks.
+    EXPECT_EQ(plain.notes.find("pavo: check:"), std::string::npos) << plain.notes;
+    EXPECT_NE(plain.notes.find("part not loaded"), std::string::npos) << plain.notes;
 }
 
-TEST(CheckOption, IgnoredCodesAreLeftOutAndUnknownCodesSaid) {
+TEST(CheckOption, IgnoredCodesAreLeftOut) {
     Design d;
     d.part("GATE", GATE_PART);
     d.page("chk", FAULTY);
-    MainRun r = run_main(d, {"--check-ignore=W106,w203,X999", "--check"}, "chk");
+    MainRun r = run_main(d, {"--check-ignore=W106,w203", "--check"}, "chk");
     EXPECT_EQ(r.notes.find("W106"), std::string::npos) << r.notes;
     EXPECT_EQ(r.notes.find("W203"), std::string::npos) << r.notes;
     EXPECT_NE(r.notes.find("W101"), std::string::npos) << r.notes;
-    EXPECT_NE(r.notes.find("pavo: --check-ignore: no check has the code X999\n"), std::string::npos)
-        << r.notes;
-    EXPECT_NE(r.notes.find("pavo: check: 2 findings: 1 error, 1 warning, 0 notes\n"),
+    EXPECT_NE(r.notes.find("pavo: check: 2 findings: 1 error, 1 warning, 0 notes"),
               std::string::npos)
         << r.notes;
+}
+
+TEST(CheckOption, AnUnknownCodeOrAnIgnoreWithoutChecksIsAUsageError) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* said;
+    };
+    for (const Case& c : {Case{{"--check-ignore=W106,X999", "--check"},
+                               "pavo: --check-ignore: no check has the code X999"},
+                          Case{{"--check-ignore=W106"}, "needs --check or --check-report"}}) {
+        Design d;
+        d.part("GATE", GATE_PART);
+        d.page("chk", FAULTY);
+        MainRun r = run_main(d, c.options, "chk");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.notes.find(c.said), std::string::npos) << r.notes;
+        EXPECT_EQ(r.out, "");  // before the run
+        EXPECT_EQ(r.net, "");
+    }
 }
 
 TEST(CheckOption, StrictFailsOnAnErrorFindingOnly) {
@@ -147,7 +171,8 @@ TEST(CheckOption, ReportAloneWritesTheFileAndPrintsNoFindings) {
     std::filesystem::create_directories(d.dir() + "/out");
     MainRun r = run_main(d, {"--check-report", report}, "chk");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.notes.empty()) << r.notes;
+    EXPECT_EQ(r.notes.find("W101"), std::string::npos) << r.notes;
+    EXPECT_EQ(r.notes.find("pavo: check:"), std::string::npos) << r.notes;
     const std::string json = read_file(report);
     EXPECT_NE(json.find("\"code\": \"W101\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"error\": 1"), std::string::npos) << json;

@@ -121,7 +121,8 @@ TEST_F(CheckRun, TheExampleDesignHasNoFindingAndItsOutputsStayTheSame) {
     EXPECT_EQ(checked.ref, plain.ref);
     EXPECT_FALSE(plain.net.empty());
     EXPECT_EQ(plain.err, "");
-    EXPECT_EQ(checked.err, "pavo: check: 0 findings: 0 errors, 0 warnings, 0 notes\n");
+    EXPECT_EQ(checked.err, "pavo: check: 0 findings: 0 errors, 0 warnings, 0 notes (errors fail the run only "
+              "with --strict)\n");
     const std::string report = read_text_file(dir / "report.json");
     EXPECT_NE(report.find("\"findings\": []"), std::string::npos) << report;
     if (!have_jsonschema()) GTEST_SKIP() << "python3 jsonschema is not installed";

@@ -265,7 +265,12 @@ TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
     const int drawn = pavo("--svg svg RING p lib", "", "drawn");
     EXPECT_EQ(plain, drawn);
     EXPECT_EQ(read_text_file(dir_ / "plain.out"), read_text_file(dir_ / "drawn.out"));
-    EXPECT_EQ("pavo: the net error is drawn in svg/RING.svg\n", read_text_file(dir_ / "drawn.err"));
+    EXPECT_EQ(
+        "pavo: the run ended: Net error----check schematic near pin u1-1, for error: a) no "
+        "connector dot at line junction b) break in line c) line too small (less than 2 screen "
+        "pixels) You may want to re-draw this net! (exit status 3)\npavo: the net error is "
+        "drawn in svg/RING.svg\n",
+        read_text_file(dir_ / "drawn.err"));
     const fs::path svg = dir_ / "svg" / "RING.svg";
     EXPECT_TRUE(parses_as_xml(svg));
     const std::string text = read_text_file(svg);

@@ -67,7 +67,7 @@ TEST(PicturesOutput, OneSvgPerPageReadAndConsoleUnchanged) {
     const Outcome drawn = run_main({"--svg", svg, "--html", html, root, "p", d.lib_dir()}, "1 3\n");
     EXPECT_EQ(plain.console, drawn.console);
     EXPECT_EQ(plain.status, drawn.status);
-    EXPECT_EQ("", drawn.notes);
+    EXPECT_EQ(plain.notes, drawn.notes);
     for (const char* page : {"BOARDp1", "BOARDp2"}) {
         const std::string text = testing::read_file(svg + "/" + page + ".svg");
         std::string why;
@@ -96,7 +96,7 @@ TEST(PicturesOutput, NetErrorPageIsDrawnAndNamedOnStandardError) {
     const Outcome drawn = run_main({"--svg", svg, root, "p", d.lib_dir()});
     EXPECT_EQ(plain.console, drawn.console);
     EXPECT_EQ(plain.status, drawn.status);
-    EXPECT_EQ("pavo: the net error is drawn in " + svg + "/LOOP.svg\n", drawn.notes);
+    EXPECT_EQ(plain.notes + "pavo: the net error is drawn in " + svg + "/LOOP.svg\n", drawn.notes);
     const std::string text = testing::read_file(svg + "/LOOP.svg");
     EXPECT_NE(std::string::npos, text.find("data-start=\"u1-1\""));
     EXPECT_NE(std::string::npos, text.find("class=\"pv-start\" data-member=\"u1-1\""));

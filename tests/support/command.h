@@ -87,6 +87,28 @@ inline CommandResult run_command(const std::string& command, const std::filesyst
     return result;
 }
 
+// Builds every picture source of a design folder with pictool: `from`/*.txt
+// into `to`/*.pic and `from`/lib/*.txt into `to`/lib/*.pic. False when one
+// does not build.
+inline bool build_design(const std::string& pictool, const std::filesystem::path& from,
+                         const std::filesystem::path& to) {
+    std::error_code ignored;
+    for (const char* sub : {"", "lib"}) {
+        if (!std::filesystem::is_directory(from / sub, ignored)) continue;
+        std::filesystem::create_directories(to / sub);
+        for (const auto& entry : std::filesystem::directory_iterator(from / sub)) {
+            if (entry.path().extension() != ".txt") continue;
+            std::filesystem::path out = to / sub / entry.path().stem();
+            out += ".pic";
+            const std::string line = shell_quote(pictool) + " build " +
+                                     shell_quote(entry.path().string()) + " " +
+                                     shell_quote(out.string()) + " >/dev/null";
+            if (std::system(line.c_str()) != 0) return false;
+        }
+    }
+    return true;
+}
+
 // True when a program of that name is on the PATH.
 inline bool have_program(const std::string& name) {
     const std::string line = "command -v " + shell_quote(name) + " >/dev/null 2>&1";

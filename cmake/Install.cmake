@@ -6,9 +6,14 @@ include(GNUInstallDirs)
 
 install(TARGETS pavo pictool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Manual pages: one markdown source each, turned into roff at build time.
+# Manual pages: one markdown source each, turned into roff at build time and
+# installed compressed (gzip -9n: no name or time in the file, as Debian
+# asks). The target man_pages exists without pandoc too, so that a build of
+# named targets (the demo preset) can always name it.
 find_program(PANDOC_EXECUTABLE pandoc)
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(PAVO_MAN_PAGES "")
+set(PAVO_MAN_PAGES_GZ "")
 if(PANDOC_EXECUTABLE)
   foreach(page IN ITEMS pavo pictool)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.md)
@@ -20,23 +25,37 @@ if(PANDOC_EXECUTABLE)
       DEPENDS ${source}
       COMMENT "Building manual page ${page}.1"
       VERBATIM)
+    add_custom_command(
+      OUTPUT ${output}.gz
+      COMMAND ${GZIP_EXECUTABLE} -9nkf ${output}
+      DEPENDS ${output}
+      VERBATIM)
     list(APPEND PAVO_MAN_PAGES ${output})
+    list(APPEND PAVO_MAN_PAGES_GZ ${output}.gz)
   endforeach()
-  add_custom_target(man_pages ALL DEPENDS ${PAVO_MAN_PAGES})
-  install(FILES ${PAVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(man_pages ALL DEPENDS ${PAVO_MAN_PAGES} ${PAVO_MAN_PAGES_GZ})
+  install(FILES ${PAVO_MAN_PAGES_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
+  add_custom_target(man_pages)
   message(STATUS "pandoc not found: the manual pages pavo.1 and pictool.1 are not built or installed")
 endif()
 
-# Documents, laid out as in the source tree so that their links hold.
+# Documents, laid out as in the source tree so that the README's links hold:
+# every guide, schema, image and manual page source under docs/.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/drawing-guide.md docs/output-format.md docs/pic-text-format.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES examples/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# The example design: its text sources and the picture files built from them,
-# side by side, so that `pavo RADIOp1 p lib` runs in that directory.
+install(FILES fuzz/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/fuzz)
+# The licence, in the form Debian reads (machine-readable copyright), and the
+# changelog, compressed as Debian asks.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME pavo)
+# The example design: its text sources, its parts map and the picture files
+# built from them, side by side, so that `pavo RADIOp1 p lib` runs in that
+# directory.
 install(DIRECTORY examples/radio/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/radio
-        FILES_MATCHING PATTERN "*.txt")
+        FILES_MATCHING PATTERN "*.txt" PATTERN "*.toml")
 install(DIRECTORY ${PROJECT_BINARY_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/radio
         FILES_MATCHING PATTERN "*.pic" PATTERN "CMakeFiles" EXCLUDE)
 
@@ -45,11 +64,18 @@ install(FILES tools/completion/pavo tools/completion/pictool
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The Debian package.
-set(PAVO_PACKAGE_CONTACT "PAVO developers <pavo@localhost>"
+set(PAVO_PACKAGE_MAINTAINER "Seed ab331ea6 maintainers <maintainers@users.noreply.c-seed-ab331ea6.example>"
     CACHE STRING "Maintainer of the Debian package")
+set(PAVO_DEBIAN_REVISION 1 CACHE STRING "Debian revision of the package version")
+set(PAVO_DEBIAN_VERSION ${PROJECT_VERSION}-${PAVO_DEBIAN_REVISION})
+configure_file(packaging/changelog.Debian.in ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+# Compressed when configured, so that an install after any build finds it.
+execute_process(COMMAND ${GZIP_EXECUTABLE} -9nkf ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_PACKAGE_NAME pavo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${PAVO_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_CONTACT ${PAVO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "netlister for schematics drawn with an old DOS drawing program")
 set(CPACK_PACKAGE_DESCRIPTION
     "PAVO reads the pages of a schematic drawing made with an old DOS drawing\n"
@@ -62,6 +88,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${PAVO_DEBIAN_REVISION})
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS_EXECUTABLE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -28,7 +28,8 @@ struct Parser {
         app.add_flag("-q,--quiet", o.quiet, "No console chatter (errors still go to stderr)");
         app.add_flag("--strict", o.strict,
                      "Exit 4 when pages or parts could not be read,\n"
-                     "nets lost members, or --check found an error");
+                     "nets lost members, --check found an error, the\n"
+                     "parts map warns or parts lack a footprint");
         file_option("--kicad", o.kicad, "Write a KiCad netlist", "FILE");
         file_option("--tedax", o.tedax, "Write a tEDAx netlist", "FILE");
         file_option("--json", o.json, "Write the traced design as JSON", "FILE");
@@ -175,7 +176,8 @@ std::string help_text() {
         "status.\n"
         "\nExit status: 0 done, 1 an output file could not be written, 2 usage error or\n"
         "missing answer, 3 the run ended on a fatal condition, 4 --strict found a\n"
-        "problem, 255 the reference list could not be closed.\n";
+        "problem, 5 no page could be read (nothing written), 255 the reference list\n"
+        "could not be closed.\n";
     return text;
 }
 

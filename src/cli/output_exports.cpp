@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli/outputs.h"
@@ -10,14 +8,42 @@
 #include "export/kicad_netlist.h"
 #include "export/parts_map_reader.h"
 #include "export/tedax_netlist.h"
+#include "platform/files.h"
 
 namespace pavo {
 
 namespace {
 
+// The largest parts map read (see docs/parts-map.md): a map is a few KB of
+// text; more is not one.
+constexpr std::size_t PARTS_MAP_LIMIT = 4 * 1024 * 1024;
+
 // Did the netlister get as far as a design (not a usage message)?
 bool design_started(const OutputContext& ctx) {
     return !ctx.design.name.empty() || !ctx.design.pages.empty();
+}
+
+// A board tool imports no part without a footprint: said once for the
+// board netlists asked for, with the parts.
+void tell_parts_without_footprint(OutputContext& ctx, const BoardNetlist& board) {
+    const Options& o = ctx.options;
+    std::string exports;
+    for (const auto& [option, file] : {std::pair{"--kicad", &o.kicad}, {"--tedax", &o.tedax}})
+        if (!file->empty()) exports += (exports.empty() ? "" : " and ") + std::string(option);
+    if (exports.empty()) return;
+    std::vector<std::string> bare;
+    for (const BoardComponent& c : board.components)
+        if (c.footprint.empty() && c.kicad_footprint.empty()) bare.push_back(c.designator);
+    if (bare.empty()) return;
+    std::string names;
+    const std::size_t shown = std::min<std::size_t>(bare.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i) names += (i == 0 ? "" : ", ") + bare[i];
+    if (bare.size() > shown) names += " and " + std::to_string(bare.size() - shown) + " more";
+    tell(ctx, exports + ": " + std::to_string(bare.size()) +
+                  (bare.size() == 1 ? " part has" : " parts have") + " no footprint (" + names +
+                  "): a board tool imports no part without one; give footprints in a parts map "
+                  "(--parts FILE, see docs/parts-map.md)");
+    ++ctx.export_problems;
 }
 
 void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
@@ -50,17 +76,13 @@ void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
 bool read_option_inputs(OutputContext& ctx) {
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
-    std::error_code ignored;
-    const bool folder = std::filesystem::is_directory(file, ignored);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in && !folder) text << in.rdbuf();
-    if (!in || in.bad() || folder) {
-        tell(ctx, "cannot read the parts map " + file);
+    std::string text;
+    std::string error;
+    if (!platform::read_regular_file(file, PARTS_MAP_LIMIT, text, error)) {
+        tell(ctx, "cannot read the parts map " + file + ": " + error);
         return false;
     }
-    std::string error;
-    if (!read_parts_map(text.str(), file, ctx.parts, error)) {
+    if (!read_parts_map(text, file, ctx.parts, error)) {
         tell(ctx, "bad parts map: " + error);
         return false;
     }
@@ -80,9 +102,12 @@ void write_exports(OutputContext& ctx) {
     // writes no netlist and says nothing about them (the JSON keeps them).
     if (run_finished(ctx)) {
         std::vector<KindedMessage> warnings;
-        for (const std::string& w : board.warnings)
+        for (const std::string& w : board.warnings) {
             warnings.push_back({warning_kind(w), "warning: " + w});
+            if (w.rfind("parts map", 0) == 0) ++ctx.export_problems;
+        }
         tell_summarised(ctx, warnings, "every one is in --json");
+        tell_parts_without_footprint(ctx, board);
     }
     if (netlists) {
         if (run_finished(ctx))

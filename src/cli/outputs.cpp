@@ -19,8 +19,12 @@ int strict_status(OutputContext& ctx) {
     int errors = 0;
     for (const design::Finding& f : ctx.findings)
         if (f.severity == design::Severity::error) ++errors;
-    if (problems + errors == 0) return EXIT_OK;
+    const int exports = ctx.export_problems;
+    if (problems + errors + exports == 0) return EXIT_OK;
     std::string count = std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+    if (exports > 0)
+        count += ", " + std::to_string(exports) +
+                 (exports == 1 ? " export problem" : " export problems");
     if (errors > 0)
         count +=
             " and " + std::to_string(errors) + (errors == 1 ? " check error" : " check errors");

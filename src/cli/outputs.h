@@ -29,6 +29,9 @@ struct OutputContext {
     std::vector<design::Finding> findings;  // the checks' findings
     bool failed = false;                    // an output could not be written
     std::vector<std::string> written;       // the outputs put in place, in order
+    // What --strict counts besides the run's problems and the check errors:
+    // parts-map warnings and board exports that cannot serve.
+    int export_problems = 0;
 };
 
 // Did the netlister finish (its netlist and reference list written)?

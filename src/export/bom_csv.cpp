@@ -7,7 +7,14 @@
 
 namespace pavo {
 
-std::string csv_field(std::string_view s) {
+std::string csv_field(std::string_view text) {
+    // A spreadsheet would take a cell that begins so as a formula: a
+    // leading ' keeps it text.
+    std::string guarded;
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        guarded = "'";
+    guarded += text;
+    const std::string_view s = guarded;
     const bool quote = s.find_first_of(",\"\r\n") != std::string_view::npos ||
                        (!s.empty() && (s.front() == ' ' || s.back() == ' '));
     if (!quote) return std::string(s);

@@ -14,13 +14,16 @@ enum ExitStatus : int {
     // memory; nothing was written.
     EXIT_FATAL = 3,
     // With --strict: a finished run that could not read every file, lost
-    // members to a limit, or whose checks found an error.
+    // members to a limit, whose checks found an error, whose parts map has
+    // warnings or whose board netlist has parts without a footprint.
     EXIT_STRICT = 4,
     // No page of the drawing could be read: no netlist or reference list was
     // written, any old ones are kept.
     EXIT_NO_PAGE = 5,
     // Closing the reference list failed.
     EXIT_REF_CLOSE = 255,
+    // A signal ended the run: this plus the signal's number.
+    EXIT_SIGNAL_BASE = 128,
 };
 
 }  // namespace pavo

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace pavo::platform {
@@ -141,6 +142,49 @@ void InputFile::close() {
     fd_ = -1;
     begin_ = end_ = 0;
     at_end_ = false;
+}
+
+bool read_regular_file(const std::string& path, std::size_t limit, std::string& text,
+                       std::string& error) {
+    text.clear();
+    if (path.find('\0') != std::string::npos) {
+        error = std::strerror(EINVAL);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        ok = false;
+    }
+    // Read up to one byte past the limit: a file that grows while it is
+    // read is caught as well.
+    char chunk[INPUT_CHUNK];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<std::size_t>(n) > limit) {
+            error = "it is larger than " + std::to_string(limit) + " bytes";
+            ok = false;
+        } else {
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
 }
 
 bool OutputFile::create(std::string_view dos_path, DirectoryCache* cache) {

@@ -47,6 +47,14 @@ class InputFile {
     bool at_end_ = false;
 };
 
+// Reads the whole of a regular file (an ordinary path) of at most `limit`
+// bytes into `text`, as the pages are read: opened without blocking, so a
+// FIFO or a device can neither hang the run nor feed it without end. False,
+// with `error` saying why ("not a regular file", "larger than N bytes", or
+// the system's reason), for anything else.
+bool read_regular_file(const std::string& path, std::size_t limit, std::string& text,
+                       std::string& error);
+
 // An output text file whose lines end in CR LF, as DOS text files do. It is
 // written whole or not at all (see AtomicFile): the old file of the name
 // stays as it was until close() succeeds.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/exit_status.h"
+
 namespace pavo::platform {
 
 namespace {
@@ -36,7 +38,7 @@ extern "C" void on_interrupt(int sig) {
         else
             ::unlink(entry + 1);
     }
-    ::_exit(128 + sig);
+    ::_exit(EXIT_SIGNAL_BASE + sig);
 }
 
 sigset_t interrupt_set() {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/export_designs.h"
@@ -69,11 +70,33 @@ class ExampleExports : public ::testing::Test {
 };
 
 TEST_F(ExampleExports, OptionsAfterTheArgumentsAreTaken) {
-    ASSERT_EQ(pavo_line("RADIOp1 --kicad before.kicad p lib --json after.json -q"), 0);
+    ASSERT_EQ(pavo_line("RADIOp1 --kicad before.kicad p lib --json after.json -q --parts " +
+                        quoted((RADIO / "parts.toml").string())),
+              0);
     EXPECT_EQ(read_text(dir / "console.out"), "");
     EXPECT_EQ(read_text(dir / "console.err"), "");
     EXPECT_TRUE(fs::is_regular_file(dir / "before.kicad"));
     EXPECT_TRUE(fs::is_regular_file(dir / "after.json"));
+}
+
+TEST_F(ExampleExports, BoardExportsThatCannotServeAreSaidOnceAndFailAStrictRun) {
+    // Without a map no part has a footprint: said once, for both netlists.
+    ASSERT_EQ(pavo("--kicad RADIO.kicad --tedax RADIO.tdx"), 0);
+    const std::string err = read_text(dir / "console.err");
+    EXPECT_EQ(err,
+              "pavo: --kicad and --tedax: 7 parts have no footprint (u1, r1, c1, s1, r2, r3, d1): "
+              "a board tool imports no part without one; give footprints in a parts "
+              "map (--parts FILE, see docs/parts-map.md)\n");
+    EXPECT_EQ(pavo("--strict --kicad RADIO.kicad"), 4);
+    // A type misspelt in the map leaves its part without a footprint.
+    std::string map = read_text(RADIO / "parts.toml");
+    map.replace(map.find("[types.7400]"), 12, "[types.7040]");
+    std::ofstream(dir / "typo.toml", std::ios::binary) << map;
+    EXPECT_EQ(pavo("--strict --parts typo.toml --bom RADIO.csv"), 4);
+    EXPECT_NE(read_text(dir / "console.err").find("parts map typo.toml: the type 7040"),
+              std::string::npos)
+        << read_text(dir / "console.err");
+    EXPECT_EQ(pavo("--parts typo.toml --bom RADIO.csv"), 0);
 }
 
 TEST_F(ExampleExports, PcbRndFindsTheNetsOfTheNetlistFromBothNetlists) {

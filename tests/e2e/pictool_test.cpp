@@ -52,10 +52,12 @@ TEST(Pictool, HelpAndVersionGoToStdoutWithStatusZero) {
     EXPECT_NE(help.out.find("build"), std::string::npos);
     EXPECT_NE(help.out.find("dump"), std::string::npos);
 
-    CommandResult version = pictool("--version", dir.path());
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("pictool ") + PAVO_VERSION + "\n");
-    EXPECT_EQ(version.err, "");
+    for (const char* flag : {"--version", "-V"}) {  // -V as pavo has it
+        CommandResult version = pictool(flag, dir.path());
+        EXPECT_EQ(version.status, 0) << flag;
+        EXPECT_EQ(version.out, std::string("pictool ") + PAVO_VERSION + "\n") << flag;
+        EXPECT_EQ(version.err, "") << flag;
+    }
 }
 
 TEST(Pictool, UsageErrorsGiveStatusTwoAndTheUsage) {

@@ -2,6 +2,7 @@
 // standard error, and the exit status, for good and bad inputs.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -118,18 +119,34 @@ TEST_F(ExportOptions, BadMapEndsTheRunBeforeAnythingIsWritten) {
         EXPECT_FALSE(exists(name)) << name;
 }
 
-TEST_F(ExportOptions, MissingMapIsAnError) {
+// A map is read only from a regular file of at most 4 MiB, opened without
+// blocking: a FIFO without a writer, a device or a huge file is named with
+// the reason, status 2, before the run.
+TEST_F(ExportOptions, MapThatIsNotARegularFileOfReasonableSizeIsAnError) {
     design.page("BOARD", PAGE);
     design.part("GATE", GATE_PART);
-    std::vector<std::string> o = all_exports();
-    o.insert(o.begin(), {"--parts", at("nowhere.toml")});
-    const Outcome r = run(o);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.notes, "pavo: cannot read the parts map " + at("nowhere.toml") + "\n");
-    EXPECT_FALSE(exists("BOARD.net"));
     fs::create_directory(at("folder.toml"));
-    o[1] = at("folder.toml");
-    EXPECT_EQ(run(o).status, 2);
+    ASSERT_EQ(::mkfifo(at("fifo.toml").c_str(), 0600), 0);
+    std::ofstream(at("huge.toml")) << "# " << std::string(4 * 1024 * 1024, 'x') << "\n";
+    struct Case {
+        std::string map;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {at("nowhere.toml"), "No such file or directory"},
+        {at("folder.toml"), "it is a folder"},
+        {at("fifo.toml"), "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {at("huge.toml"), "it is larger than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> o = all_exports();
+        o.insert(o.begin(), {"--parts", c.map});
+        const Outcome r = run(o);
+        EXPECT_EQ(r.status, 2) << c.map;
+        EXPECT_EQ(r.notes, "pavo: cannot read the parts map " + c.map + ": " + c.reason + "\n");
+        EXPECT_FALSE(exists("BOARD.net")) << c.map;
+    }
 }
 
 TEST_F(ExportOptions, MapEntriesThatMatchNothingAreWarnings) {

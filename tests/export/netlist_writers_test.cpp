@@ -205,6 +205,15 @@ TEST(BomCsv, QuotesFieldsAsRfc4180Asks) {
         {"two\r\nlines", "\"two\r\nlines\""},
         {" pad", "\" pad\""},
         {"", ""},
+        // Cells a spreadsheet would run as formulas stay text.
+        {"=HYPERLINK(\"HTTP://EXAMPLE.INVALID/\",\"OPEN\")",
+         "\"'=HYPERLINK(\"\"HTTP://EXAMPLE.INVALID/\"\",\"\"OPEN\"\")\""},
+        {"+1+CMD", "'+1+CMD"},
+        {"-2+34", "'-2+34"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"a=b", "a=b"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(csv_field(in), out) << in;
 }

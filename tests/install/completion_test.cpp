@@ -59,8 +59,11 @@ TEST_F(Completion, PavoOffersOptionsRootsPinModesAndLibraryDirectories) {
         {"pavo RADIOp1 ''", "n p"},
         {"pavo RADIOp1 p ''", "lib"},
         {"pavo RADIOp1 p lib ''", ""},
-        // Options come only before the positional arguments; -- ends them.
-        {"pavo RADIOp1 --", ""},
+        // Options come anywhere; -- ends them.
+        {"pavo RADIOp1 --st", "--strict"},
+        {"pavo RADIOp1 p lib --pa", "--pages --parts"},
+        {"pavo RADIOp1 --kicad out.net ''", "n p"},
+        {"pavo RADIOp1 p lib -o ''", "lib"},
         {"pavo --strict -- R", "RADIOp1 RADIOp2"},
         {"pavo --quiet --kicad out.net R", "RADIOp1 RADIOp2"},
         {"pavo --kicad n", "notes.txt"},
@@ -72,7 +75,11 @@ TEST_F(Completion, PavoOffersOptionsRootsPinModesAndLibraryDirectories) {
 
 TEST_F(Completion, PictoolOffersCommandsAndTheirFiles) {
     const std::vector<Case> cases = {
-        {"pictool ''", "--help --version -h build dump"},
+        {"pictool ''", "--help --version -V -h build dump svg"},
+        {"pictool svg ''", "RADIOp1.pic RADIOp2.pic board.PIC lib"},
+        {"pictool svg --lib ''", "lib"},
+        {"pictool svg board.PIC --l", "--lib"},
+        {"pictool svg board.PIC ''", ""},
         {"pictool build ''", "lib notes.txt"},
         {"pictool build notes.txt ''", "RADIOp1.pic RADIOp2.pic board.PIC lib"},
         {"pictool dump b", "board.PIC"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ TEST_F(Install, PutsEveryFileWhereItBelongs) {
         "share/doc/pavo/docs/drawing-guide.md",
         "share/doc/pavo/docs/output-format.md",
         "share/doc/pavo/docs/pic-text-format.md",
+        "share/doc/pavo/docs/checks.md",
+        "share/doc/pavo/docs/exports.md",
+        "share/doc/pavo/docs/parts-map.md",
+        "share/doc/pavo/docs/pictures.md",
+        "share/doc/pavo/docs/lepton.md",
+        "share/doc/pavo/docs/design.schema.json",
+        "share/doc/pavo/docs/check-report.schema.json",
+        "share/doc/pavo/docs/images/radio-page1.png",
+        "share/doc/pavo/examples/radio/parts.toml",
+        "share/doc/pavo/copyright",
+        "share/doc/pavo/changelog.Debian.gz",
         "share/doc/pavo/examples/README.md",
         "share/doc/pavo/examples/radio/RADIOp1.txt",
         "share/doc/pavo/examples/radio/RADIOp1.pic",
@@ -54,8 +66,8 @@ TEST_F(Install, PutsEveryFileWhereItBelongs) {
         "share/doc/pavo/examples/radio/lib/7400.pic",
     };
     if (PAVO_MAN_PAGES_BUILT) {
-        expected.push_back("share/man/man1/pavo.1");
-        expected.push_back("share/man/man1/pictool.1");
+        expected.push_back("share/man/man1/pavo.1.gz");
+        expected.push_back("share/man/man1/pictool.1.gz");
     }
     for (const std::string& file : expected)
         EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
@@ -71,10 +83,43 @@ TEST_F(Install, InstalledManualPagesRender) {
     for (const std::string page : {"pavo", "pictool"}) {
         SCOPED_TRACE(page);
         pavo::test::ManRender r =
-            pavo::test::render_man_page(installed("share/man/man1/" + page + ".1"));
+            pavo::test::render_man_page(installed("share/man/man1/" + page + ".1.gz"));
         if (r.skipped) GTEST_SKIP() << r.why;
         EXPECT_NE(r.text.find("SYNOPSIS"), std::string::npos) << r.text;
     }
+}
+
+// Every relative link of every installed document leads to an installed file.
+TEST_F(Install, TheInstalledDocumentsLinksResolve) {
+    const fs::path doc = installed("share/doc/pavo");
+    const std::regex link(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
+    int links = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(doc)) {
+        if (entry.path().extension() != ".md") continue;
+        const std::string text = read_text_file(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const std::string target = (*it)[1];
+            if (target.find("://") != std::string::npos) continue;
+            ++links;
+            EXPECT_TRUE(fs::exists(entry.path().parent_path() / target))
+                << entry.path() << " links to " << target;
+        }
+    }
+    EXPECT_GT(links, 20);
+}
+
+// The example's own export command runs in a copy of the installed example.
+TEST_F(Install, TheReadmesExportCommandRunsOnTheInstalledExample) {
+    ScratchDir copy("pavo-installed-radio");
+    fs::copy(installed("share/doc/pavo/examples/radio"), copy.path(), fs::copy_options::recursive);
+    CommandResult r = run_command(
+        "printf '1 2\\n' | " + shell_quote(installed("bin/pavo").string()) +
+            " --parts parts.toml --kicad RADIO.kicad --tedax RADIO.tdx --json RADIO.json --bom "
+            "RADIO.csv RADIOp1 p lib",
+        copy.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_regular_file(copy.path() / "RADIO.kicad"));
 }
 
 TEST_F(Install, InstalledProgramsRunOnTheInstalledExample) {

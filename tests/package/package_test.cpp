@@ -101,23 +101,37 @@ class DebianPackage : public ::testing::Test {
 };
 
 TEST_F(DebianPackage, NamesItselfAndHoldsTheInstalledFiles) {
-    EXPECT_EQ(deb.filename().string().rfind(std::string("pavo_") + PAVO_VERSION + "_", 0), 0u)
+    // The version carries a Debian revision.
+    EXPECT_EQ(deb.filename().string().rfind(std::string("pavo_") + PAVO_VERSION + "-1_", 0), 0u)
         << deb;
-    CommandResult fields =
-        run("dpkg-deb -f " + shell_quote(deb.string()) + " Package Version Depends");
+    CommandResult fields = run("dpkg-deb -f " + shell_quote(deb.string()) +
+                               " Package Version Depends Recommends Maintainer");
     EXPECT_NE(fields.out.find("Package: pavo\n"), std::string::npos) << fields.out;
-    EXPECT_NE(fields.out.find(std::string("Version: ") + PAVO_VERSION + "\n"), std::string::npos);
+    EXPECT_NE(fields.out.find(std::string("Version: ") + PAVO_VERSION + "-1\n"), std::string::npos)
+        << fields.out;
     EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+    EXPECT_NE(fields.out.find("Recommends: bash-completion\n"), std::string::npos) << fields.out;
+    EXPECT_EQ(fields.out.find("localhost"), std::string::npos) << fields.out;
 
     CommandResult contents = run("dpkg-deb -c " + shell_quote(deb.string()));
     for (const std::string file :
-         {"./usr/bin/pavo", "./usr/bin/pictool", "./usr/share/man/man1/pavo.1",
-          "./usr/share/man/man1/pictool.1", "./usr/share/bash-completion/completions/pavo",
+         {"./usr/bin/pavo", "./usr/bin/pictool", "./usr/share/man/man1/pavo.1.gz",
+          "./usr/share/man/man1/pictool.1.gz", "./usr/share/doc/pavo/copyright",
+          "./usr/share/doc/pavo/changelog.Debian.gz",
+          "./usr/share/bash-completion/completions/pavo",
           "./usr/share/bash-completion/completions/pictool",
           "./usr/share/doc/pavo/examples/radio/RADIOp1.pic"}) {
         if (!PAVO_MAN_PAGES_BUILT && file.find("/man/") != std::string::npos) continue;
         EXPECT_NE(contents.out.find(file + "\n"), std::string::npos) << file;
     }
+}
+
+// lintian, as Debian judges a package: no error and no warning.
+TEST_F(DebianPackage, LintianFindsNoErrorOrWarning) {
+    if (!have_program("lintian")) GTEST_SKIP() << "lintian is not installed";
+    CommandResult r = run("lintian --fail-on error,warning " + shell_quote(deb.string()));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* tag : {"E: ", "W: "}) EXPECT_EQ(r.out.find(tag), std::string::npos) << r.out;
 }
 
 TEST_F(DebianPackage, InstalledProgramsRun) {

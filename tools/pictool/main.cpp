@@ -14,6 +14,7 @@
 #include "pictext/picture_dump.h"
 #include "pictext/picture_text.h"
 #include "platform/atomic_file.h"
+#include "platform/interrupts.h"
 #include "svg_command.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr const char* USAGE =
     "usage: pictool build SRC.txt OUT.pic\n"
     "       pictool dump FILE.pic\n"
     "       pictool svg FILE.pic [--lib DIR] [-o OUT.svg]\n"
-    "       pictool --help | --version\n";
+    "       pictool --help | -V | --version\n";
 
 // Reads a whole file; on failure `error` holds the system's reason.
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
@@ -100,11 +101,13 @@ int dump(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A signal while a file is written leaves no temporary file behind.
+    pavo::platform::install_interrupt_handlers();
     CLI::App app{
         "pictool: builds picture files from their readable text description and dumps\n"
         "picture files as text (see pictool(1)).",
         "pictool"};
-    app.set_version_flag("--version", std::string("pictool ") + PAVO_VERSION,
+    app.set_version_flag("-V,--version", std::string("pictool ") + PAVO_VERSION,
                          "Print the version and exit");
     app.require_subcommand(1);
 

@@ -37,9 +37,11 @@ void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared)
 }
 
 void write_viewer(OutputContext& ctx, const picture::PagesPrepared& prepared) {
-    std::ostringstream html;
-    picture::write_html_viewer(ctx.design, ctx.findings, html, &prepared);
-    if (write_output(ctx, ctx.options.html, html.str()) && ctx.design.fatal.net_error)
+    // Written as it is made: a big design's viewer is never whole in memory.
+    const bool written = write_output(ctx, ctx.options.html, [&](std::ostream& out) {
+        picture::write_html_viewer(ctx.design, ctx.findings, out, &prepared);
+    });
+    if (written && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);
 }
 

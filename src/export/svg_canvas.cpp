@@ -68,6 +68,23 @@ void Canvas::element(const Element& e, const Placement* place, int turns, const 
         return place ? place_point(*place, x, y, turns) : Point{x, y};
     };
     if (!place) turns = 0;
+    if (e.kind != KIND_TEXT && e.kind != KIND_PIN && e.kind != KIND_DELETED && e.kind < KIND_PART) {
+        const Point a = at(e.xu, e.yu);
+        if (e.kind == KIND_ELLIPSE) {
+            int rx = std::abs(static_cast<int>(e.xv)), ry = std::abs(static_cast<int>(e.yv));
+            if (turns & 1) std::swap(rx, ry);
+            body.add(a.x - rx, a.y - ry);
+            body.add(a.x + rx, a.y + ry);
+        } else if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_5 ||
+                   e.kind == KIND_SHAPE_9) {
+            const Point b = at(e.xv, e.yv);
+            body.add(a.x, a.y);
+            body.add(b.x, b.y);
+        } else {
+            body.add(a.x - 3, a.y - 3);
+            body.add(a.x + 3, a.y + 3);
+        }
+    }
     switch (e.kind) {
         case KIND_DELETED:
             return;

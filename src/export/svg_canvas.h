@@ -16,6 +16,7 @@ class Canvas {
   public:
     std::ostringstream out;
     Bounds bounds;
+    Bounds body;  // what element() drew but pins and texts
 
     void line(int x1, int y1, int x2, int y2, const std::string& attributes);
     // `font_scale` shrinks or grows the letters within their box.
@@ -29,6 +30,8 @@ class Canvas {
     // Takes over the extent and the text boxes of a drawing made about the
     // origin and placed at (dx, dy).
     void add_placed(const Canvas& other, int dx, int dy);
+    // Keeps a box that later texts should not cover (a marker's).
+    void add_box(const TextPlacement& p) { text_boxes_.push_back(p); }
     // Would a text in box p cover one written before?
     bool overlaps_text(const TextPlacement& p) const;
 

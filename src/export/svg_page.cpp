@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "export/svg_canvas.h"
+#include "export/svg_colouring.h"
 #include "export/svg_geometry.h"
 #include "export/svg_page_nets.h"
 #include "export/svg_style.h"
@@ -40,6 +42,9 @@ class PageDrawer {
           symbols_(options.symbols ? options.symbols : &own_symbols_),
           own_nets_(options.prepared ? PageNets{} : gather_page_nets(d, page)),
           nets_(options.prepared ? options.prepared->nets[page] : own_nets_),
+          own_inks_(options.prepared ? std::vector<std::string>{}
+                                     : page_net_colours(d, page, nets_, colours_)),
+          inks_(options.prepared ? options.prepared->inks[page] : own_inks_),
           dropped_(dropped_nets_note(d, page)) {}
 
     PageFrame write(std::ostream& out) {
@@ -190,6 +195,12 @@ class PageDrawer {
         auto [it, added] = symbols_->id_of.emplace(std::move(body), symbols_->bodies.size());
         if (added) symbols_->bodies.push_back(it->first);
         canvas_.add_placed(part, in.x, in.y);
+        if (!part.body.empty) {
+            Bounds body;
+            body.add(part.body.left + in.x, part.body.top + in.y);
+            body.add(part.body.right + in.x, part.body.bottom + in.y);
+            bodies_.push_back(body);
+        }
         canvas_.out << "<use href=\"#pvs" << it->second << "\" x=\"" << in.x << "\" y=\"" << in.y
                     << "\"/>\n";
         const Placement place{in.x, in.y};
@@ -198,17 +209,25 @@ class PageDrawer {
         return true;
     }
 
+    // A net's things in one group under its name; its colour given as
+    // presentation attributes (stroke for lines, fill for dots and texts),
+    // which every SVG reader takes. A page of its own gets a wide invisible
+    // path over the net for the pointer; the viewer finds the nearest wire
+    // itself and leaves it (and the page slots) out.
     void draw_nets() {
-        for (const NetOnPage& n : nets_.nets) {
-            const std::string& colour = colours_.of(n.name);
-            canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name)
-                        << "\" style=\"--c:" << colour << "\" stroke=\"" << colour << "\"><title>"
-                        << xml_text(n.name) << "</title>\n";
+        const bool own = options_.standalone;
+        for (std::size_t i = 0; i < nets_.nets.size(); ++i) {
+            const NetOnPage& n = nets_.nets[i];
+            const std::string& colour = inks_[i];
+            canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name) << "\" stroke=\""
+                        << colour << "\" fill=\"" << colour << "\"><title>" << xml_text(n.name)
+                        << "</title>\n";
             std::ostringstream hit;
             for (int slot : n.lines) {
                 const Element& e = page_.elements[slot];
-                canvas_.line(e.xu, e.yu, e.xv, e.yv, " data-slot=\"" + std::to_string(slot) + "\"");
-                hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
+                canvas_.line(e.xu, e.yu, e.xv, e.yv,
+                             own ? " data-slot=\"" + std::to_string(slot) + "\"" : std::string());
+                if (own) hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
             }
             for (int slot : n.dots) {
                 const Element& e = page_.elements[slot];
@@ -220,7 +239,7 @@ class PageDrawer {
                 canvas_.line(
                     s.xu, s.yu, s.xv, s.yv,
                     " class=\"pv-pin\" data-member=\"" + xml_text(member_item(d_, pin)) + "\"");
-                hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
+                if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
             }
             for (int slot : n.labels) draw_written_label(page_.elements[slot]);
             for (const auto& [c, words] : n.connectors) {
@@ -228,12 +247,12 @@ class PageDrawer {
                     if (!valid_pin(p)) continue;
                     const Segment& s = d_.pins[p].placed;
                     canvas_.line(s.xu, s.yu, s.xv, s.yv, " class=\"pv-pin\"");
-                    hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
+                    if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
                 }
                 draw_connector(d_.instances[c], words, n.name);
             }
-            if (!hit.str().empty())
-                canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.str() << "\"/>\n";
+            if (own && !hit.view().empty())
+                canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.view() << "\"/>\n";
             canvas_.out << "</g>\n";
         }
     }
@@ -272,12 +291,25 @@ class PageDrawer {
             x -= 3;
             side_x = 6 + CHAR_UNITS;
         }
-        TextPlacement p = place_text(x, y, label.name.size(), style, turns);
-        if (canvas_.overlaps_text(p)) {
-            const TextPlacement other =
-                place_text(x + side_x, y + side_y, label.name.size(), style, turns);
-            if (!canvas_.overlaps_text(other)) p = other;
-        }
+        // The first place that covers neither a text nor a part's body; the
+        // first clear of bodies if none is clear of both.
+        const int out_x = side_x ? 0 : (style.align == Align::end ? -12 : 12);
+        const int out_y = side_x ? (style.align == Align::end ? 12 : -12) : 0;
+        const TextPlacement places[] = {
+            place_text(x, y, label.name.size(), style, turns),
+            place_text(x + side_x, y + side_y, label.name.size(), style, turns),
+            place_text(x + out_x, y + out_y, label.name.size(), style, turns),
+            place_text(x + out_x + side_x, y + out_y + side_y, label.name.size(), style, turns),
+        };
+        const TextPlacement* chosen = nullptr;
+        for (const TextPlacement& t : places)
+            if (!on_a_body(t) && !canvas_.overlaps_text(t)) {
+                chosen = &t;
+                break;
+            }
+        for (const TextPlacement& t : places)
+            if (!chosen && !on_a_body(t)) chosen = &t;
+        TextPlacement p = chosen ? *chosen : places[0];
         p.font_size = 10;
         canvas_.out << "<g class=\"pv-label\" data-written=\"pavo\"><title>" << xml_text(label.name)
                     << ": name given by PAVO</title>\n";
@@ -285,6 +317,14 @@ class PageDrawer {
                     << p.right - p.left + 2 << "\" height=\"" << p.bottom - p.top + 1 << "\"/>\n";
         canvas_.text(p, label.name, "");
         canvas_.out << "</g>\n";
+    }
+
+    // Does the box cover the body of a part drawn on the page?
+    bool on_a_body(const TextPlacement& t) const {
+        for (const Bounds& b : bodies_)
+            if (t.left < b.right && b.left < t.right && t.top < b.bottom && b.top < t.bottom)
+                return true;
+        return false;
     }
 
     // An off-page connector: a frame along its pin and the text it carries
@@ -398,21 +438,75 @@ class PageDrawer {
         canvas_.out << "</g>\n";
     }
 
+    // A finding's marker stands off the point it is about, joined to it by
+    // a leader, at the first of a few places where it covers no text drawn
+    // so far; the findings of one point share one marker that counts them.
     void draw_findings() {
         if (!options_.findings) return;
-        for (std::size_t i = 0; i < options_.findings->size(); ++i) {
-            const design::Finding& f = (*options_.findings)[i];
-            if (f.page != index_ || !f.placed) continue;
-            const int x = f.x, y = f.y;
-            canvas_.bounds.add(x - 7, y - 14);
-            canvas_.bounds.add(x + 7 + 6 * static_cast<int>(f.code.size()), y + 2);
-            canvas_.out << "<g class=\"pv-finding " << design::severity_word(f.severity)
-                        << "\" data-code=\"" << xml_text(f.code) << "\" data-index=\"" << i
-                        << "\"><title>" << xml_text(f.code) << ": " << xml_text(f.message)
-                        << "</title><polygon points=\"" << x << ',' << y << ' ' << x - 6 << ','
-                        << y - 11 << ' ' << x + 6 << ',' << y - 11 << "\"/><text x=\"" << x + 8
-                        << "\" y=\"" << y - 3 << "\">" << xml_text(f.code) << "</text></g>\n";
+        const std::vector<design::Finding>& all = *options_.findings;
+        std::vector<std::vector<std::size_t>> groups;
+        std::map<std::pair<int, int>, std::size_t> group_at;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].page != index_ || !all[i].placed) continue;
+            const auto [it, added] = group_at.emplace(std::pair{all[i].x, all[i].y}, groups.size());
+            if (added) groups.emplace_back();
+            groups[it->second].push_back(i);
         }
+        for (const std::vector<std::size_t>& group : groups) draw_marker(all, group);
+    }
+
+    void draw_marker(const std::vector<design::Finding>& all,
+                     const std::vector<std::size_t>& group) {
+        const design::Finding& first = all[group[0]];
+        design::Severity worst = first.severity;
+        std::string title, also;
+        for (std::size_t i : group) {
+            if (static_cast<int>(all[i].severity) < static_cast<int>(worst))
+                worst = all[i].severity;
+            title += (title.empty() ? "" : "\n") + xml_text(all[i].code) + ": " +
+                     xml_text(all[i].message);
+            if (i != group[0]) also += (also.empty() ? "" : " ") + std::to_string(i);
+        }
+        std::string label = first.code;
+        if (group.size() > 1) label += " +" + std::to_string(group.size() - 1);
+        const int x = first.x, y = first.y;
+        // Up right, down right, up left, down left, further up.
+        constexpr int OFFSETS[][2] = {{12, -16}, {12, 18}, {-12, -16}, {-12, 18}, {0, -30}};
+        const int width = 5 * static_cast<int>(label.size());
+        int mx = x + OFFSETS[0][0], my = y + OFFSETS[0][1];
+        TextPlacement box;
+        for (const auto& [dx, dy] : OFFSETS) {
+            TextPlacement b;
+            const int tx = x + dx, ty = y + dy;
+            b.left = dx < 0 ? tx - 8 - width : tx - 7;
+            b.right = dx < 0 ? tx + 7 : tx + 8 + width;
+            b.top = dy < 0 ? ty - 12 : ty;
+            b.bottom = dy < 0 ? ty : ty + 12;
+            if (dx == OFFSETS[0][0] && dy == OFFSETS[0][1]) box = b;
+            if (!canvas_.overlaps_text(b)) {
+                mx = tx;
+                my = ty;
+                box = b;
+                break;
+            }
+        }
+        canvas_.add_box(box);
+        canvas_.bounds.add(x, y);
+        canvas_.bounds.add(box.left, box.top);
+        canvas_.bounds.add(box.right, box.bottom);
+        const int tip = my < y ? -11 : 11;  // the triangle points at the finding
+        const bool left = mx < x;
+        canvas_.out << "<g class=\"pv-finding " << design::severity_word(worst) << "\" data-code=\""
+                    << xml_text(first.code) << "\" data-index=\"" << group[0] << "\"";
+        if (!also.empty()) canvas_.out << " data-also=\"" << also << "\"";
+        canvas_.out << "><title>" << title << "</title><line class=\"pv-leader\" x1=\"" << x
+                    << "\" y1=\"" << y << "\" x2=\"" << mx << "\" y2=\"" << my
+                    << "\" stroke=\"#222\" stroke-width=\".6\"/><circle cx=\"" << x << "\" cy=\""
+                    << y << "\" r=\"1.4\" fill=\"#222\"/><polygon points=\"" << mx << ',' << my
+                    << ' ' << mx - 6 << ',' << my + tip << ' ' << mx + 6 << ',' << my + tip
+                    << "\"/><text x=\"" << (left ? mx - 8 : mx + 8) << "\" y=\""
+                    << (tip < 0 ? my - 3 : my + 10) << "\"" << (left ? " text-anchor=\"end\"" : "")
+                    << ">" << xml_text(label) << "</text></g>\n";
     }
 
     // --- the title block ---
@@ -459,6 +553,9 @@ class PageDrawer {
     Canvas canvas_;
     PageNets own_nets_;
     const PageNets& nets_;
+    std::vector<Bounds> bodies_;  // the parts' bodies (their drawings but pins and texts)
+    std::vector<std::string> own_inks_;
+    const std::vector<std::string>& inks_;  // the colour of each of nets_.nets
     std::string dropped_;
 };
 
@@ -486,8 +583,12 @@ std::string title_line(const Design& design, int page) {
                   t.day % 100u, t.hour % 100u, t.minute % 100u);
     std::string line = design.name.empty() ? std::string("design") : design.name;
     if (page >= 0 && page < static_cast<int>(design.pages.size())) {
+        // A drawing shown without a run (pictool) has no page number.
         const Page& p = design.pages[page];
-        line += " - page " + std::to_string(p.number) + " (" + page_base_name(p) + ".pic)";
+        if (p.number > 0)
+            line += " - page " + std::to_string(p.number) + " (" + page_base_name(p) + ".pic)";
+        else
+            line += " (" + page_base_name(p) + ".pic)";
     }
     // A run that ended early, and a page drawn without a run, have no time.
     if (t.weekday < 0) return line;
@@ -495,7 +596,10 @@ std::string title_line(const Design& design, int page) {
 }
 
 PagesPrepared prepare_pages(const Design& design) {
-    return {net_colours(design), gather_all_page_nets(design)};
+    PagesPrepared p{net_colours(design), gather_all_page_nets(design), {}};
+    for (std::size_t i = 0; i < design.pages.size(); ++i)
+        p.inks.push_back(page_net_colours(design, static_cast<int>(i), p.nets[i], p.colours));
+    return p;
 }
 
 PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,

@@ -20,7 +20,8 @@ namespace pavo::picture {
 // What every page's drawing reads: the nets' colours and each page's nets.
 struct PagesPrepared {
     NetColours colours;
-    std::vector<PageNets> nets;  // by page
+    std::vector<PageNets> nets;                  // by page
+    std::vector<std::vector<std::string>> inks;  // by page, by net of the page
 };
 PagesPrepared prepare_pages(const design::Design& design);
 

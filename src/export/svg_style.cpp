@@ -3,19 +3,21 @@
 namespace pavo::picture {
 
 const std::vector<std::string>& palette() {
+    // Picked for thin lines on white paper: each at least 4.6:1 against
+    // white (WCAG AA), kept apart from the ink, the loose wires and the
+    // warning colours, and every two at least 28 apart (CIE76 delta E) for
+    // normal sight and under simulated deuteranopia and protanopia
+    // (Machado 2009, full severity); lightness L* 22 to 49, so that in grey
+    // print the dark four and the light four stand apart.
     static const std::vector<std::string> colours = {
-        "#0072b2",  // blue
-        "#009e73",  // bluish green
-        "#cc79a7",  // reddish purple
-        "#7a5195",  // violet
-        "#8c6d00",  // ochre
-        "#00798c",  // teal
-        "#5d4037",  // brown
-        "#3949ab",  // indigo
-        "#558b2f",  // olive green
-        "#ad1457",  // crimson
-        "#00695c",  // dark teal
-        "#6a1b9a",  // purple
+        "#0000ff",  // blue           L* 32, 8.6:1
+        "#996600",  // ochre          L* 48, 4.9:1
+        "#aa5599",  // orchid         L* 49, 4.7:1
+        "#660077",  // purple         L* 22, 11.5:1
+        "#bb5555",  // brick          L* 49, 4.6:1
+        "#443300",  // dark olive     L* 24, 12.2:1
+        "#8855dd",  // violet         L* 47, 4.8:1
+        "#662244",  // maroon         L* 25, 11.2:1
     };
     return colours;
 }
@@ -46,14 +48,15 @@ const char* svg_css() {
 .pv-wire{stroke:#555;stroke-width:1.4;stroke-linecap:round}
 .pv-text{font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,monospace;fill:#222;white-space:pre}
 .pv-small{font-size:9px}
-.net line,.net polyline{stroke:var(--c);stroke-width:2.4;stroke-linecap:round;fill:none}
-.net circle{fill:var(--c);stroke:none}
+.net line,.net polyline{stroke-width:2.4;stroke-linecap:round;fill:none}
+.net circle{stroke:none}
 .net .pv-pin{stroke-width:3}
 .net .pv-hit{stroke:transparent;stroke-width:9;fill:none;pointer-events:stroke}
-.net text{fill:var(--c);stroke:none}
-.pv-label rect{fill:#fff;stroke:var(--c);stroke-width:.8;stroke-dasharray:2 1.5}
+.net text{fill:inherit;stroke:none}
+.pv-label rect{fill:#fff;stroke:inherit;stroke-width:.8;stroke-dasharray:2 1.5}
 .pv-label text{font-style:italic}
-.pv-conn polygon{fill:#fff;stroke:var(--c,#222);stroke-width:1.4}
+.pv-conn polygon{fill:#fff;stroke:#222;stroke-width:1.4}
+.net .pv-conn polygon{stroke:inherit}
 .pv-nonet{stroke:#d55e00;stroke-width:1.6;fill:none}
 .pv-trace line{stroke:#e8000b;stroke-width:3.2;stroke-dasharray:6 3;stroke-linecap:round}
 .pv-trace .pv-halo{stroke:#ffd400;stroke-width:9;stroke-dasharray:none;opacity:.55}

@@ -16,17 +16,18 @@ constexpr const char* LOOSE_WIRE = "#555555";
 constexpr const char* WARNING = "#e8000b";
 constexpr const char* NO_NET = "#d55e00";
 
-// One colour per net name, the same on every page: the drawn nets in
-// netlist order, then the power nets, each name once (a net the table split
-// keeps one colour). Colours repeat after the palette's end.
+// One colour per net name for the whole design: the drawn nets in netlist
+// order, then the power nets, each name once (a net the table split keeps
+// one colour). Colours repeat after the palette's end; a page changes a
+// net's colour where a neighbour there has it (svg_colouring.h).
 struct NetColours {
     std::vector<std::string> names;              // in colour order
     std::map<std::string, std::string> by_name;  // name -> "#rrggbb"
     const std::string& of(const std::string& name) const;
 };
 NetColours net_colours(const design::Design& design);
-// The palette: dark enough for thin lines on white, apart in hue and in
-// lightness so that neighbours stay apart when printed in grey.
+// The palette: dark enough for thin lines on white (4.5:1 at least), apart
+// for colour-blind eyes and in lightness.
 const std::vector<std::string>& palette();
 
 // The style sheet shared by the pages and the viewer.

@@ -86,6 +86,7 @@ const char* viewer_script() {
     return R"JS(
 (function () {
   "use strict";
+  var started = performance.now();
   var raw = JSON.parse(document.getElementById("pv-data").textContent);
   // Every lookup by name goes through a Map: no name ("constructor",
   // "__proto__", "toString") can reach an object's own machinery.
@@ -244,7 +245,7 @@ const char* viewer_script() {
       return {draw: '.pv-part[data-part=' + s + '],[data-member^=' + cssString(n + "-") + ']', nets: list};
     }
     if (k === "pin") return {draw: '[data-member=' + s + ']', nets: pinNet.get(n) ? [pinNet.get(n)] : []};
-    if (k === "finding") return {draw: '.pv-finding[data-index=' + s + ']', nets: []};
+    if (k === "finding") return {draw: '.pv-finding[data-index=' + s + '],.pv-finding[data-also~=' + s + ']', nets: []};
     if (k === "text") return {draw: ".hl-text", nets: []};
     return null;
   }
@@ -272,7 +273,7 @@ const char* viewer_script() {
       }
       if (state.kind === "part") css += '#view .pv-part[data-part=' + cssString(state.name) + ']{color:#0057d9}#view.picking .pv-parts{opacity:1}';
       if (state.kind === "pin") css += '#view .pv-pin[data-member=' + cssString(state.name) + ']{stroke-width:7}#view .pv-nonet[data-member=' + cssString(state.name) + ']{stroke-width:3.2}';
-      if (state.kind === "finding") css += '#view .pv-finding[data-index=' + cssString(state.name) + '] polygon{stroke:#000;stroke-width:2.4}#view.picking .pv-finding{opacity:1}';
+      if (state.kind === "finding") css += '#view .pv-finding[data-index=' + cssString(state.name) + '] polygon,#view .pv-finding[data-also~=' + cssString(state.name) + '] polygon{stroke:#000;stroke-width:2.4}#view.picking .pv-finding{opacity:1}';
       var li = {net: "data-net", part: "data-part", finding: "data-finding"}[state.kind];
       if (li) document.querySelectorAll("#side li[" + li + "=" + cssString(state.name) + "]").forEach(function (e) { e.classList.add("hl"); });
     }
@@ -394,7 +395,7 @@ const char* viewer_script() {
     state = {kind: kind, name: name, page: kind ? page : 0};
     paint();
     if (kind) reveal();
-    else if (page && byNumber.has(String(page))) view.scrollTop = byNumber.get(String(page)).offsetTop - 8;
+    else if (page && byNumber.has(String(page))) { view.scrollTop = byNumber.get(String(page)).offsetTop - 8; view.scrollLeft = 0; }
     $("pageno").value = kind ? pickedPage() || current().getAttribute("data-page") : current().getAttribute("data-page");
   }
   window.addEventListener("popstate", fromAddress);
@@ -411,18 +412,41 @@ const char* viewer_script() {
       if (!found.conn && (g = e.closest(".pv-conn"))) found.conn = g;
       if (!found.line && e.tagName === "line" && e.closest(".net")) found.line = e.closest(".net");
       if (!found.part && (g = e.closest(".pv-part[data-part]"))) found.part = g;
-      if (!found.hit && (g = e.closest(".net"))) found.hit = g;
       if (!found.text && e.tagName === "text") found.text = e;
     });
     var page = function (e) { return +e.closest("section").getAttribute("data-page"); };
     if (found.finding) return ["finding", found.finding.getAttribute("data-index"), page(found.finding)];
     if (found.pin && found.pin.getAttribute("data-member")) return ["pin", found.pin.getAttribute("data-member"), page(found.pin)];
     if (found.line) return ["net", found.line.getAttribute("data-net"), page(found.line)];
+    var near = nearestWire(ev);
+    if (near && near.classList.contains("pv-pin") && near.getAttribute("data-member")) return ["pin", near.getAttribute("data-member"), page(near)];
+    if (near) return ["net", near.closest(".net").getAttribute("data-net"), page(near)];
     if (found.conn && found.conn.getAttribute("data-carries")) return ["net", found.conn.getAttribute("data-carries"), page(found.conn)];
     if (found.part && found.part.getAttribute("data-part")) return ["part", found.part.getAttribute("data-part"), page(found.part)];
-    if (found.hit) return ["net", found.hit.getAttribute("data-net"), page(found.hit)];
     if (found.text && !found.text.closest(".pv-part")) return ["text", found.text.textContent, page(found.text)];
     return null;
+  }
+  // The wire or pin nearest the pointer, within a few pixels (the lines are
+  // thin; the drawing carries no wide hit paths of its own).
+  function nearestWire(ev) {
+    var sec = ev.target.closest && ev.target.closest("section.page"), svg = sec && sec.querySelector(".sheet svg");
+    var m = svg && svg.getScreenCTM();
+    if (!m) return null;
+    if (!svg.pvLines) {
+      svg.pvLines = [];
+      svg.querySelectorAll(".net line").forEach(function (l) {
+        svg.pvLines.push([+l.getAttribute("x1"), +l.getAttribute("y1"), +l.getAttribute("x2"), +l.getAttribute("y2"), l]);
+      });
+    }
+    var p = new DOMPoint(ev.clientX, ev.clientY).matrixTransform(m.inverse());
+    var best = null, limit = Math.max(3, 7 / (m.a || 1));
+    svg.pvLines.forEach(function (l) {
+      var dx = l[2] - l[0], dy = l[3] - l[1], len = dx * dx + dy * dy;
+      var t = len ? Math.max(0, Math.min(1, ((p.x - l[0]) * dx + (p.y - l[1]) * dy) / len)) : 0;
+      var d = Math.hypot(p.x - l[0] - t * dx, p.y - l[1] - t * dy);
+      if (d < limit || (d === limit && best && l[4].classList.contains("pv-pin"))) { limit = d; best = l[4]; }
+    });
+    return best;
   }
   function activate(li) {
     if (li.hasAttribute("data-net")) pick("net", li.getAttribute("data-net"));
@@ -602,7 +626,7 @@ const char* viewer_script() {
   if ("scrollRestoration" in history) history.scrollRestoration = "manual";
   setZoom(room().w / maxWidth());
   fromAddress();
-  window.pavoViewer = {ready: true, zoom: function () { return zoom; }, state: function () { return state; }, drawn: function () { return drawn.size; }};
+  window.pavoViewer = {ready: true, startMs: started, initMs: performance.now() - started, zoom: function () { return zoom; }, state: function () { return state; }, drawn: function () { return drawn.size; }};
 })();
 )JS";
 }

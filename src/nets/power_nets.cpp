@@ -126,6 +126,9 @@ void merge_power_net(Run& run, const std::string& net_name, const std::string& p
             note_problem(run, design::ProblemKind::ground_merge_lost, "", net_name,
                          "the net " + net_name + " was too long to join its power net");
         } else {
+            // The list goes in without its final comma: an empty last item
+            // (a connector without a text) goes with it.
+            if (!moved.empty() && moved.back().text.empty()) moved.pop_back();
             auto& refs = run.record.power_refs[j];
             refs.insert(refs.end(), moved.begin(), moved.end());
             auto& lines = run.record.power_lines[j];

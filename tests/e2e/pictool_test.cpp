@@ -159,3 +159,45 @@ TEST(Pictool, BuildsAndDumpsAndNamesADamagedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The x values of every drawn line of an SVG (not the title block's rule).
+std::vector<int> line_xs(const std::string& svg) {
+    std::vector<int> xs;
+    for (std::size_t at = svg.find("<line x1=\""); at != std::string::npos;
+         at = svg.find("<line x1=\"", at + 1)) {
+        if (svg.substr(at, svg.find('>', at) - at).find("pv-wire") == std::string::npos) continue;
+        xs.push_back(std::stoi(svg.substr(at + 10)));
+        const std::size_t x2 = svg.find("x2=\"", at);
+        xs.push_back(std::stoi(svg.substr(x2 + 4)));
+    }
+    return xs;
+}
+
+// A part of two sections: each drawn, side by side, captioned; the title
+// names the part file, not a page.
+TEST(Pictool, DrawsEachSectionOfAPartBesideTheOther) {
+    ScratchDir dir;
+    write_text_file(dir.path() / "TWO.txt",
+                    "version 3\n"
+                    "line -266 -111 -246 -111\ntext -258 -113 \"1\"\n"
+                    "line -246 -121 -226 -111\ntext -244 -125 \"u?\"\ntext -244 -95 \"p?\"\n"
+                    "text -246 -111 \"%cont\"\n"
+                    "line -266 -111 -246 -111\ntext -258 -113 \"3\"\n"
+                    "line -246 -101 -226 -111\ntext -244 -125 \"u?\"\ntext -244 -95 \"p?\"\n");
+    ASSERT_EQ(pictool("build TWO.txt TWO.pic", dir.path()).status, 0);
+    ASSERT_EQ(pictool("svg TWO.pic -o two.svg", dir.path()).status, 0);
+    const std::string svg = read_text_file(dir.path() / "two.svg");
+    EXPECT_NE(svg.find(">section 0</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">section 1</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("page 1"), std::string::npos);
+    EXPECT_NE(svg.find("<title>part TWO (TWO.pic)"), std::string::npos);
+    // Four lines: the first section's within x 0..40, the second's right of it.
+    const std::vector<int> xs = line_xs(svg);
+    ASSERT_EQ(8u, xs.size()) << svg;
+    for (int i = 0; i < 4; ++i) EXPECT_LE(xs[i], 40);
+    for (int i = 4; i < 8; ++i) EXPECT_GT(xs[i], 60);
+}
+
+}  // namespace

@@ -255,6 +255,45 @@ TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
     }
 }
 
+// librsvg reads no CSS variables and little of a style sheet: the nets'
+// colours (wires, junction dots, connector texts) come from presentation
+// attributes, so it draws the pages as Chromium does.
+TEST_F(Pictures, LibrsvgDrawsThePagesInTheirColours) {
+    if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed: skipped";
+    need_browser();
+    if (IsSkipped()) return;
+    build_example();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, pavo("--svg svg RADIOp1 p lib", "1 2\n", "drawn"));
+    struct Spot {
+        const char* page;
+        int x, y;
+        const char* net;  // "" for part ink
+    };
+    const Spot spots[] = {
+        {"RADIOp1", 150, 210, "KEY"},  {"RADIOp1", 300, 80, "TONE"}, {"RADIOp1", 190, 115, ""},
+        {"RADIOp1", 135, 208, "KEY"},   // the junction dot on the key line, above the wire
+        {"RADIOp1", 440, 202, "TONE"},  // the dot where TONE meets the connector's wire
+    };
+    for (const char* page : {"RADIOp1"}) {
+        const fs::path svg = dir_ / "svg" / (std::string(page) + ".svg");
+        const fs::path png = dir_ / (std::string(page) + "-rsvg.png");
+        ASSERT_EQ(0, shell("rsvg-convert " + shell_quote(svg.string()) + " -o " +
+                           shell_quote(png.string())));
+        const std::string text = read_text_file(svg);
+        for (const Spot& s : spots) {
+            if (std::string(s.page) != page) continue;
+            const auto [px, py] = to_pixel(text, s.x, s.y);
+            const Colour want = *s.net ? net_colour(text, s.net) : parse_hex("#222222");
+            const Colour got = pixel(png, px, py);
+            // A dot's edge pixel is part paper: nearer its colour than the ink.
+            EXPECT_TRUE(close_to(want, got, 60))
+                << (*s.net ? s.net : "part ink") << " at (" << s.x << "," << s.y << "): want "
+                << show(want) << ", got " << show(got);
+        }
+    }
+}
+
 TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
     need_browser();
     if (IsSkipped()) return;

@@ -78,7 +78,7 @@ TEST(HtmlViewer, ListsEveryPageNetAndPart) {
     EXPECT_EQ(colours[0], colours[1]);
     EXPECT_NE(std::string::npos, html.find("data-part=\"u1\">u1 <small>PART</small></li>"));
     // Members for the script, with their pages: lists, not object keys.
-    EXPECT_NE(std::string::npos, html.find("[\"CLK\",\"#0072b2\",[[\"u1-1\",1]]]"));
+    EXPECT_NE(std::string::npos, html.find("[\"CLK\",\"#0000ff\",[[\"u1-1\",1]]]"));
     EXPECT_NE(std::string::npos, html.find(",[[\"u1-7\",1]]]"));
 }
 

@@ -148,7 +148,7 @@ TEST(PicturesOutput, GeneratedPagesDrawEveryNetAndSurviveDamage) {
         ASSERT_TRUE(testing::well_formed(svg, &why)) << why;
         for (const design::Net& net : outcome.design.nets) {
             const std::string group = testing::element_with(
-                svg, "data-net=\"" + picture::xml_text(net.name) + "\" style");
+                svg, "data-net=\"" + picture::xml_text(net.name) + "\" stroke");
             ASSERT_FALSE(group.empty()) << net.name;
             for (const design::NetLines& lines : net.lines)
                 for (int slot : lines.slots)

@@ -113,7 +113,11 @@ TEST(SvgPage, NetGroupHoldsItsLinesDotsAndPinsUnderItsName) {
     EXPECT_TRUE(has_line(net, 40, 50, 80, 50));
     ASSERT_EQ(1u, tags(net, "circle").size());  // the dot on its line
     EXPECT_EQ("40", attribute(tags(net, "circle")[0], "cx"));
-    EXPECT_NE(std::string::npos, net.find("--c:#"));
+    // Its colour as presentation attributes: lines take the stroke, the dot
+    // and texts the fill, in every SVG reader.
+    const std::string group = tags(net, "g")[0];
+    EXPECT_EQ('#', attribute(group, "stroke")[0]);
+    EXPECT_EQ(attribute(group, "stroke"), attribute(group, "fill"));
     // The page's own text, drawn where it stands.
     EXPECT_NE(std::string::npos, svg.find("x=\"62\" y=\"44.5\">CLK</text>"));
     EXPECT_NE(std::string::npos, svg.find("SHEET - page 1 (SHEET.pic) - run of 2026-12-22 09:05"));
@@ -216,6 +220,45 @@ TEST(SvgPage, FindingsOfThePageAreMarkedWithCodeAndMessage) {
     EXPECT_NE(std::string::npos, marker.find("<title>W103: Dot &amp; line &lt;apart&gt;</title>"));
     EXPECT_NE(std::string::npos, marker.find("pv-finding warning"));
     EXPECT_EQ(std::string::npos, svg.find("E200"));
+}
+
+// Markers never hide the drawing: a marker stands off its point with a
+// leader, clear of the page's texts; the findings of one point share one
+// marker that counts them.
+TEST(SvgPage, FindingsAtOnePointShareOneMarkerBesideIt) {
+    const design::Design d = testing::one_part_design();
+    std::vector<design::Finding> findings(3);
+    for (design::Finding& f : findings) {
+        f.page = 0;
+        f.x = 52;  // on the text "CLK" (50,46): its box 50..74 x 38..46
+        f.y = 46;
+        f.severity = design::Severity::note;
+    }
+    findings[0].code = "N205";
+    findings[1].code = "W103";
+    findings[1].severity = design::Severity::warning;
+    findings[2].code = "N206";
+    const std::string svg = render(d, 0, &findings);
+    const std::vector<std::string> markers = tags(svg, "g");
+    std::string marker;
+    int count = 0;
+    for (const std::string& g : markers)
+        if (g.find("pv-finding") != std::string::npos) {
+            ++count;
+            marker = element_with(svg, g.substr(1, g.size() - 2));
+        }
+    ASSERT_EQ(1, count);
+    EXPECT_NE(std::string::npos, marker.find("pv-finding warning"));  // the worst of them
+    EXPECT_NE(std::string::npos, marker.find("data-index=\"0\" data-also=\"1 2\""));
+    EXPECT_NE(std::string::npos, marker.find(">N205 +2</text>"));
+    EXPECT_NE(std::string::npos, marker.find("W103: "));
+    const std::string leader = tags(marker, "line").at(0);
+    EXPECT_EQ("52", attribute(leader, "x1"));
+    EXPECT_EQ("46", attribute(leader, "y1"));
+    // The marker's code is written clear of the text CLK.
+    const std::string code = tags(marker, "text").at(0);
+    const int x = std::stoi(attribute(code, "x")), y = std::stoi(attribute(code, "y"));
+    EXPECT_FALSE(x >= 42 && x <= 82 && y >= 34 && y <= 50) << code;
 }
 
 TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {

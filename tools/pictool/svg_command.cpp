@@ -6,7 +6,10 @@
 
 #include "svg_command.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -128,6 +131,57 @@ std::vector<pavo::Element> unit_drawing(const std::vector<pavo::Element>& part, 
     return drawing;
 }
 
+// Where a part file's sections stand side by side: how far right each
+// element moves, and each section's left edge after the move (library
+// coordinates), the sections' extents in x apart by a gap.
+struct SectionLayout {
+    std::vector<int> shift;  // by element
+    std::vector<int> left;   // by section
+};
+
+SectionLayout section_layout(const std::vector<pavo::Element>& elements) {
+    constexpr int GAP = 60;
+    std::vector<int> section_of(elements.size(), 0);
+    std::vector<std::pair<int, int>> extent{{INT32_MAX, INT32_MIN}};  // lowest, highest x
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const pavo::Element& e = elements[i];
+        section_of[i] = static_cast<int>(extent.size()) - 1;
+        auto& [lo, hi] = extent.back();
+        if (e.kind == pavo::KIND_TEXT) {
+            if (e.name.starts_with("%cont")) {
+                extent.push_back({INT32_MAX, INT32_MIN});
+            } else if (!e.name.starts_with("%") && !e.name.starts_with("p=")) {
+                lo = std::min<int>(lo, e.xu);
+                hi = std::max<int>(hi, e.xu + 8 * static_cast<int>(e.name.size()));
+            }
+        } else if (e.kind != pavo::KIND_DELETED) {
+            lo = std::min<int>(lo, std::min(e.xu, e.xv));
+            hi = std::max<int>(hi, std::max(e.xu, e.xv));
+        }
+    }
+    SectionLayout layout;
+    std::vector<int> start(extent.size(), 0);
+    int right = 0;  // the right edge so far, after the moves
+    for (std::size_t k = 0; k < extent.size(); ++k) {
+        const auto& [lo, hi] = extent[k];
+        const bool drawn = lo <= hi;
+        if (k > 0) start[k] = (drawn ? right + GAP - lo : right + GAP);
+        layout.left.push_back(drawn ? lo + start[k] : right + GAP);
+        if (drawn) right = std::max(right, hi + start[k]);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) layout.shift.push_back(start[section_of[i]]);
+    return layout;
+}
+
+// The top of a part file's drawing, in page units after the origin moved.
+int drawing_top(const std::vector<pavo::Element>& elements) {
+    int top = INT32_MAX;
+    for (const pavo::Element& e : elements)
+        if (e.kind != pavo::KIND_DELETED && !(e.kind == pavo::KIND_TEXT && e.name.starts_with("%")))
+            top = std::min<int>(top, e.yu + pavo::LIB_ORIGIN_Y);
+    return top == INT32_MAX ? 0 : top;
+}
+
 pavo::Element connector_pin() {
     pavo::Element pin;
     pin.kind = pavo::KIND_PIN;
@@ -145,13 +199,28 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
     const bool part_file = is_part_file(records.elements);
     d.name = part_file ? "part " + name : name;
     pavo::design::Page page;
-    page.number = 1;
+    page.number = 0;  // a file on its own: no page of a design
     page.file_name = name;
     page.loaded = true;
     page.complete = records.damage.empty();
     page.elements.resize(1);
     std::map<std::string, std::optional<std::vector<pavo::Element>>> parts;
-    for (const pavo::Element& e : records.elements) {
+    // A part's sections (each "%cont" starts the next) side by side, each
+    // right of the one before, its number above it.
+    const SectionLayout sections = part_file ? section_layout(records.elements) : SectionLayout{};
+    const int top = part_file ? drawing_top(records.elements) : 0;
+    auto caption = [&](std::size_t section) {
+        pavo::Element c;
+        c.kind = pavo::KIND_TEXT;
+        c.name = "section " + std::to_string(section);
+        c.xu = pavo::w16(sections.left[section] + pavo::LIB_ORIGIN_X);
+        c.yu = pavo::w16(top - 12);
+        page.elements.push_back(c);
+    };
+    if (sections.left.size() > 1) caption(0);
+    std::size_t section = 0;
+    for (std::size_t index = 0; index < records.elements.size(); ++index) {
+        const pavo::Element& e = records.elements[index];
         const int slot = static_cast<int>(page.elements.size());
         if (part_file) {
             // Library coordinates: the origin (-246, -111) at (0, 0); the
@@ -161,14 +230,16 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
                 e.kind == pavo::KIND_TEXT && (e.name.starts_with("%") || e.name.starts_with("p=") ||
                                               pavo::contains(e.name, "="));
             if (keyword) moved.clear();
-            moved.xu = pavo::w16(moved.xu + pavo::LIB_ORIGIN_X);
+            const int dx = pavo::LIB_ORIGIN_X + sections.shift[index];
+            moved.xu = pavo::w16(moved.xu + dx);
             moved.yu = pavo::w16(moved.yu + pavo::LIB_ORIGIN_Y);
             if (moved.kind != pavo::KIND_TEXT && moved.kind != pavo::KIND_ELLIPSE &&
                 moved.kind != pavo::KIND_SHAPE_10 && moved.kind != pavo::KIND_DOT) {
-                moved.xv = pavo::w16(moved.xv + pavo::LIB_ORIGIN_X);
+                moved.xv = pavo::w16(moved.xv + dx);
                 moved.yv = pavo::w16(moved.yv + pavo::LIB_ORIGIN_Y);
             }
             page.elements.push_back(moved);
+            if (e.kind == pavo::KIND_TEXT && e.name.starts_with("%cont")) caption(++section);
             continue;
         }
         page.elements.push_back(e);

@@ -38,6 +38,7 @@ struct Parser {
         file_option("--svg", o.svg, "Draw each page as SVG into DIR", "DIR");
         file_option("--html", o.html, "Write a viewer of all pages", "FILE");
         file_option("--lepton", o.lepton, "Convert to Lepton EDA files in DIR", "DIR");
+        file_option("--kicad-sch", o.kicad_sch, "Convert to a KiCad 9 project in DIR", "DIR");
         app.add_flag("--check", o.check, "Check the drawing; findings on stderr");
         file_option("--check-report", o.check_report, "Also write the findings as JSON", "FILE");
         app.add_option("--check-ignore", o.check_ignore, "Leave out findings of these codes")

@@ -18,6 +18,7 @@ struct Options {
     std::string svg;                        // --svg DIR
     std::string html;                       // --html FILE
     std::string lepton;                     // --lepton DIR
+    std::string kicad_sch;                  // --kicad-sch DIR
     bool check = false;                     // --check
     std::string check_report;               // --check-report FILE
     std::vector<std::string> check_ignore;  // --check-ignore CODE[,CODE]
@@ -31,7 +32,7 @@ struct Options {
     // Does any output need the traced design in detail (pages, pins, members)?
     bool needs_design() const {
         return !kicad.empty() || !tedax.empty() || !json.empty() || !bom.empty() || !svg.empty() ||
-               !html.empty() || !lepton.empty() || checks_wanted();
+               !html.empty() || !lepton.empty() || !kicad_sch.empty() || checks_wanted();
     }
 };
 

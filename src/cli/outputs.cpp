@@ -143,6 +143,7 @@ int write_requested_outputs(OutputContext& ctx) {
     run_step(ctx, write_exports);
     run_step(ctx, write_pictures);
     run_step(ctx, write_lepton);
+    run_step(ctx, write_kicad_sch);
     if (ctx.failed) tell_what_was_written(ctx);
     if (ctx.status != EXIT_OK) return ctx.status;
     if (ctx.failed) return EXIT_DISK;

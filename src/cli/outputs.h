@@ -81,6 +81,7 @@ void run_checks(OutputContext& ctx);      // --check, --check-report
 void write_exports(OutputContext& ctx);   // --kicad, --tedax, --json, --bom
 void write_pictures(OutputContext& ctx);  // --svg, --html
 void write_lepton(OutputContext& ctx);    // --lepton
+void write_kicad_sch(OutputContext& ctx);  // --kicad-sch
 
 // Writes everything the options ask for after the run; returns the exit status.
 int write_requested_outputs(OutputContext& ctx);

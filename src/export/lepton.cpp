@@ -14,6 +14,7 @@ namespace pavo {
 
 namespace {
 
+using lepton::page_stem;
 using lepton::Spot;
 using wiring::Wire;
 
@@ -28,20 +29,6 @@ std::string label_attributes(const Wire& w) {
         const int size = l.kind == wiring::LabelKind::stub ? PIN_TEXT_SIZE : TEXT_SIZE;
         s += attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", l.name, shown, size);
     }
-    return s;
-}
-
-// The page file's own name, fit for a file name.
-std::string page_stem(const std::string& file_name) {
-    std::size_t cut = file_name.find_last_of("/\\");
-    std::string base = cut == std::string::npos ? file_name : file_name.substr(cut + 1);
-    std::string s;
-    for (char c : base) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '-' || c == '_' || c == '+' || c == '.';
-        s += ok ? c : '_';
-    }
-    if (s.empty() || s[0] == '.') s = "page" + s;
     return s;
 }
 
@@ -110,13 +97,6 @@ void page_graphics(const design::Page& page, std::ostream& s, std::set<int>& odd
     }
 }
 
-std::string connector_name(const design::Design& d, int instance) {
-    for (const design::Net& net : d.nets)
-        for (const design::Member& m : net.members)
-            if (m.kind == design::MemberKind::connector && m.instance == instance) return m.text;
-    return "";
-}
-
 // Which side of an off-page connector its wire meets: the text goes opposite.
 bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
     for (const Wire& w : wires)
@@ -134,13 +114,8 @@ bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
 // the netlist already held on another page has no member of its own).
 std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<int>& g,
                               const design::Instance& in) {
-    int group = -1;
-    for (std::size_t i = 0; i < wires.size() && group < 0; ++i) {
-        const Wire& w = wires[i];
-        for (int probe : {in.x + CONNECTOR_LEFT_PROBE, in.x + CONNECTOR_RIGHT_PROBE})
-            if (near_segment(w16(probe), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
-                group = g[i];
-    }
+    const int wire = wiring::connector_wire(wires, in);
+    const int group = wire < 0 ? -1 : g[wire];
     if (group < 0) return "";
     for (std::size_t i = 0; i < wires.size(); ++i)
         if (g[i] == group && !wires[i].labels.empty())
@@ -175,7 +150,7 @@ std::string page_schematic(const design::Design& d, int page_index,
         const int x = page_x(in.x), y = page_y(in.y);
         if (in.is_connector) {
             s << component_object(x, y, 0, CONNECTOR_SYMBOL);
-            std::string name = connector_name(d, i);
+            std::string name = wiring::connector_name(d, i);
             if (name.empty()) {
                 if (groups.empty()) groups = wiring::groups(laid.wires, {});
                 name = attached_net_name(laid.wires, groups, in);
@@ -230,32 +205,6 @@ std::string page_schematic(const design::Design& d, int page_index,
     return s.str();
 }
 
-// Nets that PAVO's netlist keeps apart but that share a pin (its nets are
-// filed pin pair by pin pair): a pin is one node, so they are one net here.
-void note_joins(const design::Design& d, const design::ElectricalNets& nets, Report& report) {
-    for (const design::NetJoin& j : nets.joins) {
-        const design::Member& m = j.first_member.pin >= 0 ? j.first_member : j.member;
-        std::string page = "?";
-        Spot at{0, 0};
-        if (m.pin >= 0) {
-            const design::Pin& pin = d.pins[m.pin];
-            at = {pin.placed.xu, pin.placed.yu};
-            const design::Instance& in = d.instances[pin.instance];
-            if (in.page >= 0) page = page_stem(d.pages[in.page].file_name);
-        } else if (m.instance >= 0 && d.instances[m.instance].page >= 0) {
-            const design::Instance& in = d.instances[m.instance];
-            at = {in.x, in.y};
-            page = page_stem(d.pages[in.page].file_name);
-        }
-        std::string as = j.first_member.text;
-        if (j.member.text != as) as += " and " + j.member.text;
-        report.add(page, at,
-                   "pin " + as + " is in the nets " + j.first + " and " + j.second +
-                       " of PAVO's netlist; a pin is one node, so they are one net, " +
-                       nets.nets[j.net].name);
-    }
-}
-
 }  // namespace
 
 LeptonConversion convert_to_lepton(const design::Design& d) {
@@ -300,7 +249,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
                                                            power, report, stem)});
     }
-    note_joins(d, nets, report);
+    for (const std::string& line : wiring::join_notes(d, nets)) report.lines.push_back(line);
     std::ostringstream r;
     r << "Conversion of the design " << d.name << " to Lepton EDA\n";
     r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("

@@ -10,6 +10,18 @@
 
 namespace pavo::lepton {
 
+std::string pin_label(const std::string& text) {
+    std::size_t comma = text.find(',');
+    if (comma != std::string::npos && comma > 0) return text.substr(0, comma);
+    if (text.size() > 1 && is_lower_ascii(text.back())) return text.substr(text.size() - 1);
+    return text;
+}
+
+bool is_pin_text_of(const Element& text, const Element& pin) {
+    return text.kind == KIND_TEXT && text.name == pin.name &&
+           near_segment(text.xu, text.yu, pin.xu, pin.yu, pin.xv, pin.yv, 1);
+}
+
 namespace {
 
 // A name for a file: letters, digits and "-_.+" kept, the rest '_'.
@@ -22,20 +34,6 @@ std::string file_stem(const std::string& type) {
     }
     if (s.empty() || s[0] == '.') s = "_" + s;
     return s;
-}
-
-// The pin's label: the name before a comma, else the designator letter, else
-// the text itself.
-std::string pin_label(const std::string& text) {
-    std::size_t comma = text.find(',');
-    if (comma != std::string::npos && comma > 0) return text.substr(0, comma);
-    if (text.size() > 1 && is_lower_ascii(text.back())) return text.substr(text.size() - 1);
-    return text;
-}
-
-bool is_pin_text_of(const Element& text, const Element& pin) {
-    return text.kind == KIND_TEXT && text.name == pin.name &&
-           near_segment(text.xu, text.yu, pin.xu, pin.yu, pin.xv, pin.yv, 1);
 }
 
 std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<std::string>& notes) {

@@ -53,6 +53,15 @@ std::string pin_number_value(const std::string& number);
 // letter ("1a" -> "1", "Ax" -> "A", "12x" -> "12", "K" -> "K"), as a value.
 std::string pin_number_of(const design::Pin& pin);
 
+using wiring::page_stem;
+
+// Is the text the pin's own text (its name, on or beside the pin)?
+bool is_pin_text_of(const Element& text, const Element& pin);
+
+// A pin's name in a symbol: the name before a comma, else the designator
+// letter, else the text itself.
+std::string pin_label(const std::string& text);
+
 SymbolSet build_symbols(const design::Design& d);
 std::string ground_symbol_text();
 std::string connector_symbol_text();

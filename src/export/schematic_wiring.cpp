@@ -788,6 +788,62 @@ std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<Pa
     return {points.begin(), points.end()};
 }
 
+std::string page_stem(const std::string& file_name) {
+    std::size_t cut = file_name.find_last_of("/\\");
+    std::string base = cut == std::string::npos ? file_name : file_name.substr(cut + 1);
+    std::string s;
+    for (char c : base) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '+' || c == '.';
+        s += ok ? c : '_';
+    }
+    if (s.empty() || s[0] == '.') s = "page" + s;
+    return s;
+}
+
+std::vector<std::string> join_notes(const design::Design& d, const design::ElectricalNets& nets) {
+    std::vector<std::string> lines;
+    for (const design::NetJoin& j : nets.joins) {
+        const design::Member& m = j.first_member.pin >= 0 ? j.first_member : j.member;
+        std::string page = "?";
+        Spot at{0, 0};
+        if (m.pin >= 0) {
+            const design::Pin& pin = d.pins[m.pin];
+            at = {pin.placed.xu, pin.placed.yu};
+            const design::Instance& in = d.instances[pin.instance];
+            if (in.page >= 0) page = page_stem(d.pages[in.page].file_name);
+        } else if (m.instance >= 0 && d.instances[m.instance].page >= 0) {
+            const design::Instance& in = d.instances[m.instance];
+            at = {in.x, in.y};
+            page = page_stem(d.pages[in.page].file_name);
+        }
+        std::string as = j.first_member.text;
+        if (j.member.text != as) as += " and " + j.member.text;
+        lines.push_back(page + " " + at_text(at) + ": pin " + as + " is in the nets " + j.first +
+                        " and " + j.second +
+                        " of PAVO's netlist; a pin is one node, so they are one net, " +
+                        nets.nets[j.net].name);
+    }
+    return lines;
+}
+
+std::string connector_name(const design::Design& d, int instance) {
+    for (const design::Net& net : d.nets)
+        for (const design::Member& m : net.members)
+            if (m.kind == design::MemberKind::connector && m.instance == instance) return m.text;
+    return "";
+}
+
+int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        const Wire& w = wires[i];
+        for (int probe : {in.x + CONNECTOR_LEFT_PROBE, in.x + CONNECTOR_RIGHT_PROBE})
+            if (near_segment(w16(probe), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), 1))
+                return static_cast<int>(i);
+    }
+    return -1;
+}
+
 PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
                           const Target& target) {
     return PageConverter(d, page, pins, target).run();

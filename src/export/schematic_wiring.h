@@ -107,6 +107,22 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
 // straight wire: KiCad joins there only with a junction. Sorted, each once.
 std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
 
+// A page file's own name (its folders left out), fit for a file name.
+std::string page_stem(const std::string& file_name);
+
+// Nets that PAVO's netlist keeps apart but that share a pin (its nets are
+// filed pin pair by pin pair): a pin is one node, so they are one net in a
+// converted schematic. One report line each ("page (x,y): ...").
+std::vector<std::string> join_notes(const design::Design& d, const design::ElectricalNets& nets);
+
+// The net name an off-page connector carries in the netlist ("" when the
+// netlist holds it under another page's connector).
+std::string connector_name(const design::Design& d, int instance);
+
+// The wire an off-page connector attaches to: the first that passes the
+// point where the connector looks for its wire (left, then right); -1 for none.
+int connector_wire(const std::vector<Wire>& wires, const design::Instance& connector);
+
 PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
                           const Target& target);
 

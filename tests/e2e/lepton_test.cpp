@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/kicad_cli.h"
 #include "support/lepton_designs.h"
 
 namespace {
@@ -85,6 +86,30 @@ class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
+    // Runs the case plainly and with the conversion `option` into run/out;
+    // returns PAVO's netlist of the converted run, "" when the case writes no
+    // netlist (and then no conversion either).
+    std::string convert_case(const std::string& option) {
+        std::string plain_console, plain_errors, console, errors;
+        const int plain = run_pavo(dir_ / "plain", "", plain_console, plain_errors);
+        const int status = run_pavo(dir_ / "run", option + " out ", console, errors);
+        // The option leaves the netlister's console and status as they are.
+        EXPECT_EQ(status, plain);
+        EXPECT_EQ(console, plain_console);
+        if (!fs::exists(case_dir() / "expected.net")) {
+            EXPECT_FALSE(fs::exists(dir_ / "run" / "out"))
+                << "a run without a netlist wrote a conversion";
+            return "";
+        }
+        // What the run says on stderr is what it says without the option.
+        EXPECT_EQ(errors, plain_errors);
+        std::string pavo_net;
+        for (const auto& e : fs::directory_iterator(dir_ / "run"))
+            if (e.path().extension() == ".net") pavo_net = read_text_file(e.path());
+        EXPECT_FALSE(pavo_net.empty());
+        return pavo_net;
+    }
+
     fs::path dir_;
 };
 
@@ -92,24 +117,9 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
     if (!pavo::testing::program_present("lepton-netlist") ||
         !pavo::testing::program_present("lepton-cli"))
         GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
-    std::string plain_console, plain_errors, console, errors;
-    const int plain = run_pavo(dir_ / "plain", "", plain_console, plain_errors);
-    const int status = run_pavo(dir_ / "run", "--lepton out ", console, errors);
-    // The option leaves the netlister's console and status as they are.
-    EXPECT_EQ(status, plain);
-    EXPECT_EQ(console, plain_console);
-
+    const std::string pavo_net = convert_case("--lepton");
+    if (pavo_net.empty()) return;
     const fs::path out = dir_ / "run" / "out";
-    if (!fs::exists(case_dir() / "expected.net")) {
-        EXPECT_FALSE(fs::exists(out)) << "a run without a netlist wrote a conversion";
-        return;
-    }
-    // What the run says on stderr is what it says without the option.
-    ASSERT_EQ(errors, plain_errors);
-    std::string pavo_net;
-    for (const auto& e : fs::directory_iterator(dir_ / "run"))
-        if (e.path().extension() == ".net") pavo_net = read_text_file(e.path());
-    ASSERT_FALSE(pavo_net.empty());
     std::string lepton_net;
     ASSERT_EQ(pavo::testing::lepton_netlist(out.string(), lepton_net), "");
     const std::string report = read_text_file(out / "conversion.txt");
@@ -128,6 +138,38 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, LeptonEndToEnd, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// The same cases converted with --kicad-sch: kicad-cli's netlist of the
+// project has PAVO's nets, and its ERC finds nothing PAVO joins left apart.
+using KicadEndToEnd = LeptonEndToEnd;
+
+TEST_P(KicadEndToEnd, KicadNetlistEqualsPavos) {
+    if (!pavo::testing::kicad_cli_present()) GTEST_SKIP() << "kicad-cli is not installed";
+    const std::string pavo_net = convert_case("--kicad-sch");
+    if (pavo_net.empty()) return;
+    const fs::path out = dir_ / "run" / "out";
+    std::string root;
+    for (const auto& e : fs::directory_iterator(out))
+        if (e.path().extension() == ".kicad_pro") root = e.path().stem().string();
+    ASSERT_FALSE(root.empty());
+    std::string kicad_net;
+    ASSERT_EQ(pavo::testing::kicad_netlist(out.string(), root, kicad_net), "");
+    const std::string report = read_text_file(out / "conversion.txt");
+    pavo::testing::PinSets pavo = pavo::testing::pavo_pin_sets(pavo_net);
+    pavo::testing::LeptonNets kicad = pavo::testing::kicad_pin_sets(kicad_net);
+    for (const std::string& pin : pavo::testing::pins_in_two_nets(pavo))
+        pavo::testing::drop_pin(pavo, kicad, pin);
+    EXPECT_EQ(pavo::testing::compare_nets(pavo, kicad), "") << "PAVO:\n"
+                                                            << pavo_net << "\nKiCad:\n"
+                                                            << kicad_net << "\nreport:\n"
+                                                            << report;
+    std::vector<pavo::testing::ErcViolation> violations;
+    ASSERT_EQ(pavo::testing::kicad_erc(out.string(), root, violations), "");
+    EXPECT_EQ(pavo::testing::erc_faults(violations, pavo), "") << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, KicadEndToEnd, ::testing::ValuesIn(case_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // The example converts without a single change, and its first page renders.

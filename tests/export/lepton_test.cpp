@@ -1,6 +1,7 @@
-// The conversion to Lepton EDA: Lepton's joining rules as the conversion
-// models them, and whole runs with --lepton whose schematics are netlisted by
-// lepton-netlist and compared with PAVO's netlist.
+// The conversions to Lepton EDA and KiCad: the editors' joining rules as the
+// conversions model them, and whole runs with --lepton and --kicad-sch whose
+// schematics are netlisted by lepton-netlist and kicad-cli and compared with
+// PAVO's netlist.
 
 #include "export/lepton.h"
 
@@ -13,6 +14,7 @@
 #include "cli/pavo_main.h"
 #include "export/schematic_wiring.h"
 #include "support/design.h"
+#include "support/kicad_cli.h"
 #include "support/lepton_designs.h"
 
 namespace pavo::testing {
@@ -76,13 +78,13 @@ struct Converted {
     std::string folder;
 };
 
-// Runs pavo with --lepton on the design below `dir`.
+// Runs pavo with --lepton (or another conversion option) on the design below `dir`.
 Converted convert(const std::string& dir, const std::string& root, const std::string& answer,
-                  const std::string& mode = "p") {
+                  const std::string& mode = "p", const std::string& option = "--lepton") {
     Converted c;
-    c.folder = dir + "/lepton";
+    c.folder = dir + "/" + option.substr(2);
     TestRun t(answer);
-    c.status = pavo_main(t.platform, {"--lepton", c.folder, dir + "/" + root, mode, dir + "/lib"});
+    c.status = pavo_main(t.platform, {option, c.folder, dir + "/" + root, mode, dir + "/lib"});
     c.console = t.console.output;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".net") c.netlist = read_file(e.path());
@@ -116,6 +118,72 @@ void expect_same_nets(const Converted& c, const std::string& what, bool unsettle
     const std::string diff = compare_nets(pavo, lep);
     EXPECT_EQ(diff, "") << what << "\nPAVO netlist:\n" << c.netlist << "\nreport:\n" << c.report;
     EXPECT_EQ(lepton_export_all(c.folder), "") << what;
+}
+
+// kicad-cli's netlist of the KiCad project gives PAVO's nets, and its ERC
+// finds nothing PAVO joins left apart. The KiCad root is the design's name.
+void expect_same_kicad_nets(const Converted& c, const std::string& what, bool unsettled = false) {
+    std::string root;
+    for (const auto& e : fs::directory_iterator(c.folder))
+        if (e.path().extension() == ".kicad_pro") root = e.path().stem().string();
+    ASSERT_FALSE(root.empty()) << what;
+    std::string netlist;
+    ASSERT_EQ(kicad_netlist(c.folder, root, netlist), "") << what;
+    PinSets pavo = pavo_pin_sets(c.netlist);
+    LeptonNets kicad = kicad_pin_sets(netlist);
+    for (const std::string& pin : pins_in_two_nets(pavo)) drop_pin(pavo, kicad, pin);
+    if (unsettled)
+        for (const std::string& pin : unsettled_pins(c.report)) drop_pin(pavo, kicad, pin);
+    EXPECT_EQ(compare_nets(pavo, kicad), "") << what << "\nPAVO netlist:\n"
+                                             << c.netlist << "\nreport:\n"
+                                             << c.report;
+    std::vector<ErcViolation> violations;
+    ASSERT_EQ(kicad_erc(c.folder, root, violations), "") << what;
+    EXPECT_EQ(erc_faults(violations, pavo), "") << what << "\nreport:\n" << c.report;
+}
+
+void fill_design(Design& d, const LeptonCase& lc) {
+    for (const auto& [name, text] : lc.pages) d.page(name, text);
+    for (const auto& [name, text] : lc.parts) d.part(name, text);
+}
+
+TEST(KicadGenerated, NetlistOfEveryDesignEqualsPavos) {
+    if (!kicad_cli_present()) GTEST_SKIP() << "kicad-cli is not installed";
+    unsigned last = 8;
+    if (const char* env = std::getenv("PAVO_LEPTON_SEEDS")) last = std::max(1, std::atoi(env));
+    for (unsigned seed = 1; seed <= last; ++seed) {
+        const LeptonCase lc = generate_lepton_design(seed);
+        Design d;
+        fill_design(d, lc);
+        const Converted c = convert(d.dir(), lc.root, lc.answer, "p", "--kicad-sch");
+        std::string rules;
+        for (const std::string& r : lc.rules) rules += "  " + r + "\n";
+        const std::string what = "seed " + std::to_string(seed) + ", rules:\n" + rules;
+        ASSERT_EQ(c.status, 0) << what << c.console;
+        expect_same_kicad_nets(c, what);
+        EXPECT_EQ(c.report.find("could not"), std::string::npos) << what << c.report;
+    }
+}
+
+TEST(KicadGenerated, TanglesNetlistAsPavoTracedThem) {
+    if (!kicad_cli_present()) GTEST_SKIP() << "kicad-cli is not installed";
+    unsigned last = 12;
+    if (const char* env = std::getenv("PAVO_LEPTON_SEEDS")) last = std::max(1, std::atoi(env));
+    int compared = 0;
+    for (unsigned seed = 1; seed <= last; ++seed) {
+        const LeptonCase lc = generate_lepton_tangle(seed);
+        Design d;
+        fill_design(d, lc);
+        const Converted c = convert(d.dir(), lc.root, "", "p", "--kicad-sch");
+        if (c.netlist.empty()) {  // the run ended on a net error: nothing converted
+            EXPECT_FALSE(fs::exists(c.folder)) << "seed " << seed;
+            continue;
+        }
+        ++compared;
+        expect_same_kicad_nets(
+            c, "tangle seed " + std::to_string(seed) + "\n" + lc.pages.at("TANGLE"), true);
+    }
+    EXPECT_GT(compared, 0);
 }
 
 TEST(LeptonGenerated, NetlistOfEveryDesignEqualsPavos) {
@@ -198,6 +266,20 @@ TEST_P(LeptonDamaged, ConvertsWhatWasTraced) {
     ASSERT_EQ(c.status, 0) << c.console;
     ASSERT_TRUE(fs::exists(c.folder + "/BAD.sch"));
     expect_same_nets(c, dc.name);
+}
+
+TEST_P(LeptonDamaged, KicadConvertsWhatWasTraced) {
+    if (!kicad_cli_present()) GTEST_SKIP() << "kicad-cli is not installed";
+    const DamagedCase& dc = GetParam();
+    Design d;
+    d.page("BAD", dc.page);
+    if (dc.part) d.part("RES", dc.part);
+    const Converted c = convert(d.dir(), "BAD", "", "p", "--kicad-sch");
+    ASSERT_EQ(c.status, 0) << c.console;
+    // The page's file is named apart from the root's.
+    ASSERT_TRUE(fs::exists(c.folder + "/BAD.kicad_sch"));
+    ASSERT_TRUE(fs::exists(c.folder + "/BAD_2.kicad_sch"));
+    expect_same_kicad_nets(c, dc.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeptonDamaged,
@@ -319,18 +401,23 @@ line 180 60 180 100
 part 200 100 64 "r:RES"
 )");
     d.part("RES", RESISTOR_PART);
-    const Converted c = convert(d.dir(), "LOOP", "");
-    EXPECT_FALSE(fs::exists(c.folder));
+    for (const char* option : {"--lepton", "--kicad-sch"}) {
+        const Converted c = convert(d.dir(), "LOOP", "", "p", option);
+        EXPECT_FALSE(fs::exists(c.folder)) << option;
+    }
 }
 
-TEST(LeptonOutput, FilesOfTheExampleShape) {
-    Design d;
-    d.page("ONE", R"(
+// Two resistors joined by one wire.
+const char* const TWO_RESISTORS = R"(
 version 3
 part 40 100 64 "r:RES"
 part 200 100 128 "r:RES"
 line 100 100 180 100
-)");
+)";
+
+TEST(LeptonOutput, FilesOfTheExampleShape) {
+    Design d;
+    d.page("ONE", TWO_RESISTORS);
     d.part("RES", RESISTOR_PART);
     const Converted c = convert(d.dir(), "ONE", "");
     ASSERT_EQ(c.status, 0);
@@ -344,6 +431,30 @@ line 100 100 180 100
     EXPECT_NE(read_file(c.folder + "/gafrc").find("(component-library \"sym\")"),
               std::string::npos);
     EXPECT_NE(c.report.find("Changes: 0"), std::string::npos) << c.report;
+}
+
+// The project's files, in KiCad 9's format versions; the same bytes every run.
+TEST(KicadOutput, FilesOfTheProject) {
+    Design d;
+    d.page("ONE", TWO_RESISTORS);
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "ONE", "", "p", "--kicad-sch");
+    ASSERT_EQ(c.status, 0);
+    const std::string root = read_file(c.folder + "/ONE.kicad_sch");
+    const std::string page = read_file(c.folder + "/ONE_2.kicad_sch");
+    const std::string sym = read_file(c.folder + "/ONE.kicad_sym");
+    EXPECT_NE(root.find("(version 20250114)"), std::string::npos);
+    EXPECT_NE(root.find("(property \"Sheetfile\" \"ONE_2.kicad_sch\""), std::string::npos);
+    EXPECT_NE(page.find("(lib_id \"ONE:RES\")"), std::string::npos);
+    EXPECT_NE(page.find("(reference \"r1\")"), std::string::npos);
+    EXPECT_NE(page.find("(label \"def0\""), std::string::npos);
+    EXPECT_NE(sym.find("(version 20241209)"), std::string::npos);
+    EXPECT_NE(read_file(c.folder + "/sym-lib-table").find("${KIPRJMOD}/ONE.kicad_sym"),
+              std::string::npos);
+    EXPECT_NE(read_file(c.folder + "/ONE.kicad_pro").find("\"ONE.kicad_pro\""), std::string::npos);
+    EXPECT_NE(c.report.find("Changes: 0"), std::string::npos) << c.report;
+    const Converted again = convert(d.dir(), "ONE", "", "p", "--kicad-sch");
+    EXPECT_EQ(read_file(again.folder + "/ONE_2.kicad_sch"), page);
 }
 
 }  // namespace

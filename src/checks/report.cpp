@@ -18,13 +18,31 @@ std::string plural(int n, const char* word) {
 
 }  // namespace
 
-std::string finding_line(const design::Design& d, const design::Finding& f) {
-    std::string where = std::string("design");
-    if (valid_page(d, f.page)) {
-        where = "page " + std::to_string(d.pages[f.page].number);
-        if (f.placed) where += " (" + std::to_string(f.x) + "," + std::to_string(f.y) + ")";
+std::string place_words(const design::Design& d, int page, int x, int y,
+                        const std::string& elsewhere, bool placed) {
+    if (!valid_page(d, page)) return elsewhere;
+    std::string words = "page " + std::to_string(d.pages[page].number);
+    if (placed) words += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return words;
+}
+
+void put_place(nlohmann::ordered_json& item, const design::Design& d, int page, int x, int y,
+               bool placed) {
+    if (valid_page(d, page)) {
+        item["page"] = d.pages[page].number;
+        item["file"] = d.pages[page].file_name;
+        if (placed) {
+            item["x"] = x;
+            item["y"] = y;
+        }
+    } else {
+        item["page"] = nullptr;
     }
-    return where + ": " + design::severity_word(f.severity) + " " + f.code + ": " + f.message;
+}
+
+std::string finding_line(const design::Design& d, const design::Finding& f) {
+    return place_words(d, f.page, f.x, f.y, "design", f.placed) + ": " + design::severity_word(f.severity) +
+           " " + f.code + ": " + f.message;
 }
 
 std::string count_line(const std::vector<design::Finding>& findings) {
@@ -49,16 +67,7 @@ std::string report_json(const design::Design& d, const std::vector<design::Findi
         ordered_json item;
         item["code"] = f.code;
         item["severity"] = severity;
-        if (valid_page(d, f.page)) {
-            item["page"] = d.pages[f.page].number;
-            item["file"] = d.pages[f.page].file_name;
-            if (f.placed) {
-                item["x"] = f.x;
-                item["y"] = f.y;
-            }
-        } else {
-            item["page"] = nullptr;
-        }
+        put_place(item, d, f.page, f.x, f.y, f.placed);
         item["slots"] = f.slots;
         ordered_json pins = ordered_json::array();
         for (int p : f.pins) {

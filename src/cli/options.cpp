@@ -47,11 +47,16 @@ struct Parser {
             ->allow_extra_args(false);
         file_option("--pages", o.pages, "Read pages A to B (or page A): no page questions", "A-B");
         file_option("-o,--output-dir", o.output_dir, "Write every output into DIR", "DIR");
+        file_option("--compare", o.compare, "Compare with a board's netlist; 6 if different",
+                    "FILE");
+        file_option("--compare-report", o.compare_report, "Also write the comparison as JSON",
+                    "FILE");
         app.add_option("arguments", arguments)->expected(0, -1)->group("");
     }
 
-    void file_option(const char* name, std::string& value, const char* what, const char* type) {
-        app.add_option(name, value, what)->type_name(type);
+    CLI::Option* file_option(const char* name, std::string& value, const char* what,
+                             const char* type) {
+        return app.add_option(name, value, what)->type_name(type);
     }
 };
 
@@ -141,6 +146,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         !read_page_range(line.options.pages, line.options.first_page, line.options.last_page))
         return usage_error("option --pages: " + line.options.pages +
                            " is no page range (A-B or A, 1 <= A <= B <= 32767)");
+    if (!line.options.compare_report.empty() && line.options.compare.empty())
+        return usage_error("option --compare-report: it reports the comparison of --compare FILE");
     if (parser.help) {
         line.action = CommandLine::Action::help;
         return line;
@@ -177,8 +184,8 @@ std::string help_text() {
         "status.\n"
         "\nExit status: 0 done, 1 an output file could not be written, 2 usage error or\n"
         "missing answer, 3 the run ended on a fatal condition, 4 --strict found a\n"
-        "problem, 5 no page could be read (nothing written), 255 the reference list\n"
-        "could not be closed.\n";
+        "problem, 5 no page could be read (nothing written), 6 --compare found\n"
+        "differences, 255 the reference list could not be closed.\n";
     return text;
 }
 

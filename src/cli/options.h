@@ -25,14 +25,17 @@ struct Options {
     std::string pages;                      // --pages A-B or --pages A, as given
     int first_page = 0;                     // --pages, read (0: the pages are asked)
     int last_page = 0;
-    std::string output_dir;  // -o, --output-dir DIR
+    std::string output_dir;      // -o, --output-dir DIR
+    std::string compare;         // --compare FILE (a board's netlist)
+    std::string compare_report;  // --compare-report FILE
 
     // Does any option ask for checks (--check, --check-report)?
     bool checks_wanted() const { return check || !check_report.empty(); }
     // Does any output need the traced design in detail (pages, pins, members)?
     bool needs_design() const {
         return !kicad.empty() || !tedax.empty() || !json.empty() || !bom.empty() || !svg.empty() ||
-               !html.empty() || !lepton.empty() || !kicad_sch.empty() || checks_wanted();
+               !html.empty() || !lepton.empty() || !kicad_sch.empty() || checks_wanted() ||
+               !compare.empty();
     }
 };
 

@@ -74,6 +74,7 @@ void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
 }  // namespace
 
 bool read_option_inputs(OutputContext& ctx) {
+    if (!read_board_file(ctx)) return false;
     const std::string& file = ctx.options.parts;
     if (file.empty()) return true;
     std::string text;

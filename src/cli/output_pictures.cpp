@@ -9,6 +9,13 @@ namespace pavo {
 
 namespace {
 
+// The checks' findings and the comparison's differences, marked alike.
+std::vector<design::Finding> marks_of(const OutputContext& ctx) {
+    std::vector<design::Finding> marks = ctx.findings;
+    marks.insert(marks.end(), ctx.board_findings.begin(), ctx.board_findings.end());
+    return marks;
+}
+
 void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared) {
     const design::Design& d = ctx.design;
     const bool any_page =
@@ -20,7 +27,8 @@ void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared)
     }
     FolderOutput folder(ctx, "--svg", ctx.options.svg);
     picture::PageOptions options;
-    options.findings = &ctx.findings;
+    const std::vector<design::Finding> marks = marks_of(ctx);
+    options.findings = &marks;
     options.prepared = &prepared;
     std::string net_error_page;
     for (std::size_t i = 0; i < d.pages.size() && folder.good(); ++i) {
@@ -39,7 +47,7 @@ void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared)
 void write_viewer(OutputContext& ctx, const picture::PagesPrepared& prepared) {
     // Written as it is made: a big design's viewer is never whole in memory.
     const bool written = write_output(ctx, ctx.options.html, [&](std::ostream& out) {
-        picture::write_html_viewer(ctx.design, ctx.findings, out, &prepared);
+        picture::write_html_viewer(ctx.design, marks_of(ctx), out, &prepared);
     });
     if (written && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);

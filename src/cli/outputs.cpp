@@ -101,8 +101,8 @@ namespace {
 // Every output the options name, in the order they are written.
 std::vector<std::string> requested_outputs(const Options& o) {
     std::vector<std::string> all;
-    for (const std::string* path :
-         {&o.check_report, &o.kicad, &o.tedax, &o.bom, &o.json, &o.svg, &o.html, &o.lepton})
+    for (const std::string* path : {&o.check_report, &o.kicad, &o.tedax, &o.bom, &o.json,
+                                    &o.compare_report, &o.svg, &o.html, &o.lepton})
         if (!path->empty()) all.push_back(*path);
     return all;
 }
@@ -141,14 +141,18 @@ int write_requested_outputs(OutputContext& ctx) {
     run_step(ctx, report_run);
     run_step(ctx, run_checks);
     run_step(ctx, write_exports);
+    run_step(ctx, compare_board);
     run_step(ctx, write_pictures);
     run_step(ctx, write_lepton);
     run_step(ctx, write_kicad_sch);
     if (ctx.failed) tell_what_was_written(ctx);
     if (ctx.status != EXIT_OK) return ctx.status;
     if (ctx.failed) return EXIT_DISK;
-    if (ctx.options.strict) return strict_status(ctx);
-    return EXIT_OK;
+    if (ctx.options.strict) {
+        const int strict = strict_status(ctx);
+        if (strict != EXIT_OK) return strict;
+    }
+    return ctx.different ? EXIT_DIFFERENT : EXIT_OK;
 }
 
 }  // namespace pavo

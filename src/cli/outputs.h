@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "cli/options.h"
 #include "design/design.h"
 #include "design/finding.h"
@@ -24,11 +25,14 @@ struct OutputContext {
     platform::Platform& platform;
     const Options& options;
     design::Design& design;
-    int status = 0;                         // the netlister's exit status
-    design::PartsMap parts;                 // --parts, read before the run
-    std::vector<design::Finding> findings;  // the checks' findings
-    bool failed = false;                    // an output could not be written
-    std::vector<std::string> written;       // the outputs put in place, in order
+    int status = 0;                               // the netlister's exit status
+    design::PartsMap parts;                       // --parts, read before the run
+    std::vector<design::Finding> findings;        // the checks' findings
+    board::Board board;                           // --compare, read before the run
+    std::vector<design::Finding> board_findings;  // the comparison's, for the pictures
+    bool different = false;                       // --compare found differences
+    bool failed = false;                          // an output could not be written
+    std::vector<std::string> written;             // the outputs put in place, in order
     // What --strict counts besides the run's problems and the check errors:
     // parts-map warnings and board exports that cannot serve.
     int export_problems = 0;
@@ -77,11 +81,13 @@ bool read_option_inputs(OutputContext& ctx);
 // --check-ignore only with --check or --check-report, and only known codes;
 // false (the reason said) otherwise.
 bool check_options_usable(OutputContext& ctx);
-void run_checks(OutputContext& ctx);      // --check, --check-report
-void write_exports(OutputContext& ctx);   // --kicad, --tedax, --json, --bom
-void write_pictures(OutputContext& ctx);  // --svg, --html
-void write_lepton(OutputContext& ctx);    // --lepton
+void run_checks(OutputContext& ctx);       // --check, --check-report
+void write_exports(OutputContext& ctx);    // --kicad, --tedax, --json, --bom
+void write_pictures(OutputContext& ctx);   // --svg, --html
+void write_lepton(OutputContext& ctx);     // --lepton
 void write_kicad_sch(OutputContext& ctx);  // --kicad-sch
+bool read_board_file(OutputContext& ctx);  // --compare, before the run
+void compare_board(OutputContext& ctx);    // --compare, --compare-report
 
 // Writes everything the options ask for after the run; returns the exit status.
 int write_requested_outputs(OutputContext& ctx);

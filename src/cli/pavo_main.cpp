@@ -72,6 +72,7 @@ int pavo_main(platform::Platform& platform, const std::vector<std::string>& args
     RunOutcome outcome = run_netlister(run_platform, line.arguments, choices, given);
     OutputContext ctx{platform, options, outcome.design, outcome.status};
     ctx.parts = std::move(before.parts);
+    ctx.board = std::move(before.board);
     return write_requested_outputs(ctx);
 }
 

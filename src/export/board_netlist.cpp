@@ -47,6 +47,7 @@ class Builder {
             if (p.kind == design::ProblemKind::members_lost ||
                 p.kind == design::ProblemKind::ground_merge_lost)
                 warn(utf8_of(p.message) + ": these members are missing from the exports too");
+        add_unconnected(nets);
         warn_unmatched();
         return std::move(out_);
     }
@@ -112,15 +113,23 @@ class Builder {
         return utf8_of(design::member_pin_number(m));
     }
 
+    // The map's pad of a pin, by its number or else its text; "" when the
+    // map has none.
+    static std::string mapped_pad(const Resolved& r, const std::string& number,
+                                  const std::string& text) {
+        if (r.pads == nullptr) return {};
+        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
+        if (auto p = r.pads->find(text); !text.empty() && p != r.pads->end()) return p->second;
+        return {};
+    }
+
     std::string pad_of(const design::Member& m, std::size_t component) {
         const std::string number = number_of(m);
         const Resolved& r = resolved_[component];
         if (r.pads == nullptr || number.empty()) return number;
-        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
-        if (m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size())) {
-            const std::string text = utf8_of(d_.pins[m.pin].text);
-            if (auto p = r.pads->find(text); p != r.pads->end()) return p->second;
-        }
+        const bool drawn = m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size());
+        const std::string pad = mapped_pad(r, number, drawn ? utf8_of(d_.pins[m.pin].text) : "");
+        if (!pad.empty()) return pad;
         const BoardComponent& c = out_.components[component];
         warn("parts map: pin " + utf8_of(m.text) + " of " + c.designator + " (" + c.type +
              ") has no pad in the map; pad " + number + " used");
@@ -148,7 +157,7 @@ class Builder {
         BoardNode node{designator, pad_of(m, component)};
         std::string key = node.designator + '\0' + node.pad;
         pad_words_.try_emplace(m.text, node.designator + " pad " + node.pad);
-        node_of_.try_emplace(key, std::move(node));
+        add_place(node_of_.try_emplace(key, std::move(node)).first->second, m);
         return key;
     }
 
@@ -170,6 +179,39 @@ class Builder {
                      " has no pin number and is left out");
         }
         if (!out.nodes.empty()) out_.nets.push_back(std::move(out));
+    }
+
+    // Where the drawing has a node: each pin once, else the instance of a
+    // power pin the drawing does not show.
+    void add_place(BoardNode& node, const design::Member& m) const {
+        std::vector<int>& places = m.pin >= 0 ? node.pins : node.instances;
+        const int place = m.pin >= 0 ? m.pin : m.instance;
+        if (place < 0) return;
+        for (int p : places)
+            if (p == place) return;
+        places.push_back(place);
+    }
+
+    // The pads of drawn pins in no net, each once, without warnings.
+    void add_unconnected(const design::ElectricalNets& nets) {
+        std::set<std::string> seen;
+        for (std::size_t p = 0; p < d_.pins.size(); ++p) {
+            const design::Pin& pin = d_.pins[p];
+            if (p < nets.of_pin.size() && nets.of_pin[p] >= 0) continue;
+            if (pin.net >= 0 || pin.power_net >= 0 || pin.instance < 0 ||
+                pin.instance >= static_cast<int>(d_.instances.size()))
+                continue;
+            const design::Instance& in = d_.instances[pin.instance];
+            if (in.is_connector || in.is_ground || in.designator.empty()) continue;
+            auto c = component_at_.find(utf8_of(in.designator));
+            if (c == component_at_.end() || pin.number.empty()) continue;
+            std::string pad =
+                mapped_pad(resolved_[c->second], utf8_of(pin.number), utf8_of(pin.text));
+            if (pad.empty()) pad = utf8_of(pin.number);
+            const std::string key = c->first + '\0' + pad;
+            if (node_of_.count(key) || !seen.insert(key).second) continue;
+            out_.unconnected.push_back({c->first, pad, {static_cast<int>(p)}, {}});
+        }
     }
 
     void warn_unmatched() {

@@ -22,7 +22,11 @@ struct BoardComponent {
 struct BoardNode {
     std::string designator;
     std::string pad;
-    bool operator==(const BoardNode&) const = default;
+    // Where the drawing has the pad: its pins (indexes into Design::pins) and
+    // the instances of power pins the drawing does not show.
+    std::vector<int> pins = {};
+    std::vector<int> instances = {};
+    bool operator==(const BoardNode& o) const { return designator == o.designator && pad == o.pad; }
 };
 
 struct BoardNet {
@@ -33,6 +37,7 @@ struct BoardNet {
 struct BoardNetlist {
     std::vector<BoardComponent> components;  // in drawing order, each designator once
     std::vector<BoardNet> nets;              // drawn nets, then power nets; names unique
+    std::vector<BoardNode> unconnected;      // pads of drawn pins in no net
     std::vector<std::string> warnings;       // what a user should know, one line each
 };
 

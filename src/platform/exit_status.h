@@ -20,6 +20,9 @@ enum ExitStatus : int {
     // No page of the drawing could be read: no netlist or reference list was
     // written, any old ones are kept.
     EXIT_NO_PAGE = 5,
+    // With --compare: the run finished, but the board's netlist differs from
+    // the drawing.
+    EXIT_DIFFERENT = 6,
     // Closing the reference list failed.
     EXIT_REF_CLOSE = 255,
     // A signal ended the run: this plus the signal's number.

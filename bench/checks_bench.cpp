@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing checks on the largest designs. The design is traced once,
 // outside the timing; each iteration runs every check on all its pages.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on the largest pages a drawing can hold: many 14-pin parts whose
 // pins are joined by wires drawn in pieces through junction dots, half of the
 // nets labelled. Every trace scans the whole page at every level, so these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmarks' designs into folders of OUT, for timing whole
 // processes of the netlister (each folder holds args.txt and stdin.txt):
 //

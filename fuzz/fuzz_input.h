@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The layout of one fuzz input, shared by the fuzz target and the seed maker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of pavo_fuzz: small realistic designs in the input
 // layout of fuzz_input.h. Usage: make_seeds OUT_DIR
 

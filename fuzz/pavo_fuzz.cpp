@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: whole netlister runs on a design made from the input
 // bytes (layout in fuzz_input.h), in a temporary directory of this process.
 // Every input runs twice, with the page index and with plain scans of the page

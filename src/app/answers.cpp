@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/answers.h"
 
 #include "model/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/design_pages.h"
 
 #include "model/geometry.h"
@@ -35,9 +36,11 @@ void open_design_page(Run& run) {
     design::Page page;
     page.number = run.settings.current_page;
     page.file_name = run.settings.page_file_name;
-    r.page = static_cast<int>(r.design.pages.size());
+    // The page becomes the current one only once everything of it is had:
+    // a run out of memory here never names a page that is not there.
     r.design.pages.push_back(std::move(page));
     if (r.detailed) r.instance_at.emplace_back(PIC_SLOTS, -1);
+    r.page = static_cast<int>(r.design.pages.size()) - 1;
     r.page_opened = false;
 }
 
@@ -103,8 +106,10 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
         if (!in.is_connector) pin.item = without_comma(pin_name(run, p, el.pin_number_bit()));
         pin.number = pin_number_of(lib.name);
         pin.placed = place_segment(place, lib, in.orientation);
-        in.pins.push_back(static_cast<int>(d.pins.size()));
+        // The pin first: an instance never lists a pin that memory did not
+        // allow to be added.
         d.pins.push_back(std::move(pin));
+        in.pins.push_back(static_cast<int>(d.pins.size()) - 1);
     }
 }
 
@@ -138,8 +143,8 @@ void add_terminal_pins(Run& run) {
             pin.item = ref.item;
             pin.number = pin_number_of(ref.pin_text);
             pin.placed = ref.pin_placed;
-            in.pins.push_back(static_cast<int>(d.pins.size()));
             d.pins.push_back(std::move(pin));
+            in.pins.push_back(static_cast<int>(d.pins.size()) - 1);
         }
     }
 }

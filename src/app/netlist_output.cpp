@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "app/netlist_output.h"
 
 #include <sstream>
 
 #include "model/strings.h"
+#include "model/text_stream.h"
 #include "nets/net_design.h"
 #include "platform/files.h"
 #include "state/run.h"
@@ -15,7 +17,7 @@ void write_net_entries(Run& run, const design::Design& d, platform::OutputFile& 
         run.say(format("Too many pins in net %s\n", net.name.c_str()));
         run.wait_key();
     }
-    std::ostringstream text;
+    TextStream text;
     write_net_entries(d, text);
     out.write(text.str());
 }
@@ -34,7 +36,7 @@ void write_nets(Run& run, platform::OutputFile& out) {
 }
 
 void write_member_lines(platform::OutputFile& out, const std::string& list, int indent, int width) {
-    std::ostringstream text;
+    TextStream text;
     write_member_lines(text, list, indent, width);
     out.write(text.str());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/pavo.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/summary.h"
 
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "export/netlist.h"
 #include "export/reference_list.h"
 #include "model/strings.h"
+#include "model/text_stream.h"
 #include "platform/files.h"
 #include "state/run.h"
 
@@ -46,7 +48,7 @@ bool any_page_read(const design::Design& d) {
 }
 
 void write_text(platform::OutputFile& out, auto writer, const design::Design& d) {
-    std::ostringstream text;
+    TextStream text;
     writer(d, text);
     out.write(text.str());
 }

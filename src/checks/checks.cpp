@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checks/checks.h"
 
 #include <algorithm>

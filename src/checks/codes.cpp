@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checks/codes.h"
 
 namespace pavo::checks {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Part instances: designators used twice, part types the library lacks, and
 // units or sections the part does not have.
 #include <map>

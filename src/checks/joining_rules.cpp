@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checks/joining_rules.h"
 
 #include <algorithm>

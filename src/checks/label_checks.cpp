@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels: texts that stand beside a wire without naming it, and wires that
 // carry two names.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pins and nets as the netlister filed them.
 #include <map>
 #include <set>

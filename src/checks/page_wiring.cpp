@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checks/page_wiring.h"
 
 #include <algorithm>

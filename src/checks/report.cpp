@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checks/report.h"
 
 #include <nlohmann/json.hpp>

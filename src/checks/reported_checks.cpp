@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the netlister itself reported on the way, in the same report: the
 // netlist's error block, the files it could not read, and what it lost to
 // its limits.

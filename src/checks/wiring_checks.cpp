@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wire ends and junction dots, judged with the follower's own rules: a wire
 // end is joined when it lies within 3 of another line's end, on a parallel
 // line, on a pin, or on a perpendicular line through a junction dot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cctype>
 
@@ -26,6 +27,11 @@ bool check_options_usable(OutputContext& ctx) {
 
 void run_checks(OutputContext& ctx) {
     if (!ctx.options.checks_wanted()) return;
+    if (!design_started(ctx)) {
+        // An old report is not replaced by one of nothing.
+        tell(ctx, "no design was read: nothing checked");
+        return;
+    }
     if (ctx.design.fatal.ended)
         tell(ctx, "check: the run ended early; checking what was traced up to there");
     ctx.findings = checks::check_design(ctx.design, ctx.options.check_ignore);

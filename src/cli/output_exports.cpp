@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <sstream>
 
 #include "cli/outputs.h"
@@ -8,6 +9,7 @@
 #include "export/kicad_netlist.h"
 #include "export/parts_map_reader.h"
 #include "export/tedax_netlist.h"
+#include "model/text_stream.h"
 #include "platform/files.h"
 
 namespace pavo {
@@ -17,11 +19,6 @@ namespace {
 // The largest parts map read (see docs/parts-map.md): a map is a few KB of
 // text; more is not one.
 constexpr std::size_t PARTS_MAP_LIMIT = 4 * 1024 * 1024;
-
-// Did the netlister get as far as a design (not a usage message)?
-bool design_started(const OutputContext& ctx) {
-    return !ctx.design.name.empty() || !ctx.design.pages.empty();
-}
 
 // A board tool imports no part without a footprint: said once for the
 // board netlists asked for, with the parts.
@@ -49,12 +46,12 @@ void tell_parts_without_footprint(OutputContext& ctx, const BoardNetlist& board)
 void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
     const Options& o = ctx.options;
     if (!o.kicad.empty()) {
-        std::ostringstream out;
+        TextStream out;
         write_kicad_netlist(ctx.design, board, out);
         write_output(ctx, o.kicad, out.str());
     }
     if (!o.tedax.empty()) {
-        std::ostringstream out;
+        TextStream out;
         std::vector<std::string> too_long = write_tedax_netlist(ctx.design, board, out);
         if (too_long.empty()) {
             write_output(ctx, o.tedax, out.str());
@@ -65,7 +62,7 @@ void write_netlists(OutputContext& ctx, const BoardNetlist& board) {
         }
     }
     if (!o.bom.empty()) {
-        std::ostringstream out;
+        TextStream out;
         write_bom_csv(board, out);
         write_output(ctx, o.bom, out.str());
     }

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <sstream>
 
 #include "cli/outputs.h"
 #include "export/html_viewer.h"
 #include "export/svg_page.h"
+#include "model/text_stream.h"
 
 namespace pavo {
 
@@ -34,7 +36,7 @@ void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared)
     for (std::size_t i = 0; i < d.pages.size() && folder.good(); ++i) {
         const design::Page& page = d.pages[i];
         if (!page.loaded) continue;
-        std::ostringstream svg;
+        TextStream svg;
         picture::write_page_svg(d, static_cast<int>(i), options, svg);
         const std::string name = picture::page_base_name(page) + ".svg";
         if (folder.add(name, svg.str()) && picture::ends_on_net_error(d, static_cast<int>(i)))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <functional>
@@ -41,6 +42,12 @@ struct OutputContext {
 // Did the netlister finish (its netlist and reference list written)?
 inline bool run_finished(const OutputContext& ctx) {
     return ctx.status == 0 && !ctx.design.fatal.ended;
+}
+
+// Did the netlister get as far as a design (not a usage message, not out of
+// memory before the first page)?
+inline bool design_started(const OutputContext& ctx) {
+    return !ctx.design.name.empty() || !ctx.design.pages.empty();
 }
 
 // A message of the options on standard error, "pavo: " first.

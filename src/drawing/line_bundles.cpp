@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drawing/line_bundles.h"
 
 #include "drawing/wire_cleanup.h"

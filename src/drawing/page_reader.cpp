@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drawing/page_reader.h"
 
 #include "model/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drawing/wire_cleanup.h"
 
 #include "drawing/page_reader.h"

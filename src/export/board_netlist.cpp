@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/board_netlist.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/bom_csv.h"
 
 #include <algorithm>

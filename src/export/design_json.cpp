@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/design_json.h"
 
 #include <algorithm>

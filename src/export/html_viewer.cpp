@@ -9,6 +9,7 @@
 #include "export/svg_style.h"
 #include "export/svg_text.h"
 #include "export/viewer_assets.h"
+#include "model/text_stream.h"
 
 namespace pavo::picture {
 
@@ -222,7 +223,7 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
         const design::Page& page = d.pages[i];
         const std::string name = xml_text(page_base_name(page));
         PageFrame frame;
-        std::ostringstream svg;
+        TextStream svg;
         if (page.loaded) frame = write_page_svg(d, static_cast<int>(i), options, svg);
         out << "<section class=\"page\" id=\"page-" << page.number << "\" data-page=\""
             << page.number << "\" data-index=\"" << i << "\" style=\"--w:" << frame.width

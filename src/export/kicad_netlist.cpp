@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/kicad_netlist.h"
 
 #include "export/text_utf8.h"

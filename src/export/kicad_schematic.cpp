@@ -15,6 +15,7 @@
 #include "export/schematic_wiring.h"
 #include "export/svg_geometry.h"
 #include "model/geometry.h"
+#include "model/text_stream.h"
 
 namespace pavo {
 
@@ -537,7 +538,7 @@ class Converter {
     }
 
     std::string report_text() {
-        std::ostringstream r;
+        TextStream r;
         r << "Conversion of the design " << d_.name << " to KiCad 9\n";
         r << "Scale: 1 drawing unit = 1.27 mm (50 mil, KiCad's connection grid); "
              "KiCad (x, y) = (1.27 * x, 1.27 * y) mm, y downwards as drawn.\n";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/lepton.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "export/lepton_symbols.h"
 #include "export/schematic_wiring.h"
 #include "model/geometry.h"
+#include "model/text_stream.h"
 
 namespace pavo {
 
@@ -129,7 +131,7 @@ std::string page_schematic(const design::Design& d, int page_index,
                            const std::string& page_name) {
     using namespace lepton;
     const design::Page& page = d.pages[page_index];
-    std::ostringstream s;
+    TextStream s;
     s << FILE_VERSION << "\n";
     // Texts that are not labels.
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
@@ -250,7 +252,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
                                                            power, report, stem)});
     }
     for (const std::string& line : wiring::join_notes(d, nets)) report.lines.push_back(line);
-    std::ostringstream r;
+    TextStream r;
     r << "Conversion of the design " << d.name << " to Lepton EDA\n";
     r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("
       << MILS_PER_UNIT << " * x, " << MILS_PER_UNIT << " * (" << FLIP_Y << " - y)) mils.\n";

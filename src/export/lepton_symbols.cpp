@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/lepton_symbols.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/netlist.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/parts_map_reader.h"
 
 // The header-only form: no TOML library to load at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/problems.h"
 
 namespace pavo {

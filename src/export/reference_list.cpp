@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/reference_list.h"
 
 namespace pavo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/svg_canvas.h"
 
 #include <algorithm>

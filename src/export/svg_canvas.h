@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "export/svg_geometry.h"
 #include "model/element.h"
 #include "model/geometry.h"
+#include "model/text_stream.h"
 
 // The SVG markup of drawn things, with the extent they cover and the boxes
 // of the texts written so far.
@@ -14,7 +16,7 @@ namespace pavo::picture {
 
 class Canvas {
   public:
-    std::ostringstream out;
+    TextStream out;
     Bounds bounds;
     Bounds body;  // what element() drew but pins and texts
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/svg_geometry.h"
 
 #include <algorithm>

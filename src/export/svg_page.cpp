@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/svg_page.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "export/svg_text.h"
 #include "model/geometry.h"
 #include "model/strings.h"
+#include "model/text_stream.h"
 
 namespace pavo::picture {
 
@@ -222,7 +224,7 @@ class PageDrawer {
             canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name) << "\" stroke=\""
                         << colour << "\" fill=\"" << colour << "\"><title>" << xml_text(n.name)
                         << "</title>\n";
-            std::ostringstream hit;
+            TextStream hit;
             for (int slot : n.lines) {
                 const Element& e = page_.elements[slot];
                 canvas_.line(e.xu, e.yu, e.xv, e.yv,
@@ -340,7 +342,7 @@ class PageDrawer {
         }
         if (box.empty) box.add(in.x, in.y);
         const bool upright = box.bottom - box.top > box.right - box.left;
-        std::ostringstream points;
+        TextStream points;
         if (upright) {
             const int x = (box.left + box.right) / 2;
             points << x << ',' << box.top << ' ' << x + 6 << ',' << box.top + 8 << ' ' << x + 6

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/svg_text.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/text_utf8.h"
 
 #include <cstdint>

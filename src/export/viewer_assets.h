@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The viewer's own style sheet and script, written into every viewer page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "index/page_index.h"
 
 #include <algorithm>

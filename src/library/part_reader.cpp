@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/part_reader.h"
 
 #include <algorithm>

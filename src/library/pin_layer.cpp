@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/pin_layer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/picture_file.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nets/member_lookup.h"
 
 #include <algorithm>

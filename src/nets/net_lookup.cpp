@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nets/net_lookup.h"
 
 #include "state/run.h"

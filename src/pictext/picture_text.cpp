@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictext/picture_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Encoding of picture files, for pictool and for test fixtures. The netlister

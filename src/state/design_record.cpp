@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/design_record.h"
 
 #include "state/run.h"

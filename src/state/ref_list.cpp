@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/ref_list.h"
 
 #include "model/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/table_ops.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trace/connectors.h"
 
 #include "index/slot_walk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trace/follower.h"
 
 #include "drawing/wire_cleanup.h"

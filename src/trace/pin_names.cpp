@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trace/pin_names.h"
 
 #include "model/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trace/trace_walks.h"
 
 #include "index/page_index.h"

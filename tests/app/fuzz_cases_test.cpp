@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on inputs that the fuzz campaign found, kept as readable cases:
 // tests/app/slow_inputs/ holds the inputs it found too slow (a timeout of a
 // second per input under the sanitizers), tests/app/design_inputs/ those on

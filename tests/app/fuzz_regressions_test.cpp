@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on inputs that the fuzz target found (or that were built to
 // reproduce a fault it pointed at). Each case writes its files with the
 // picture writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on the shapes that give a tracer the most work per element:
 // many unwired pins, a long comb of pins on one wire through dots, dots
 // stacked on one point, a long range of missing pages. They are scaled down

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/netlist_output.h"
 
 #include <gtest/gtest.h>

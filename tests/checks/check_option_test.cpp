@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --check, --check-ignore, --check-report and --strict through the whole
 // program, in-process: the findings on standard error, the netlister's own
 // text and files untouched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing checks on small hand-drawn pages: each code fires exactly
 // where its fault is drawn, and not on the same drawing done right.
 #include "checks/checks.h"

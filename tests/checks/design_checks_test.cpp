@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks across pages, the netlister's own reports, and generated designs
 // with planted faults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checks/spatial_grid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --check on the real binary: the example design has no finding, the
 // netlister's console text and files are the same with and without the
 // checks, and the JSON report validates against its schema.

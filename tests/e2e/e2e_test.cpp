@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the pavo binary on designs kept as text in
 // tests/e2e/<case>/. Each case directory holds:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export options on the real pavo binary with the example design RADIO
 // and its parts map (examples/radio/parts.toml): pcb-rnd imports the tEDAx
 // and the KiCad netlist and must find the nets of RADIO.net on the board; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked page of docs/drawing-guide.md is the end-to-end case
 // tests/e2e/guide/: every file of the case (its sources, console and
 // netlist) stands in the guide as a fenced block "```text <file>", word for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --lepton conversion on the real binary: every end-to-end case that
 // writes a netlist is converted, netlisted by lepton-netlist and exported by
 // lepton-cli; the cases that write no netlist write no conversion either.

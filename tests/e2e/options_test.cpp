@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pavo binary's own options: help, version and usage errors, as a script
 // sees them (streams and exit status).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictool binary: help and version, usage errors, every build error with
 // its line, the system's reason for a file it cannot read or write, and no
 // output file after a failed build.

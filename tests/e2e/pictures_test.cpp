@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures in a real browser: the example design and small fixtures
 // (tests/e2e/pictures/) drawn by pavo --svg/--html and pictool svg, opened in
 // headless Chromium; pixels of its screenshots read with ImageMagick.

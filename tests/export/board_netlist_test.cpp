@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board view that the KiCad and tEDAx netlists and the parts list share,
 // on designs built by hand.
 

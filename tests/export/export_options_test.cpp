@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs with the export options: what is written, what is said on
 // standard error, and the exit status, for good and bad inputs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/html_viewer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions to Lepton EDA and KiCad: the editors' joining rules as the
 // conversions model them, and whole runs with --lepton and --kicad-sch whose
 // schematics are netlisted by lepton-netlist and kicad-cli and compared with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A net whose member list reaches the netlist's 990-character limit: the
 // netlist leaves that part out (and lists the pins traced after it under a
 // second net of the same name); every export holds the whole net.

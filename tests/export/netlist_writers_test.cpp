@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The KiCad and tEDAx netlists and the parts list, written from board views
 // built by hand, read back by small readers of each format's rules.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the parts map: what a good map gives, and a clear message naming
 // the file and the line for every kind of bad one.
 

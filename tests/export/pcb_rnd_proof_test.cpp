@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generated designs exported and read back by real programs: pcb-rnd imports
 // the KiCad and tEDAx netlists and writes the board's connectivity as
 // IPC-D-356, which must hold the nets of the netlist file; the JSON document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --svg and --html in whole runs, in-process.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "export/svg_page.h"
 
 #include <gtest/gtest.h>

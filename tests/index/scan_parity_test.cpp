@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs with the page index and with plain scans of the page table must
 // give the same console text, key waits, exit status, netlist and reference
 // list: on the end-to-end designs, on generated designs and on generated

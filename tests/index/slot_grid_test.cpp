@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "index/slot_grid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completions: what they offer at each position of a command line,
 // run in plain bash (they need nothing of bash-completion).
 

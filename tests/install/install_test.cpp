@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `cmake --install` of the build into an empty prefix: the programs, the
 // manual pages (and that man renders them), the documents, the example
 // design and the completions; the installed pavo netlists the installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual pages built from docs/man/*.1.md: man renders them without
 // warnings, with the sections a user looks for and the version of the build.
 

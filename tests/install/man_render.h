@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Renders a manual page the way a user reads it: `man -l`, or groff's man

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/part_lookup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/pin_marking.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nets/power_nets.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `cpack -G DEB` builds a Debian package that installs and runs.
 //
 // As root the package is installed with dpkg -i into a scratch root whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictext/picture_writer.h"
 
 #include <gtest/gtest.h>

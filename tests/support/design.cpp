@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/design.h"
 
 #include <gtest/gtest.h>

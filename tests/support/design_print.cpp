@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/design_print.h"
 
 #include <sstream>

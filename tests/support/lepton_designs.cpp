@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/lepton_designs.h"
 
 #include <algorithm>

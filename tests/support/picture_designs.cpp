@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/picture_designs.h"
 
 #include <cstdint>

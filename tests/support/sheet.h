@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Page fixtures for the unit tests: a run with its tables allocated, and a

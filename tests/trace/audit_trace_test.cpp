@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boundary checks of the wire follower's touch tests, the orientation each
 // trace step takes, and how the page pass files what the traces find.
 

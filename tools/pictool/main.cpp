@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pictool: builds picture files from their text description and dumps
 // picture files as text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pictool svg: one picture file drawn as it stands. A page's part instances
 // take their drawing (unit 1 of section 0, the unit's own pin numbers from
 // the part's %pins lists) from the library given with --lib; without it, or
@@ -24,6 +25,7 @@
 #include "model/element.h"
 #include "model/picture_file.h"
 #include "model/strings.h"
+#include "model/text_stream.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -297,7 +299,7 @@ int svg_command(const std::string& input, const std::string& lib_dir, const std:
     }
     const std::string name = std::filesystem::path(input).stem().string();
     pavo::design::Design d = page_design(name, records, lib_dir);
-    std::ostringstream svg;
+    pavo::TextStream svg;
     pavo::picture::write_page_svg(d, 0, pavo::picture::PageOptions{}, svg);
     int status = 0;
     if (out_path.empty()) {

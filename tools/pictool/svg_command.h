@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // pictool svg FILE.pic [--lib DIR] [-o OUT.svg]: draws one page or one part

@@ -2,6 +2,7 @@
 // Pins and nets as the netlister filed them.
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -97,6 +98,21 @@ void net_checks_by_name(const design::Design& d, std::vector<design::Finding>& o
         if (it == carried.end()) it = carried.emplace(page, connector_names(d, page)).first;
         return it->second.count(name) > 0;
     };
+    // Per page, the first text of each name (trailing blanks cut), filled when first needed.
+    std::map<int, std::unordered_map<std::string, int>> labels_of;
+    auto first_labels = [&](int page) -> const std::unordered_map<std::string, int>& {
+        auto it = labels_of.find(page);
+        if (it != labels_of.end()) return it->second;
+        std::unordered_map<std::string, int>& first = labels_of[page];
+        const std::vector<Element>& elements = d.pages[page].elements;
+        for (int s = 1; s < static_cast<int>(elements.size()); ++s) {
+            if (elements[s].kind != KIND_TEXT) continue;
+            std::string text = elements[s].name;
+            trim_blanks(text);
+            first.try_emplace(std::move(text), s);
+        }
+        return first;
+    };
     std::map<std::string, NetByName> by_name;
     std::vector<std::string> order;
     for (const design::Net& net : d.nets) {
@@ -147,14 +163,10 @@ void net_checks_by_name(const design::Design& d, std::vector<design::Finding>& o
             for (const design::Member* m : net.members)
                 if (m->page == page && !first) first = m;
             if (first) member_position(d, *first, x, y);
-            const std::vector<Element>& elements = d.pages[page].elements;
-            for (int s = 1; s < static_cast<int>(elements.size()); ++s) {
-                std::string text = elements[s].name;
-                trim_blanks(text);
-                if (elements[s].kind == KIND_TEXT && text == name) {
-                    x = elements[s].xu, y = elements[s].yu, slot = s;
-                    break;
-                }
+            const std::unordered_map<std::string, int>& labels = first_labels(page);
+            if (auto it = labels.find(name); it != labels.end()) {
+                const Element& label = d.pages[page].elements[it->second];
+                x = label.xu, y = label.yu, slot = it->second;
             }
             design::Finding f = make_finding(
                 NAME_ONLY_JOIN, page, x, y,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ void put_place(nlohmann::ordered_json& item, const design::Design& design, int p
                bool placed = true);
 // "3 findings: 1 error, 1 warning, 1 note".
 std::string count_line(const std::vector<design::Finding>& findings);
-// The JSON report (docs/check-report.schema.json), ending in a line end.
-std::string report_json(const design::Design& design, const std::vector<design::Finding>& findings);
+// Writes the JSON report (docs/check-report.schema.json), ending in a line
+// end, one finding at a time.
+void write_report_json(const design::Design& design, const std::vector<design::Finding>& findings,
+                       std::ostream& out);
 
 }  // namespace pavo::checks

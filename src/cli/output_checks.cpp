@@ -44,7 +44,9 @@ void run_checks(OutputContext& ctx) {
         ctx.platform.console.note(text);
     }
     if (!ctx.options.check_report.empty())
-        write_output(ctx, ctx.options.check_report, checks::report_json(ctx.design, ctx.findings));
+        write_output(ctx, ctx.options.check_report, [&](std::ostream& out) {
+            checks::write_report_json(ctx.design, ctx.findings, out);
+        });
 }
 
 }  // namespace pavo

@@ -17,7 +17,7 @@ void write_kicad_sch(OutputContext& ctx) {
         return;
     }
     const KicadConversion conversion =
-        convert_to_kicad(ctx.design, board_netlist(ctx.design, ctx.parts));
+        convert_to_kicad(ctx.design, board_netlist(ctx.design, ctx.parts), ctx.parts);
     FolderOutput folder(ctx, "--kicad-sch", dir);
     for (const KicadFile& f : conversion.files)
         if (!folder.add(f.path, f.text)) return;

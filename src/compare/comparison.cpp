@@ -91,6 +91,7 @@ class Comparer {
         read_parts();
         read_drawing();
         read_board();
+        take_pin_numbers();
         sort_out_one_sided();
         compare_partitions();
         std::stable_sort(out_.items.begin(), out_.items.end(),
@@ -218,6 +219,35 @@ class Comparer {
             add_board_pad(pad, board_side_.add(""), "");
     }
 
+    // A netlist written from a schematic names a part's pins by their numbers
+    // where the parts map gives pads: a drawn pin whose pad the board lacks is
+    // matched by its pin number, when the board has that and no pin of the
+    // drawing claims it.
+    void take_pin_numbers() {
+        std::vector<std::string> gone;
+        for (const std::string& key : order_) {
+            Node& n = nodes_[key];
+            if (n.drawing_group < 0 || n.board_listed || n.ref.number.empty() ||
+                n.ref.number == n.ref.pad)
+                continue;
+            auto alias = nodes_.find(pad_key(n.ref.designator, n.ref.number));
+            if (alias == nodes_.end() || alias->second.drawing_group >= 0 ||
+                !alias->second.board_listed)
+                continue;
+            const Node& b = alias->second;
+            n.board_group = b.board_group;
+            n.board_listed = true;
+            n.board_connected = b.board_connected;
+            n.ref.board_net = b.ref.board_net;
+            n.ref.board_line = b.ref.board_line;
+            gone.push_back(alias->first);
+            nodes_.erase(alias);
+        }
+        if (gone.empty()) return;
+        const std::set<std::string> out(gone.begin(), gone.end());
+        std::erase_if(order_, [&out](const std::string& key) { return out.count(key) > 0; });
+    }
+
     // Does the board file list every pad of its parts (a board), or only the
     // connected ones (a netlist)?
     bool lists_every_pad() const {
@@ -310,18 +340,19 @@ class Comparer {
                 "part " + designator + " (" + part_types_[designator] + ") is not on the board";
             out_.items.push_back(std::move(diff));
         }
+        std::map<std::string, std::vector<PadRef>> board_only;  // part key -> its pads in nets
+        for (const std::string& key : order_) {
+            const Node& n = nodes_[key];
+            if (n.board_connected && n.drawing_group < 0)
+                board_only[key.substr(0, key.find('\n'))].push_back(n.ref);
+        }
         for (const auto& [part, designator] : board_parts_) {
             if (drawing_parts_.count(part)) continue;
             Difference diff;
             diff.kind = Kind::part_board_only;
             diff.part = designator;
-            std::vector<PadRef> pads;
-            for (const std::string& key : order_) {
-                const Node& n = nodes_[key];
-                if (key.compare(0, part.size() + 1, part + "\n") == 0 && n.board_connected)
-                    pads.push_back(n.ref);
-            }
-            if (!pads.empty()) diff.groups = {pads};
+            if (auto pads = board_only.find(part); pads != board_only.end())
+                diff.groups = {std::move(pads->second)};
             diff.message = "part " + designator + " of the board is not on the drawing";
             out_.items.push_back(std::move(diff));
         }
@@ -370,10 +401,13 @@ class Comparer {
         return refs;
     }
 
-    std::vector<std::string> keys_of_drawing(const Component& c, int d) const {
-        std::vector<std::string> keys;
-        for (const auto& [pair, k] : c.shared)
-            if (pair.first == d) keys.insert(keys.end(), k.begin(), k.end());
+    // The shared pads of each drawing net of a component, in one pass.
+    static std::map<int, std::vector<std::string>> keys_by_drawing(const Component& c) {
+        std::map<int, std::vector<std::string>> keys;
+        for (const auto& [pair, k] : c.shared) {
+            std::vector<std::string>& into = keys[pair.first];
+            into.insert(into.end(), k.begin(), k.end());
+        }
         return keys;
     }
 
@@ -444,12 +478,13 @@ class Comparer {
         std::vector<std::string> names;
         std::string words;
         bool real = true;
+        std::map<int, std::vector<std::string>> keys = keys_by_drawing(c);
         for (int d : order) {
             const std::string& dn = drawing_side_.names[d];
             names.push_back(dn);
             real = real && !dn.empty();
             if (!dn.empty()) diff.drawing_nets.push_back(dn);
-            diff.groups.push_back(refs_of(keys_of_drawing(c, d)));
+            diff.groups.push_back(refs_of(keys[d]));
             words += std::string(words.empty() ? "" : " | ") + list_words(diff.groups.back()) +
                      " (" + net_words(dn) + ")";
         }
@@ -515,10 +550,15 @@ class Comparer {
         };
         std::vector<Move> moves;
         std::map<int, std::vector<std::pair<int, std::vector<std::string>>>> pieces;  // per d
+        std::map<int, std::size_t> pads_of_d, nets_of_b;  // shared pads; drawing nets sharing
+        for (const auto& [pair, keys] : c.shared) {
+            pads_of_d[pair.first] += keys.size();
+            ++nets_of_b[pair.second];
+        }
         for (const auto& [pair, keys] : c.shared) {
             const auto [d, b] = pair;
             if (home_of_d.count(d) && home_of_d[d] == b) continue;
-            const bool b_alone = !owner_of_b.count(b) && only_drawing_net(c, b, d);
+            const bool b_alone = !owner_of_b.count(b) && nets_of_b[b] == 1;
             if (b_alone && home_of_d.count(d)) {
                 pieces[d].push_back({b, keys});
                 continue;
@@ -536,8 +576,7 @@ class Comparer {
         std::map<int, std::vector<int>> joined_into;  // b -> unpaired d's
         std::vector<Move> rest;
         for (Move& m : moves) {
-            const bool whole =
-                !home_of_d.count(m.d) && keys_of_drawing(c, m.d).size() == m.keys.size();
+            const bool whole = !home_of_d.count(m.d) && pads_of_d[m.d] == m.keys.size();
             if (whole && owner_of_b.count(m.b))
                 joined_into[m.b].push_back(m.d);
             else
@@ -574,12 +613,6 @@ class Comparer {
             for (const std::string& key : rest[i].keys)
                 moved(key, owner_of_b.count(rest[i].b) ? owner_of_b[rest[i].b] : -1);
         }
-    }
-
-    bool only_drawing_net(const Component& c, int b, int d) const {
-        for (const auto& [pair, keys] : c.shared)
-            if (pair.second == b && pair.first != d) return false;
-        return true;
     }
 
     void swapped(const std::string& first, const std::string& second) {

@@ -7,8 +7,10 @@ namespace pavo::compare {
 
 namespace {
 
+// Without case, and without the sheet path a KiCad schematic puts before a
+// local name ("/RADIOp1/KEY": "KEY").
 std::string folded(const std::string& name) {
-    return upper_ascii(!name.empty() && name[0] == '/' ? name.substr(1) : name);
+    return upper_ascii(!name.empty() && name[0] == '/' ? name.substr(name.rfind('/') + 1) : name);
 }
 
 bool cut_to(const std::string& drawing, const std::string& board, std::size_t limit) {

@@ -7,7 +7,7 @@
 #include "board/board.h"
 
 // When a board's net name is the drawing's: the same letters without regard
-// to case, a KiCad sheet path's leading '/' aside, or the name cut to the
+// to case, a KiCad sheet path ("/RADIOp1/") aside, or the name cut to the
 // board format's length keeping its start or its end (tools differ).
 namespace pavo::compare {
 

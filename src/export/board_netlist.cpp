@@ -118,10 +118,7 @@ class Builder {
     // map has none.
     static std::string mapped_pad(const Resolved& r, const std::string& number,
                                   const std::string& text) {
-        if (r.pads == nullptr) return {};
-        if (auto p = r.pads->find(number); p != r.pads->end()) return p->second;
-        if (auto p = r.pads->find(text); !text.empty() && p != r.pads->end()) return p->second;
-        return {};
+        return r.pads == nullptr ? std::string() : pad_in_map(*r.pads, number, text);
     }
 
     std::string pad_of(const design::Member& m, std::size_t component) {
@@ -267,6 +264,14 @@ bool natural_less(const std::string& a, const std::string& b) {
     }
     if ((i < a.size()) != (j < b.size())) return j < b.size();
     return a < b;
+}
+
+std::string pad_in_map(const std::map<std::string, std::string>& pads, const std::string& number,
+                       const std::string& text) {
+    if (auto p = pads.find(number); p != pads.end()) return p->second;
+    if (!text.empty())
+        if (auto p = pads.find(text); p != pads.end()) return p->second;
+    return "";
 }
 
 }  // namespace pavo

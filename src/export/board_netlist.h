@@ -48,6 +48,11 @@ struct BoardNetlist {
 // left out; a net the netlist leaves out for its length is kept whole.
 BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& parts);
 
+// The pad a parts map's `pads` gives a pin: by its number, else by its text
+// (UTF-8); "" when the map names neither.
+std::string pad_in_map(const std::map<std::string, std::string>& pads, const std::string& number,
+                       const std::string& text);
+
 // Natural order of designators: "r2" before "r10".
 bool natural_less(const std::string& a, const std::string& b);
 

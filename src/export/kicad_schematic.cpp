@@ -96,8 +96,8 @@ int ground_wire(const std::vector<Wire>& wires, const design::Instance& in) {
 
 class Converter {
   public:
-    Converter(const design::Design& d, const BoardNetlist& board)
-        : d_(d), nets_(design::electrical_nets(d)), ids_("pavo/" + d.name) {
+    Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts)
+        : d_(d), parts_(parts), nets_(design::electrical_nets(d)), ids_("pavo/" + d.name) {
         for (const BoardComponent& c : board.components) components_[c.designator] = &c;
         root_ = lepton::page_stem(d.name.empty() ? std::string("pavo") : d.name);
     }
@@ -110,7 +110,7 @@ class Converter {
         std::vector<std::string> ground_nets;
         for (const PageLayout& p : pages_)
             for (const auto& [i, net] : p.grounds) ground_nets.push_back(net);
-        lib_ = kicad::build_library(d_, set_, ground_nets);
+        lib_ = kicad::build_library(d_, set_, ground_nets, parts_);
         for (const std::string& note : lib_.notes) report_.lines.push_back(note);
         choose_global_names();
         root_id_ = ids_.of("root");
@@ -550,6 +550,7 @@ class Converter {
     }
 
     const design::Design& d_;
+    const design::PartsMap& parts_;
     const design::ElectricalNets nets_;
     kicad::Ids ids_;
     std::map<std::string, const BoardComponent*> components_;
@@ -565,8 +566,9 @@ class Converter {
 
 }  // namespace
 
-KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board) {
-    return Converter(d, board).run();
+KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
+                                 const design::PartsMap& parts) {
+    return Converter(d, board, parts).run();
 }
 
 }  // namespace pavo

@@ -25,7 +25,9 @@ struct KicadConversion {
 
 constexpr const char* KICAD_REPORT = "conversion.txt";
 
-// `board` gives the values and footprints of the parts (from the parts map).
-KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board);
+// `board` gives the values and footprints of the parts (from the parts map),
+// `parts` the pads that become the symbols' pin numbers.
+KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
+                                 const design::PartsMap& parts);
 
 }  // namespace pavo

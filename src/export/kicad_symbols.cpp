@@ -5,9 +5,11 @@
 #include <cmath>
 #include <set>
 
+#include "export/board_netlist.h"
 #include "export/kicad_netlist.h"
 #include "export/kicad_sexpr.h"
 #include "export/svg_geometry.h"
+#include "export/text_utf8.h"
 #include "model/geometry.h"
 
 namespace pavo::kicad {
@@ -174,7 +176,7 @@ std::map<std::string, std::string> power_pins(const design::Design& d, const lep
 }
 
 KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, int k,
-                        std::vector<std::string>& notes) {
+                        std::vector<std::string>& notes, const design::PartsMap& parts) {
     const lepton::Symbol& sym = set.symbols[k];
     // The reference drawing: an instance of unit 1, else the first.
     int ref = -1;
@@ -185,9 +187,29 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
     const design::Instance& in = d.instances[ref];
     KicadSymbol out;
     out.name = sym.file.substr(0, sym.file.size() - 4);
-    std::vector<std::string> pin_names;
+    // The type's pads in the parts map; a designator's own pads cannot be
+    // a shared symbol's.
+    std::map<std::string, std::string> pads;
+    if (auto t = parts.types.find(sym.type); t != parts.types.end()) pads = t->second.pads;
+    for (std::size_t i = 0; i < set.of_instance.size(); ++i) {
+        if (set.of_instance[i] != k) continue;
+        auto e = parts.designators.find(d.instances[i].designator);
+        if (e != parts.designators.end() && !e->second.pads.empty() && e->second.pads != pads)
+            notes.push_back("symbol " + out.name + ": the pads the parts map gives " +
+                            d.instances[i].designator +
+                            " are not the type's; the symbol's pin "
+                            "numbers are the type's pads");
+    }
+    auto pad = [&](const std::string& number, const std::string& text) {
+        const std::string p = pad_in_map(pads, number, utf8_of(text));
+        return p.empty() ? number : p;
+    };
+    std::vector<std::string> pin_names, pin_texts;
     for (const Element& e : in.drawing)
-        if (e.kind == KIND_PIN) pin_names.push_back(lepton::pin_label(e.name));
+        if (e.kind == KIND_PIN) {
+            pin_names.push_back(lepton::pin_label(e.name));
+            pin_texts.push_back(e.name);
+        }
     std::set<std::string> drawn;
     for (const auto& [unit, numbers] : sym.slot_numbers)
         drawn.insert(numbers.begin(), numbers.end());
@@ -208,7 +230,7 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
     s += "\t\t(symbol " + kicad_quoted(out.name + "_0_1") + "\n" + graphics(in.drawing);
     Spot at = body_middle(in.drawing);
     for (const auto& [number, net] : power) {
-        s += hidden_power_pin(at, net, number);
+        s += hidden_power_pin(at, net, pad(number, ""));
         ++at.x;  // apart, so that no two nets share a point
     }
     s += "\t\t)\n";
@@ -220,7 +242,8 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
             for (std::size_t j = 0; j < sym.pins.size(); ++j) {
                 const std::string number =
                     j < it->second.size() ? it->second[j] : std::to_string(j + 1);
-                s += pin_text(sym.pins[j], j < pin_names.size() ? pin_names[j] : number, number);
+                s += pin_text(sym.pins[j], j < pin_names.size() ? pin_names[j] : number,
+                              pad(number, j < pin_texts.size() ? pin_texts[j] : ""));
             }
         s += "\t\t)\n";
     }
@@ -240,7 +263,8 @@ KicadSymbol ground_symbol(const std::string& name, const std::string& net) {
     s += property("Datasheet", "", {0, 0}, true);
     s += property("Description", "ground of the converted drawing: net " + net, {0, 0}, true);
     s += "\t\t(symbol " + kicad_quoted(name + "_0_1") + "\n";
-    for (const Element& e : picture::ground_glyph()) s += polyline({{e.xu, -e.yu}, {e.xv, -e.yv}});
+    for (const Element& e : picture::ground_glyph())
+        s += polyline({symbol_point({e.xu, e.yu}), symbol_point({e.xv, e.yv})});
     s += "\t\t)\n\t\t(symbol " + kicad_quoted(name + "_1_1") + "\n";
     s += hidden_power_pin({0, 0}, net, "1");
     s += "\t\t)\n\t)";
@@ -263,10 +287,11 @@ int rotation_of(int orientation) {
 }
 
 KicadLibrary build_library(const design::Design& d, const lepton::SymbolSet& set,
-                           const std::vector<std::string>& ground_nets) {
+                           const std::vector<std::string>& ground_nets,
+                           const design::PartsMap& parts) {
     KicadLibrary lib;
     for (std::size_t k = 0; k < set.symbols.size(); ++k)
-        lib.symbols.push_back(part_symbol(d, set, static_cast<int>(k), lib.notes));
+        lib.symbols.push_back(part_symbol(d, set, static_cast<int>(k), lib.notes, parts));
     for (const std::string& net : ground_nets) {
         if (lib.grounds.count(net)) continue;
         lib.grounds[net] = static_cast<int>(lib.symbols.size());

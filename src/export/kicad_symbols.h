@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/parts_map.h"
 #include "export/lepton_symbols.h"
 
 // The symbols of a conversion to KiCad: one per part type (and drawing
@@ -29,8 +30,11 @@ struct KicadLibrary {
 
 // Symbols for the parts the symbol set holds, and a power symbol for each
 // of `ground_nets`.
+// Pin numbers are the pads of the type's entry in the parts map, where it
+// has them (a board reads KiCad's pin numbers as pads).
 KicadLibrary build_library(const design::Design& d, const lepton::SymbolSet& set,
-                           const std::vector<std::string>& ground_nets);
+                           const std::vector<std::string>& ground_nets,
+                           const design::PartsMap& parts);
 
 // The library file.
 std::string library_file(const KicadLibrary& library);

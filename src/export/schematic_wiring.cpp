@@ -2,9 +2,12 @@
 #include "export/schematic_wiring.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "model/geometry.h"
 
@@ -113,12 +116,14 @@ bool interior(const Wire& w, Spot p) {
 
 // The most frequent of the names, the first seen on a tie; "" for none.
 std::string most_common(const std::vector<std::string>& names) {
+    std::unordered_map<std::string_view, int> counts;
+    for (const std::string& n : names) ++counts[n];
     std::string best;
     int best_count = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const int c = static_cast<int>(std::count(names.begin(), names.end(), names[i]));
+    for (const std::string& n : names) {
+        const int c = counts[n];
         if (c > best_count) {
-            best = names[i];
+            best = n;
             best_count = c;
         }
     }
@@ -146,6 +151,103 @@ struct Groups {
     void unite(int a, int b) { parent[find(a)] = find(b); }
 };
 
+struct SpotHash {
+    std::size_t operator()(Spot p) const {
+        return std::hash<long long>{}(static_cast<long long>(p.x) << 32 ^
+                                      static_cast<unsigned>(p.y));
+    }
+};
+
+// Where the wires of a page lie, so that the joining rules look only at the
+// wires near a point instead of at every wire: the wires with an end at a
+// point, the horizontal wires of each row and the vertical ones of each
+// column, and (once sorted) the wire ends along each row and column.
+class WireIndex {
+  public:
+    explicit WireIndex(const std::vector<Wire>& wires) : wires_(wires) {
+        for (std::size_t i = 0; i < wires.size(); ++i) add(static_cast<int>(i));
+    }
+
+    // Takes in wire i (after it was added to the vector).
+    void add(int i) {
+        const Wire& w = wires_[i];
+        ends_[w.a].push_back(i);
+        if (!(w.b == w.a)) ends_[w.b].push_back(i);
+        if (horizontal(w)) rows_[w.a.y].push_back(i);
+        if (vertical(w)) columns_[w.a.x].push_back(i);
+        for (Spot p : {w.a, w.b}) {
+            row_ends_[p.y].push_back({p.x, i});
+            column_ends_[p.x].push_back({p.y, i});
+        }
+        sorted_ = false;
+    }
+
+    // Wires with an end at p, ascending (each once).
+    const std::vector<int>& ends_at(Spot p) const {
+        static const std::vector<int> none;
+        auto it = ends_.find(p);
+        return it == ends_.end() ? none : it->second;
+    }
+    bool any_end_at(Spot p) const { return ends_.count(p) > 0; }
+
+    // Calls f(i) for every wire that holds p strictly inside (the midpoint rule).
+    template <typename F>
+    void holding(Spot p, F f) const {
+        if (auto it = rows_.find(p.y); it != rows_.end())
+            for (int i : it->second)
+                if (interior(wires_[i], p)) f(i);
+        if (auto it = columns_.find(p.x); it != columns_.end())
+            for (int i : it->second)
+                if (interior(wires_[i], p)) f(i);
+    }
+    bool any_holding(Spot p) const {
+        bool found = false;
+        holding(p, [&](int) { found = true; });
+        return found;
+    }
+
+    // Calls f(j) for every wire j with an end strictly inside wire w.
+    template <typename F>
+    void ends_inside(const Wire& w, F f) {
+        sort();
+        if (horizontal(w)) along(row_ends_, w.a.y, w.a.x, w.b.x, f);
+        if (vertical(w)) along(column_ends_, w.a.x, w.a.y, w.b.y, f);
+    }
+
+  private:
+    using Line = std::unordered_map<int, std::vector<std::pair<int, int>>>;
+
+    void sort() {
+        if (sorted_) return;
+        for (auto* line : {&row_ends_, &column_ends_})
+            for (auto& [at, ends] : *line) std::sort(ends.begin(), ends.end());
+        sorted_ = true;
+    }
+
+    template <typename F>
+    static void along(const Line& line, int at, int from, int to, F f) {
+        auto it = line.find(at);
+        if (it == line.end()) return;
+        const std::vector<std::pair<int, int>>& ends = it->second;
+        const int lo = std::min(from, to), hi = std::max(from, to);
+        for (auto e = std::upper_bound(ends.begin(), ends.end(), std::pair<int, int>{lo, INT_MAX});
+             e != ends.end() && e->first < hi; ++e)
+            f(e->second);
+    }
+
+    const std::vector<Wire>& wires_;
+    std::unordered_map<Spot, std::vector<int>, SpotHash> ends_;
+    std::unordered_map<int, std::vector<int>> rows_, columns_;
+    Line row_ends_, column_ends_;  // (position along, wire) per row and per column
+    bool sorted_ = true;
+};
+
+// Sorts and keeps each once.
+void sort_unique(std::vector<int>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
 bool wires_join(const Wire& u, const Wire& v) {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
@@ -159,28 +261,36 @@ bool wire_meets_pin(const Wire& w, const PagePin& p) {
     return w.a == p.active || w.b == p.active || interior(w, p.active);
 }
 
-// Does anything of the editor's touch the point (ends, midpoints, pin ends)?
-bool point_taken(const std::vector<Wire>& wires, const std::vector<PagePin>& pins, Spot p,
-                 int skip_pin) {
-    for (const Wire& w : wires)
-        if (w.a == p || w.b == p || interior(w, p)) return true;
-    for (std::size_t i = 0; i < pins.size(); ++i)
-        if (static_cast<int>(i) != skip_pin && pins[i].active == p) return true;
-    return false;
-}
+// What a short wire added at a pin must keep clear of: the wires (their ends
+// and middles) and the pins' active ends, kept up to date as wires are added.
+class Clearance {
+  public:
+    Clearance(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) : wires_(wires) {
+        for (std::size_t k = 0; k < pins.size(); ++k) pins_[pins[k].active].push_back(int(k));
+    }
+    void wire_added(int i) { wires_.add(i); }
 
-// Would a new wire a-b join anything besides what lies at a?
-bool path_clear(const std::vector<Wire>& wires, const std::vector<PagePin>& pins, Spot a, Spot b,
-                int skip_pin) {
-    if (point_taken(wires, pins, b, skip_pin)) return false;
-    Wire probe{a, b, 0, {}};
-    for (const Wire& w : wires)
-        for (int e = 0; e < 2; ++e)
-            if (interior(probe, end_of(w, e))) return false;
-    for (std::size_t i = 0; i < pins.size(); ++i)
-        if (static_cast<int>(i) != skip_pin && interior(probe, pins[i].active)) return false;
-    return true;
-}
+    // Would a new wire from a (pin skip_pin's end) straight to b join
+    // anything besides what lies at a? b lies on a row or column through a.
+    bool path_clear(Spot a, Spot b, int skip_pin) const {
+        if (wires_.any_end_at(b) || wires_.any_holding(b) || other_pin_at(b, skip_pin))
+            return false;
+        const Spot step{sgn(b.x - a.x), sgn(b.y - a.y)};
+        for (Spot q{a.x + step.x, a.y + step.y}; !(q == b); q = {q.x + step.x, q.y + step.y})
+            if (wires_.any_end_at(q) || other_pin_at(q, skip_pin)) return false;
+        return true;
+    }
+
+  private:
+    bool other_pin_at(Spot p, int skip_pin) const {
+        auto it = pins_.find(p);
+        if (it == pins_.end()) return false;
+        return it->second.size() > 1 || it->second.front() != skip_pin;
+    }
+
+    WireIndex wires_;
+    std::unordered_map<Spot, std::vector<int>, SpotHash> pins_;
+};
 
 class PageConverter {
   public:
@@ -232,6 +342,11 @@ class PageConverter {
 
     void load_wires() {
         const std::vector<Element>& el = page_.elements;
+        std::map<std::pair<Spot, Spot>, std::size_t> pin_at;  // placed ends -> first pin
+        for (std::size_t k = 0; k < pins_.size(); ++k) {
+            const Segment& ps = d_.pins[pins_[k].pin].placed;
+            pin_at.try_emplace({Spot{ps.xu, ps.yu}, Spot{ps.xv, ps.yv}}, k);
+        }
         for (std::size_t s = 1; s < el.size(); ++s) {
             const Element& e = el[s];
             if (e.kind == KIND_DOT) dots_.push_back({e.xu, e.yu});
@@ -251,14 +366,12 @@ class PageConverter {
                 change(w.b, "line end moved by " + std::to_string(dx) +
                                 " to make the line vertical, as PAVO takes it");
             }
-            for (const PagePin& p : pins_) {
-                const Segment& ps = d_.pins[p.pin].placed;
-                const Spot u{ps.xu, ps.yu}, v{ps.xv, ps.yv};
-                if ((w.a == u && w.b == v) || (w.a == v && w.b == u)) {
-                    pin_line_[w.origin] = p.active;
-                    break;
-                }
-            }
+            // The first pin that the line lies along end to end, either way round.
+            std::size_t first = pins_.size();
+            for (const auto& ends : {std::pair{w.a, w.b}, std::pair{w.b, w.a}})
+                if (auto it = pin_at.find(ends); it != pin_at.end())
+                    first = std::min(first, it->second);
+            if (first < pins_.size()) pin_line_[w.origin] = pins_[first].active;
             wires_.push_back(w);
         }
     }
@@ -407,10 +520,10 @@ class PageConverter {
     // across onto it.
     void bridge_parallels() {
         const std::size_t n = wires_.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            const Wire u{wires_[i].a, wires_[i].b, wires_[i].origin, {}};  // bridges are added
             for (std::size_t j = 0; j < n; ++j) {
                 if (i == j) continue;
-                const Wire u = wires_[i];
                 for (int e = 0; e < 2; ++e) {
                     const Spot p = end_of(wires_[j], e);
                     Spot onto;
@@ -428,15 +541,22 @@ class PageConverter {
                                    " only one that ends on it");
                 }
             }
+        }
     }
 
     // A line ending on the middle of a perpendicular one without a junction
     // dot is not joined by PAVO, but the editor joins it: pull the end back.
     void part_dotless_tees() {
+        WireIndex index(wires_);
+        std::vector<int> near;
         for (std::size_t j = 0; j < wires_.size(); ++j)
             for (int e = 0; e < 2 && wires_[j].origin > 0; ++e) {
                 const Spot p = end_of(wires_[j], e);
-                for (std::size_t i = 0; i < wires_.size(); ++i) {
+                near.clear();
+                index.holding(p, [&](int i) { near.push_back(i); });
+                sort_unique(near);
+                for (int wire : near) {
+                    const std::size_t i = static_cast<std::size_t>(wire);
                     const Wire& u = wires_[i];
                     if (i == j || !interior(u, p)) continue;
                     if (!((horizontal(u) && vertical(wires_[j])) ||
@@ -454,6 +574,7 @@ class PageConverter {
                         break;
                     }
                     end_of(w, e) = moved;
+                    index.add(static_cast<int>(j));  // it may lie straight now
                     change(p, t_.wire + " end pulled back by 1 to " + at_text(moved) +
                                   ": it ends on a " + t_.wire +
                                   " without a junction dot, which PAVO does not join and " +
@@ -471,6 +592,12 @@ class PageConverter {
         const std::vector<int> g0 = wiring::groups(wires_, pins_);
         Groups joined(g0.size());
         for (std::size_t i = 0; i < g0.size(); ++i) joined.unite(int(i), g0[i]);
+        auto cell_of = [](int v) { return v >> 5; };
+        std::unordered_map<Spot, std::vector<int>, SpotHash> end_cells;  // by cell of 32 units
+        for (std::size_t i = 0; i < n0; ++i)
+            for (Spot q : {wires_[i].a, wires_[i].b})
+                end_cells[{cell_of(q.x), cell_of(q.y)}].push_back(int(i));
+        std::vector<int> near;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
             if (p.key.empty()) continue;
@@ -482,7 +609,15 @@ class PageConverter {
                       maxy = std::max(s.yu, s.yv) + TOUCH_TOL;
             const bool pin_h = p.active.y == p.inner.y, pin_v = p.active.x == p.inner.x;
             if (!pin_h && !pin_v) continue;
-            for (std::size_t i = 0; i < n0; ++i) {
+            // Only the wires with an end in the pin's box can meet it.
+            near.clear();
+            for (int cx = cell_of(minx); cx <= cell_of(maxx); ++cx)
+                for (int cy = cell_of(miny); cy <= cell_of(maxy); ++cy)
+                    if (auto it = end_cells.find({cx, cy}); it != end_cells.end())
+                        near.insert(near.end(), it->second.begin(), it->second.end());
+            sort_unique(near);
+            for (int wire : near) {
+                const std::size_t i = static_cast<std::size_t>(wire);
                 if (joined.find(int(i)) == joined.find(int(n0 + k))) continue;
                 if (!vote_allows(wires_[i], p.key)) continue;
                 for (int e = 0; e < 2; ++e) {
@@ -621,6 +756,7 @@ class PageConverter {
         const std::vector<int> g = wiring::groups(wires_, pins_);
         const std::size_t nw = wires_.size();  // stubs are added below
         std::set<int> carried;
+        Clearance clear(wires_, pins_);
         for (const auto& [id, info] : groups)
             if (!info.wires.empty() && !info.key.empty()) carried.insert(id);
         for (std::size_t k = 0; k < pins_.size(); ++k) {
@@ -630,11 +766,11 @@ class PageConverter {
             const GroupInfo& info = groups[id];
             if (info.key == p.key && carried.count(id)) continue;
             if (info.key != p.key) continue;  // left for the report
-            if (stub(static_cast<int>(k))) carried.insert(id);
+            if (stub(static_cast<int>(k), clear)) carried.insert(id);
         }
     }
 
-    bool stub(int k) {
+    bool stub(int k, Clearance& clear) {
         const PagePin& p = pins_[k];
         Spot out{sgn(p.active.x - p.inner.x), sgn(p.active.y - p.inner.y)};
         if (out.x != 0 && out.y != 0) out.y = 0;
@@ -643,10 +779,11 @@ class PageConverter {
         for (const Spot& dir : dirs)
             for (int len = 3; len <= 8; ++len) {
                 const Spot f{p.active.x + dir.x * len, p.active.y + dir.y * len};
-                if (!path_clear(wires_, pins_, p.active, f, k)) continue;
+                if (!clear.path_clear(p.active, f, k)) continue;
                 Wire w{p.active, f, 0, {}};
                 w.labels.push_back({f, p.key, LabelKind::stub});
                 wires_.push_back(w);
+                clear.wire_added(static_cast<int>(wires_.size()) - 1);
                 change(p.active, "short " + t_.wire + " carrying the name " + one_line(p.key) +
                                      " added at pin " + pin_name(p) + ": no drawn " + t_.wire +
                                      " takes PAVO's net to it in " + t_.tool);
@@ -665,18 +802,24 @@ class PageConverter {
     void name_groups() {
         std::map<int, GroupInfo> groups = group_info();
         const std::vector<Element>& el = page_.elements;
+        // The page's texts by name (trailing blanks cut), in slot order.
+        std::unordered_map<std::string, std::vector<std::size_t>> texts;
+        for (std::size_t s = 1; s < el.size(); ++s) {
+            if (el[s].kind != KIND_TEXT || el[s].ref == DEF_NET_MARK) continue;
+            std::string name = el[s].name;
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            texts[name].push_back(s);
+        }
         for (auto& [id, info] : groups) {
             if (info.key.empty() || info.wires.empty()) continue;
             bool named = false;
             for (int w : info.wires)
                 if (!wires_[w].labels.empty()) named = true;
-            for (std::size_t s = 1; s < el.size(); ++s) {
+            auto named_so = texts.find(info.key);
+            const std::vector<std::size_t> none;
+            for (std::size_t s : named_so == texts.end() ? none : named_so->second) {
                 const Element& t = el[s];
-                if (t.kind != KIND_TEXT || t.ref == DEF_NET_MARK || out_.label_slots.count(int(s)))
-                    continue;
-                std::string name = t.name;
-                while (!name.empty() && name.back() == ' ') name.pop_back();
-                if (name != info.key) continue;
+                if (out_.label_slots.count(int(s))) continue;
                 int on = -1;
                 for (int w : info.wires)
                     if (text_on(t, wires_[w])) {
@@ -759,17 +902,42 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
     return pins;
 }
 
+// The joins are made in the order of a scan of every pair (wires i < j, then
+// each pin with the wires and the later pins), which decides each group's
+// number, but only the pairs that the index finds near each other are tried.
 std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
     const std::size_t nw = wires.size();
     Groups g(nw + pins.size());
-    for (std::size_t i = 0; i < nw; ++i)
-        for (std::size_t j = i + 1; j < nw; ++j)
-            if (wires_join(wires[i], wires[j])) g.unite(int(i), int(j));
+    WireIndex index(wires);
+    std::vector<int> near;
+    for (std::size_t i = 0; i < nw; ++i) {
+        near.clear();
+        auto take = [&](int j) {
+            if (j > static_cast<int>(i)) near.push_back(j);
+        };
+        for (Spot p : {wires[i].a, wires[i].b}) {
+            for (int j : index.ends_at(p)) take(j);
+            index.holding(p, take);
+        }
+        index.ends_inside(wires[i], take);
+        sort_unique(near);
+        for (int j : near)
+            if (wires_join(wires[i], wires[j])) g.unite(int(i), j);
+    }
+    // Pins on one point: the first joins the later ones (for those later,
+    // the same joins find them in one group already).
+    std::unordered_map<Spot, std::vector<int>, SpotHash> at_point;
+    for (std::size_t k = 0; k < pins.size(); ++k) at_point[pins[k].active].push_back(int(k));
     for (std::size_t k = 0; k < pins.size(); ++k) {
-        for (std::size_t i = 0; i < nw; ++i)
-            if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), int(i));
-        for (std::size_t m = k + 1; m < pins.size(); ++m)
-            if (pins[k].active == pins[m].active) g.unite(int(nw + k), int(nw + m));
+        const Spot p = pins[k].active;
+        near = index.ends_at(p);
+        index.holding(p, [&](int i) { near.push_back(i); });
+        sort_unique(near);
+        for (int i : near)
+            if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), i);
+        const std::vector<int>& same = at_point[p];
+        if (same.front() == static_cast<int>(k))
+            for (std::size_t m = 1; m < same.size(); ++m) g.unite(int(nw + k), int(nw) + same[m]);
     }
     std::vector<int> out(nw + pins.size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = g.find(int(i));
@@ -777,14 +945,13 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
 }
 
 std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+    const WireIndex index(wires);
     std::set<Spot> points;
-    for (const Wire& w : wires) {
-        for (const Wire& o : wires)
-            for (int e = 0; e < 2; ++e)
-                if (interior(w, end_of(o, e))) points.insert(end_of(o, e));
-        for (const PagePin& p : pins)
-            if (interior(w, p.active)) points.insert(p.active);
-    }
+    for (const Wire& o : wires)
+        for (int e = 0; e < 2; ++e)
+            if (index.any_holding(end_of(o, e))) points.insert(end_of(o, e));
+    for (const PagePin& p : pins)
+        if (index.any_holding(p.active)) points.insert(p.active);
     return {points.begin(), points.end()};
 }
 

@@ -124,6 +124,22 @@ std::string cased(std::string name, bool upper) {
     return name;
 }
 
+TEST_F(ExampleCompare, KiCadsOwnNetlistOfTheConvertedSchematicMatches) {
+    // A version E netlist as KiCad 9 writes it: sheet paths before local
+    // names ("/RADIOp1/KEY"), the LED's pins by their numbers A and K (the
+    // parts map gives the pads 1 and 2).
+    if (!test::have_program("kicad-cli")) GTEST_SKIP() << "kicad-cli is not installed";
+    ASSERT_EQ(run({"--kicad-sch", dir.str() + "/ksch"}), 0) << notes;
+    const test::CommandResult made = test::run_command(
+        "kicad-cli sch export netlist -o radio-e.net ksch/RADIO.kicad_sch", dir.path());
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    EXPECT_EQ(run({"--compare", dir.str() + "/radio-e.net"}), 0) << notes;
+    EXPECT_NE(notes.find("(KiCad netlist, version E): matches the drawing (7 parts, 26 pads)\n"),
+              std::string::npos)
+        << notes;
+    EXPECT_EQ(notes.find("note"), std::string::npos) << notes;
+}
+
 struct Planted {
     const char* name;
     CasedEdit edit;

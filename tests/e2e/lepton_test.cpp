@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/export_designs.h"
 #include "support/kicad_cli.h"
 #include "support/lepton_designs.h"
 
@@ -172,6 +173,45 @@ TEST_P(KicadEndToEnd, KicadNetlistEqualsPavos) {
 
 INSTANTIATE_TEST_SUITE_P(e2e, KicadEndToEnd, ::testing::ValuesIn(case_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// The board pcb-rnd makes of the --kicad netlist is the board it makes of
+// kicad-cli's netlist of the --kicad-sch project (the example with its parts
+// map): the same pads in the same nets, by the same names (kicad-cli writes
+// a local name with its sheet's path, "/RADIOp1/def0").
+using KicadBoard = LeptonEndToEnd;
+
+TEST_P(KicadBoard, IsTheBoardOfTheKicadNetlist) {
+    if (!pavo::testing::kicad_cli_present() || !pavo::testing::program_present("pcb-rnd"))
+        GTEST_SKIP() << "kicad-cli or pcb-rnd is not installed";
+    const fs::path map = fs::path(PAVO_EXAMPLES_DIR) / "radio" / "parts.toml";
+    std::string console, errors;
+    run_pavo(dir_ / "run",
+             "--parts " + shell_quote(map.string()) + " --kicad board.net --kicad-sch out ",
+             console, errors);
+    const fs::path out = dir_ / "run" / "out";
+    std::string from_schematic;
+    ASSERT_EQ(pavo::testing::kicad_netlist(out.string(), "RADIO", from_schematic), "");
+    // pcb-rnd 3 reads the netlist format of version "D"; kicad-cli writes "E",
+    // which adds fields pcb-rnd does not read.
+    const std::string version_e = "(version \"E\")";
+    const std::size_t at = from_schematic.find(version_e);
+    ASSERT_NE(at, std::string::npos);
+    from_schematic.replace(at, version_e.size(), "(version \"D\")");
+    std::ofstream(dir_ / "run" / "schematic.net") << from_schematic;
+    std::string log;
+    const std::string direct =
+        pavo::testing::pcb_rnd_connectivity(dir_ / "run", "eeschema", "board.net", log);
+    ASSERT_FALSE(direct.empty()) << log;
+    const std::string converted =
+        pavo::testing::pcb_rnd_connectivity(dir_ / "run", "eeschema", "schematic.net", log);
+    ASSERT_FALSE(converted.empty()) << log;
+    pavo::testing::PadNets from_kicad_sch;
+    for (auto& [name, pads] : pavo::testing::nets_of_ipc(converted))
+        from_kicad_sch[name[0] == '/' ? name.substr(name.find('/', 1) + 1) : name] = pads;
+    EXPECT_EQ(from_kicad_sch, pavo::testing::nets_of_ipc(direct)) << direct << converted;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, KicadBoard, ::testing::Values(std::string("example")));
 
 // The example converts without a single change, and its first page renders.
 TEST(LeptonExample, ConvertsUnchangedAndRenders) {

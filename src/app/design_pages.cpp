@@ -113,6 +113,13 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     }
 }
 
+void note_connector_text(Run& run, int e, const std::string& text) {
+    DesignRecord& r = run.record;
+    if (!r.detailed || r.page < 0 || e <= 0 || e >= PIC_SLOTS) return;
+    const int index = r.instance_at[r.page][e];
+    if (index >= 0) r.design.instances[index].connector_text = text;
+}
+
 void add_terminal_pins(Run& run) {
     DesignRecord& r = run.record;
     if (!r.detailed) return;

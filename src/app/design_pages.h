@@ -17,6 +17,8 @@ void open_design_page(Run& run);
 void begin_design_page(Run& run);
 // The instance in slot e as the page pass visits it, with its unit's pins.
 void note_traced_instance(Run& run, int e, const PinRange& range);
+// The text that the tracer attached to the off-page connector in slot e.
+void note_connector_text(Run& run, int e, const std::string& text);
 // The page as traced, before its table is reused; `complete` is false when
 // the run ends on it.
 void end_design_page(Run& run, bool complete = true);

@@ -117,8 +117,9 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
             r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {},
                        pass.ref_designator,     without_comma(item),        {},     {}};
     } else {
+        const int errors = run.errors.error_count;
         attach_connector(run, e);
-        if (r.detailed)
+        if (r.detailed) {
             r.start = {design::MemberKind::connector,
                        without_comma(f.start_pin),
                        r.page,
@@ -129,6 +130,9 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
                        {},
                        {},
                        {}};
+            // Attached when no error was added: the text is this connector's.
+            if (errors == run.errors.error_count) note_connector_text(run, e, r.start.text);
+        }
     }
     f.follow_top = 0;
     f.current_line_index = 0;

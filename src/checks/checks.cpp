@@ -34,6 +34,7 @@ std::vector<design::Finding> check_design(const design::Design& design,
         append(findings, check_page_labels(wiring));
     }
     append(findings, check_nets(design));
+    append(findings, check_electrical(design));
     append(findings, check_instances(design));
     append(findings, check_reported(design));
     if (!ignore.empty()) {

@@ -19,6 +19,8 @@ std::vector<design::Finding> check_page_wiring(const PageWiring& wiring);
 std::vector<design::Finding> check_page_labels(const PageWiring& wiring);
 // Pins and nets (W203, W204, N205).
 std::vector<design::Finding> check_nets(const design::Design& design);
+// Nets as a board sees them (E206, W207, W208).
+std::vector<design::Finding> check_electrical(const design::Design& design);
 // Part instances (E301..E304).
 std::vector<design::Finding> check_instances(const design::Design& design);
 // What the netlister reported on the way (E401..E409).

@@ -20,25 +20,29 @@ std::string plural(int n, const char* word) {
 }  // namespace
 
 std::string place_words(const design::Design& d, int page, int x, int y,
-                        const std::string& elsewhere) {
+                        const std::string& elsewhere, bool placed) {
     if (!valid_page(d, page)) return elsewhere;
-    return "page " + std::to_string(d.pages[page].number) + " (" + std::to_string(x) + "," +
-           std::to_string(y) + ")";
+    std::string words = "page " + std::to_string(d.pages[page].number);
+    if (placed) words += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return words;
 }
 
-void put_place(nlohmann::ordered_json& item, const design::Design& d, int page, int x, int y) {
+void put_place(nlohmann::ordered_json& item, const design::Design& d, int page, int x, int y,
+               bool placed) {
     if (valid_page(d, page)) {
         item["page"] = d.pages[page].number;
         item["file"] = d.pages[page].file_name;
-        item["x"] = x;
-        item["y"] = y;
+        if (placed) {
+            item["x"] = x;
+            item["y"] = y;
+        }
     } else {
         item["page"] = nullptr;
     }
 }
 
 std::string finding_line(const design::Design& d, const design::Finding& f) {
-    return place_words(d, f.page, f.x, f.y, "design") + ": " + design::severity_word(f.severity) +
+    return place_words(d, f.page, f.x, f.y, "design", f.placed) + ": " + design::severity_word(f.severity) +
            " " + f.code + ": " + f.message;
 }
 
@@ -58,7 +62,7 @@ ordered_json finding_json(const design::Design& d, const design::Finding& f) {
     ordered_json item;
     item["code"] = f.code;
     item["severity"] = design::severity_word(f.severity);
-    put_place(item, d, f.page, f.x, f.y);
+    put_place(item, d, f.page, f.x, f.y, f.placed);
     item["slots"] = f.slots;
     ordered_json pins = ordered_json::array();
     for (int p : f.pins) {

@@ -50,11 +50,9 @@ bool connector_attached(const PageWiring& w, int c) {
 // Connector errors, each placed at a connector of its page that shows it.
 void connector_errors(const design::Design& d, std::vector<design::Finding>& out) {
     if (d.drawing_errors.empty()) return;
-    std::set<int> with_text;  // connectors whose text went into a net
-    for (const design::Net& net : d.nets)
-        for (const design::Member& m : net.members)
-            if (m.kind == design::MemberKind::connector && !m.text.empty())
-                with_text.insert(m.instance);
+    std::set<int> with_text;  // connectors that the tracer found a text for
+    for (std::size_t i = 0; i < d.instances.size(); ++i)
+        if (!d.instances[i].connector_text.empty()) with_text.insert(static_cast<int>(i));
     std::map<int, int> unattached_seen, textless_seen;
     std::map<int, PageWiring> wiring;
     for (const std::string& line : d.drawing_errors) {
@@ -85,6 +83,7 @@ void connector_errors(const design::Design& d, std::vector<design::Finding>& out
             }
             ++seen;
         }
+        f.placed = !f.instances.empty();
         out.push_back(std::move(f));
     }
 }
@@ -146,6 +145,11 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
                 if (unresolved.count({p.page, p.subject})) continue;
                 f = make_finding(PART_NOT_LOADED, p.page, 0, 0,
                                  what + "; instances of it may lack pins: repair the part file");
+                for (std::size_t i = 0; i < d.instances.size() && f.instances.empty(); ++i)
+                    if (d.instances[i].page == p.page && d.instances[i].type == p.subject) {
+                        f.x = d.instances[i].x, f.y = d.instances[i].y;
+                        f.instances = {static_cast<int>(i)};
+                    }
                 break;
             case design::ProblemKind::net_too_long: {
                 f = make_finding(NET_LEFT_OUT, -1, 0, 0,
@@ -183,10 +187,12 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
             case design::ProblemKind::fatal:
                 continue;  // reported from Design::fatal below
         }
+        // A page-wide problem (a page not read, a page full) has no point.
+        f.placed = !f.pins.empty() || !f.instances.empty();
         out.push_back(std::move(f));
     }
     if (d.fatal.ended) {
-        std::string said = d.fatal.message;
+        std::string said = d.fatal.reason.empty() ? d.fatal.message : d.fatal.reason;
         said.erase(0, said.find_first_not_of("\r\n"));
         design::Finding f = make_finding(
             RUN_ENDED, d.fatal.page, 0, 0,
@@ -203,6 +209,7 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
                 f.slots.assign(d.fatal.stack_lines.begin(), d.fatal.stack_lines.end());
             }
         }
+        f.placed = !f.pins.empty() || !f.slots.empty();
         out.push_back(std::move(f));
     }
 }

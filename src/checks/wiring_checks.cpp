@@ -129,6 +129,9 @@ void check_end(const EndContext& c, int i, int x, int y, EndFindings& found) {
         return;
     }
     if (!w.group_has_pin[group] || c.line_named[i]) return;
+    // On the page a run ended on, parts the trace did not reach have no pins
+    // yet: an end that seems loose may well be on one.
+    if (!w.design->pages[w.page].complete) return;
     design::Finding f = make_finding(DANGLING_END, w.page, x, y,
                                      "this wire end touches no wire, pin or label: finish "
                                      "the wire or remove the loose piece");

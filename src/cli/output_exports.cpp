@@ -96,13 +96,17 @@ void write_exports(OutputContext& ctx) {
         return;
     }
     const BoardNetlist board = board_netlist(ctx.design, ctx.parts);
-    std::vector<KindedMessage> warnings;
-    for (const std::string& w : board.warnings) {
-        warnings.push_back({warning_kind(w), "warning: " + w});
-        if (w.rfind("parts map", 0) == 0) ++ctx.export_problems;
+    // The board's warnings are about the exports; a run that ended early
+    // writes no netlist and says nothing about them (the JSON keeps them).
+    if (run_finished(ctx)) {
+        std::vector<KindedMessage> warnings;
+        for (const std::string& w : board.warnings) {
+            warnings.push_back({warning_kind(w), "warning: " + w});
+            if (w.rfind("parts map", 0) == 0) ++ctx.export_problems;
+        }
+        tell_summarised(ctx, warnings, "every one is in --json");
+        tell_parts_without_footprint(ctx, board);
     }
-    tell_summarised(ctx, warnings, "every one is in --json");
-    if (run_finished(ctx)) tell_parts_without_footprint(ctx, board);
     if (netlists) {
         if (run_finished(ctx))
             write_netlists(ctx, board);

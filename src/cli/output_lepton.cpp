@@ -8,7 +8,9 @@ void write_lepton(OutputContext& ctx) {
     const std::string& dir = ctx.options.lepton;
     if (dir.empty()) return;
     if (ctx.design.fatal.ended) {
-        tell(ctx, "--lepton: nothing written, the run ended early: " + ctx.design.fatal.message);
+        const design::Fatal& fatal = ctx.design.fatal;
+        tell(ctx, "--lepton: nothing written, the run ended early: " +
+                      (fatal.reason.empty() ? fatal.message : fatal.reason));
         return;
     }
     if (ctx.design.pages.empty()) {

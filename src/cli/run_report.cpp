@@ -107,7 +107,7 @@ void report_end(OutputContext& ctx) {
                       " left as they were (exit status 5)");
         return;
     }
-    std::string message = fatal.message;
+    std::string message = fatal.reason.empty() ? fatal.message : fatal.reason;
     message.erase(0, message.find_first_not_of('\n'));
     tell(ctx, "the run ended: " + message + " (exit status " + std::to_string(fatal.status) + ")");
 }

@@ -46,6 +46,7 @@ struct Instance {
     bool resolved = false;        // its part type was loaded and has the unit
     bool is_connector = false;    // an off-page connector ("CONN")
     bool is_ground = false;       // a ground symbol (name ending in "GND")
+    std::string connector_text;   // an off-page connector's text as traced ("" for none)
     // The unit's drawing in library coordinates (place with model/geometry.h
     // and `orientation`); pins are the KIND_PIN elements.
     std::vector<Element> drawing;
@@ -147,6 +148,7 @@ struct Fatal {
     std::string start_pin;           // net error: the start item ("u12-3")
     std::vector<int> stack_lines;    // net error: line slots on the follower's stack
     std::vector<int> entered_lines;  // net error: every line the trace had entered
+    std::string reason;  // the whole console message on one line ("" when it is one line)
 };
 
 // When the netlist was written, as its header gives it.

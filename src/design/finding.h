@@ -29,6 +29,7 @@ struct Finding {
     Severity severity = Severity::warning;
     int page = -1;                  // index into Design::pages, or -1 for the design
     std::int16_t x = 0, y = 0;      // position in page coordinates
+    bool placed = true;             // false: the finding concerns the page, at no point
     std::vector<int> slots;         // page element slots concerned
     std::vector<int> pins;          // indexes into Design::pins concerned
     std::vector<int> instances;     // indexes into Design::instances concerned

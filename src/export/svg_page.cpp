@@ -491,7 +491,7 @@ class PageDrawer {
         std::vector<std::vector<std::size_t>> groups;
         std::map<std::pair<int, int>, std::size_t> group_at;
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i].page != index_) continue;
+            if (all[i].page != index_ || !all[i].placed) continue;
             const auto [it, added] = group_at.emplace(std::pair{all[i].x, all[i].y}, groups.size());
             if (added) groups.emplace_back();
             groups[it->second].push_back(i);

@@ -50,10 +50,19 @@ void name_net(Run& run, int slot) {
     fatal.entered_lines.assign(run.record.entered.begin(), run.record.entered.end());
     run.say(format("Net error----check schematic near pin %s for error:\n",
                    run.follow.start_pin.c_str()));
-    run.say("   a) no connector dot at line junction\n");
-    run.say("   b) break in line\n");
-    run.say("   c) line too small (less than 2 screen pixels)\n");
-    run.say("You may want to re-draw this net!\n");
+    static const char* const HINTS[] = {"   a) no connector dot at line junction\n",
+                                        "   b) break in line\n",
+                                        "   c) line too small (less than 2 screen pixels)\n",
+                                        "You may want to re-draw this net!\n"};
+    fatal.reason = fatal.message;
+    for (const char* hint : HINTS) {
+        run.say(hint);
+        std::string_view line = hint;
+        line.remove_prefix(line.find_first_not_of(' '));
+        line.remove_suffix(1);  // the line end
+        fatal.reason += " ";
+        fatal.reason += line;
+    }
     run.end(EXIT_FATAL);
 }
 

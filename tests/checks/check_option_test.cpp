@@ -211,7 +211,9 @@ part 200 100 64 "u:GATE"
               std::string::npos)
         << r.notes;
     EXPECT_NE(r.notes.find("page 1 (180,100): error E409: the run ended early (Net error----check "
-                           "schematic near pin u1-1, for error:)"),
+                           "schematic near pin u1-1, for error: a) no connector dot at line "
+                           "junction b) break in line c) line too small (less than 2 screen "
+                           "pixels) You may want to re-draw this net!)"),
               std::string::npos)
         << r.notes;
     EXPECT_NE(r.notes.find("page 1 (400,50): warning W106"), std::string::npos) << r.notes;

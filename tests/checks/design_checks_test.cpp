@@ -84,6 +84,54 @@ TEST(DesignChecks, AMissingPageAndAFullPageAreReported) {
     std::vector<design::Finding> found = checks::check_design(traced);
     EXPECT_EQ(spots(traced, found), (std::vector<Spot>{{"E403", 1, 0, 0}, {"E402", 2, 0, 0}}))
         << describe(found);
+    // Page-wide findings name their page and no point.
+    for (const design::Finding& f : found) EXPECT_FALSE(f.placed) << f.code;
+}
+
+// What a board makes of the nets: two nets on one pin, names split by case,
+// connectors without a partner.
+TEST(DesignChecks, BoardTruthsAreFoundWhereDrawn) {
+    // GATE with its pin 4 numbered 7, the pin its g=7 puts into GROUND.
+    std::string gate7 = GATE_PART;
+    gate7.replace(gate7.find("\"4\""), 3, "\"7\"");
+    const std::string joined =
+        "version 3\npart 100 100 64 \"u:GATE7\"\n"
+        "part 300 100 128 \"u:GATE\"\nline 160 100 280 100\n";
+    const std::string connector_t = "part 30 100 0 \"CONN\"\ntext 10 97 \"T\"\n";
+    struct Case {
+        const char* what;
+        std::string page1, page2;
+        std::vector<Spot> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a wire on a power pin joins two nets",
+         joined,
+         "version 3\npart 100 100 192 \"u:GATE\"\n",
+         {{"E206", 1, 160, 100}}},
+        {"labels S and s are two nets",
+         S_PAGE,
+         "version 3\npart 100 100 128 \"u:GATE\"\nline 80 100 40 100\ntext 70 97 \"s\"\n",
+         {{"W207", 2, 70, 97}}},
+        {"connectors S and T match nothing",
+         std::string(S_PAGE) + CONNECTOR,
+         std::string(S_PAGE_2) + connector_t,
+         {{"W208", 1, 30, 100}, {"W208", 2, 30, 100}}},
+        {"connectors S and S are partners",
+         std::string(S_PAGE) + CONNECTOR,
+         std::string(S_PAGE_2) + CONNECTOR,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Design d;
+        d.part("GATE", GATE_PART);
+        d.part("GATE7", gate7);
+        d.page("twop1", c.page1);
+        d.page("twop2", c.page2);
+        design::Design traced = trace_design(d, "twop1", "1 2");
+        std::vector<design::Finding> found = checks::check_design(traced);
+        EXPECT_EQ(spots(traced, found, {"E206", "W207", "W208"}), c.expected) << describe(found);
+    }
 }
 
 // The netlister's reports that small pages hardly provoke, each from a

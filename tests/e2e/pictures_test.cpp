@@ -306,8 +306,10 @@ TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
     EXPECT_EQ(plain, drawn);
     EXPECT_EQ(read_text_file(dir_ / "plain.out"), read_text_file(dir_ / "drawn.out"));
     EXPECT_EQ(
-        "pavo: the run ended: Net error----check schematic near pin u1-1, for error: (exit "
-        "status 3)\npavo: the net error is drawn in svg/RING.svg\n",
+        "pavo: the run ended: Net error----check schematic near pin u1-1, for error: a) no "
+        "connector dot at line junction b) break in line c) line too small (less than 2 screen "
+        "pixels) You may want to re-draw this net! (exit status 3)\npavo: the net error is "
+        "drawn in svg/RING.svg\n",
         read_text_file(dir_ / "drawn.err"));
     const fs::path svg = dir_ / "svg" / "RING.svg";
     EXPECT_TRUE(parses_as_xml(svg));

@@ -182,8 +182,20 @@ TEST_F(ExportOptions, JsonStaysValidWhenTheMapsFileNameIsNotUtf8) {
 TEST_F(ExportOptions, FatalRunWritesOnlyTheJsonWithTheConditionThatEndedIt) {
     design.page("BOARD", LOOP_PAGE);
     design.part("GATE", GATE_PART);
-    const Outcome r = run(all_exports());
+    // A map that would give warnings: nothing is said about exports not written.
+    std::vector<std::string> o =
+        with_map("[types.GATE]\nfootprint = \"DIP14\"\npads = { 9 = \"9\" }\n");
+    o.insert(o.end(), {"--lepton", at("lepton")});
+    const Outcome r = run(o);
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.notes.find("warning:"), std::string::npos) << r.notes;
+    // The whole reason, not its first line alone.
+    EXPECT_NE(r.notes.find("--lepton: nothing written, the run ended early: Net error----check "
+                           "schematic near pin u1-1, for error: a) no connector dot at line "
+                           "junction b) break in line c) line too small (less than 2 screen "
+                           "pixels) You may want to re-draw this net!\n"),
+              std::string::npos)
+        << r.notes;
     EXPECT_NE(r.notes.find("the run did not finish: no KiCad, tEDAx or parts list written"),
               std::string::npos)
         << r.notes;

@@ -316,7 +316,7 @@ TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {
     d.nets[0].lines.push_back({0, {0, -1, 5000}});
     d.nets[0].members.push_back({design::MemberKind::pin, "x", -1, 777, "", 0, "", "x"});
     d.nets[0].members.push_back({design::MemberKind::connector, "y", 555, -1, "", 0, "", ""});
-    d.fatal = {true, 3, "Net error", 0, true, "u1-1", {-1, 70000}, {123456}};
+    d.fatal = {true, 3, "Net error", 0, true, "u1-1", {-1, 70000}, {123456}, {}};
     const std::string svg = render(d);
     EXPECT_NE(std::string::npos, svg.find("element of kind 3"));
     EXPECT_NE(std::string::npos, svg.find("A\xEF\xBF\xBD&lt;&amp;\xC2\xA0&quot;"));

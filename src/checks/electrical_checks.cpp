@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// What a board or an editor makes of the nets: nets joined through a pin,
+// names that differ only in case, connectors that lead nowhere.
+#include <map>
+#include <set>
+
+#include "checks/checks.h"
+#include "checks/codes.h"
+#include "design/electrical_nets.h"
+#include "model/strings.h"
+
+namespace pavo::checks {
+
+namespace {
+
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// A member's page and point: the outer end of its drawn pin, else its instance.
+bool member_point(const design::Design& d, const design::Member& m, int& page, Point& at) {
+    if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size())) {
+        at = outer_end(d, m.pin);
+        page = d.instances[d.pins[m.pin].instance].page;
+        return true;
+    }
+    if (m.instance >= 0 && m.instance < static_cast<int>(d.instances.size())) {
+        const design::Instance& in = d.instances[m.instance];
+        at = {in.x, in.y};
+        page = in.page;
+        return true;
+    }
+    return false;
+}
+
+void joins(const design::Design& d, const design::ElectricalNets& nets,
+           std::vector<design::Finding>& out) {
+    for (const design::NetJoin& j : nets.joins) {
+        const design::Member& m = j.first_member.pin >= 0 ? j.first_member : j.member;
+        int page = -1;
+        Point at{0, 0};
+        const bool placed = member_point(d, m, page, at);
+        std::string pin = j.first_member.text;
+        if (j.member.text != pin) pin += " (" + j.member.text + ")";
+        design::Finding f = make_finding(
+            PIN_JOINS_NETS, page, at.x, at.y,
+            "nets " + j.first + " and " + j.second + " are joined through pin " + pin +
+                ": on a board they are one net, " + nets.nets[j.net].name +
+                "; the exports join them, the .net lists them apart. Move the wire off "
+                "the pin, or name the nets alike if the join is meant");
+        f.placed = placed;
+        if (m.pin >= 0) f.pins = {m.pin};
+        if (m.instance >= 0) f.instances = {m.instance};
+        f.nets = {j.first, j.second};
+        out.push_back(std::move(f));
+    }
+}
+
+// Where a net's name stands on a page: its label, else its first member there.
+bool name_point(const design::Design& d, const std::string& name, int& page, Point& at, int& slot) {
+    for (std::size_t p = 0; p < d.pages.size(); ++p) {
+        const std::vector<Element>& elements = d.pages[p].elements;
+        for (std::size_t s = 1; s < elements.size(); ++s) {
+            std::string text = elements[s].name;
+            trim_blanks(text);
+            if (elements[s].kind == KIND_TEXT && text == name) {
+                page = static_cast<int>(p);
+                at = {elements[s].xu, elements[s].yu};
+                slot = static_cast<int>(s);
+                return true;
+            }
+        }
+    }
+    for (const design::Net& net : d.nets)
+        if (net.name == name)
+            for (const design::Member& m : net.members)
+                if (member_point(d, m, page, at)) return true;
+    return false;
+}
+
+void case_splits(const design::Design& d, const design::ElectricalNets& nets,
+                 std::vector<design::Finding>& out) {
+    std::map<std::string, std::string> first_of;  // upper-cased name -> first spelling
+    for (const design::ElectricalNet& net : nets.nets) {
+        if (design::is_default_net_name(net.name)) continue;
+        auto [at, fresh] = first_of.try_emplace(upper_ascii(net.name), net.name);
+        if (fresh) continue;
+        int page = -1, slot = 0;
+        Point where{0, 0};
+        const bool placed = name_point(d, net.name, page, where, slot);
+        design::Finding f = make_finding(
+            CASE_SPLIT, page, where.x, where.y,
+            "the nets " + quoted(at->second) + " and " + quoted(net.name) +
+                " differ only in case, so they are two nets: spell both labels alike if "
+                "they are one signal, or rename one if they are not");
+        f.placed = placed;
+        if (slot > 0) f.slots = {slot};
+        f.nets = {at->second, net.name};
+        out.push_back(std::move(f));
+    }
+}
+
+void lone_connectors(const design::Design& d, std::vector<design::Finding>& out) {
+    std::map<std::string, std::set<int>> pages_of;  // connector text -> pages
+    int loaded = 0;
+    for (const design::Page& p : d.pages) loaded += p.loaded ? 1 : 0;
+    if (loaded < 2) return;
+    for (const design::Instance& in : d.instances)
+        if (in.is_connector && !in.connector_text.empty())
+            pages_of[in.connector_text].insert(in.page);
+    for (std::size_t i = 0; i < d.instances.size(); ++i) {
+        const design::Instance& in = d.instances[i];
+        if (!in.is_connector || in.connector_text.empty()) continue;
+        if (pages_of[in.connector_text].size() > 1) continue;
+        design::Finding f = make_finding(
+            LONE_CONNECTOR, in.page, in.x, in.y,
+            "the off-page connector " + quoted(in.connector_text) +
+                " matches no connector on another page: give its partner the same text, or "
+                "check the spelling");
+        f.instances = {static_cast<int>(i)};
+        f.nets = {in.connector_text};
+        out.push_back(std::move(f));
+    }
+}
+
+}  // namespace
+
+std::vector<design::Finding> check_electrical(const design::Design& d) {
+    std::vector<design::Finding> out;
+    const design::ElectricalNets nets = design::electrical_nets(d);
+    joins(d, nets, out);
+    // An early end leaves nets and pages half read: names and partners say nothing.
+    if (d.fatal.ended) return out;
+    case_splits(d, nets, out);
+    lone_connectors(d, out);
+    return out;
+}
+
+}  // namespace pavo::checks

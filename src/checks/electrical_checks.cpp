@@ -108,6 +108,18 @@ void lone_connectors(const design::Design& d, std::vector<design::Finding>& out)
     for (const design::Instance& in : d.instances)
         if (in.is_connector && !in.connector_text.empty())
             pages_of[in.connector_text].insert(in.page);
+    // A name also reaches another page through a drawn net of that name (a
+    // label there): the connector then has a partner, if not a connector.
+    auto reach = [&](const std::string& name, const std::vector<design::NetLines>& lines,
+                     const std::vector<design::Member>& members) {
+        auto it = pages_of.find(name);
+        if (it == pages_of.end()) return;
+        for (const design::NetLines& l : lines) it->second.insert(l.page);
+        for (const design::Member& m : members)
+            if (m.page >= 0) it->second.insert(m.page);
+    };
+    for (const design::Net& n : d.nets) reach(n.name, n.lines, n.members);
+    for (const design::PowerNet& n : d.power_nets) reach(n.name, n.lines, n.members);
     for (std::size_t i = 0; i < d.instances.size(); ++i) {
         const design::Instance& in = d.instances[i];
         if (!in.is_connector || in.connector_text.empty()) continue;
@@ -115,8 +127,8 @@ void lone_connectors(const design::Design& d, std::vector<design::Finding>& out)
         design::Finding f = make_finding(
             LONE_CONNECTOR, in.page, in.x, in.y,
             "the off-page connector " + quoted(in.connector_text) +
-                " matches no connector on another page: give its partner the same text, or "
-                "check the spelling");
+                " reaches no other page (no connector or net of that name there): give its "
+                "partner the same text, or check the spelling");
         f.instances = {static_cast<int>(i)};
         f.nets = {in.connector_text};
         out.push_back(std::move(f));

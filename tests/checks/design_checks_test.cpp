@@ -89,7 +89,7 @@ TEST(DesignChecks, AMissingPageAndAFullPageAreReported) {
 }
 
 // What a board makes of the nets: two nets on one pin, names split by case,
-// connectors without a partner.
+// connectors whose signal reaches no other page.
 TEST(DesignChecks, BoardTruthsAreFoundWhereDrawn) {
     // GATE with its pin 4 numbered 7, the pin its g=7 puts into GROUND.
     std::string gate7 = GATE_PART;
@@ -112,10 +112,14 @@ TEST(DesignChecks, BoardTruthsAreFoundWhereDrawn) {
          S_PAGE,
          "version 3\npart 100 100 128 \"u:GATE\"\nline 80 100 40 100\ntext 70 97 \"s\"\n",
          {{"W207", 2, 70, 97}}},
-        {"connectors S and T match nothing",
+        {"connector S reaches page 2 through its label there, connector T reaches nothing",
          std::string(S_PAGE) + CONNECTOR,
          std::string(S_PAGE_2) + connector_t,
-         {{"W208", 1, 30, 100}, {"W208", 2, 30, 100}}},
+         {{"W208", 2, 30, 100}}},
+        {"connector S whose name no other page has",
+         std::string(S_PAGE) + CONNECTOR,
+         "version 3\npart 100 100 128 \"u:GATE\"\n",
+         {{"W208", 1, 30, 100}}},
         {"connectors S and S are partners",
          std::string(S_PAGE) + CONNECTOR,
          std::string(S_PAGE_2) + CONNECTOR,

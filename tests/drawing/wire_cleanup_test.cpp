@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "pictext/picture_text.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "support/test_run.h"
 
@@ -48,7 +48,7 @@ line 400 70 400 100
     s.tab.power_pin_count = 1;
     s.tab.plist_count = 3;
     s.run.settings.page_file_name = dir.str() + "/page";
-    load_page(s.run);
+    load_page(s.run.parts, s.run.lookup, s.run.settings.page_file_name);
     EXPECT_EQ(s.out(),
               "Loaded 11 elements\n"
               "Found small line\n"
@@ -84,7 +84,7 @@ TEST(RemoveBadLines, KeepsExactlyTheOrthogonalLinesOfSomeLength) {
         Element e = make(KIND_LINE, c.xu, c.yu, c.xv, c.yv);
         e.attr = 0x40;
         int slot = s.add(e);
-        remove_bad_lines(s.run);
+        remove_bad_lines(s.run.tables, s.run.console);
         SCOPED_TRACE(::testing::Message() << c.xu << "," << c.yu << "-" << c.xv << "," << c.yv);
         EXPECT_EQ(s.tab.pic[slot].kind, c.kept ? KIND_LINE : KIND_DELETED);
         EXPECT_EQ(s.tab.pic[slot].attr, c.kept ? 0x40 : 0);
@@ -102,7 +102,7 @@ TEST(RemoveBadLines, CountsAllRemovalsAndLeavesOtherKindsAlone) {
     int good = s.line(0, 0, 0, 40);
     s.line(0, 0, 1, 1);
     int shape = s.add(make(KIND_SHAPE_2, 0, 0, 1, 1));
-    remove_bad_lines(s.run);
+    remove_bad_lines(s.run.tables, s.run.console);
     EXPECT_EQ(s.out(),
               "Found small line\nFound small line\nRemoved 3 non-orthogonal or small lines\n");
     EXPECT_EQ(s.tab.pic[slanted_text].kind, KIND_TEXT);
@@ -123,7 +123,7 @@ TEST(AddPinLines, AddsTheTouchingPinAsALineAfterThePage) {
     s.part(1, 100, 50, "u");
     s.dot(160, 52);  // right end of pin 2
     s.line(160, 52, 160, 90);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 4);
     EXPECT_EQ(s.tab.pic_last, 4);
     const Element& added = s.tab.pic[4];
@@ -150,7 +150,7 @@ TEST(AddPinLines, PlacesThePinInTheInstanceOrientation) {
         put_two_pin_part(s, 1);
         s.part(1, 100, 50, "u", c.attr);
         s.dot(c.placed.xu, c.placed.yu);
-        add_pin_lines(s.run);
+        add_pin_lines(s.run.parts, s.run.lookup);
         SCOPED_TRACE(c.attr);
         ASSERT_EQ(s.tab.pic_count, 3);
         EXPECT_EQ(seg(s.tab.pic[3]), c.placed);
@@ -169,7 +169,7 @@ TEST(AddPinLines, OneLinePerDotAlongTheFirstTouchingPinOfTheFirstPart) {
     s.part(2, 100, 50, "r");
     s.dot(100, 50);
     s.dot(500, 500);  // touches no pin
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 6);
     EXPECT_EQ(seg(s.tab.pic[6]), (Segment{80, 50, 100, 50}));
 }
@@ -185,7 +185,7 @@ TEST(AddPinLines, SkipsPartsNamedExactlyGnd) {
         put_two_pin_part(s, 1);
         s.part(1, 100, 50, c.name);
         s.dot(80, 50);
-        add_pin_lines(s.run);
+        add_pin_lines(s.run.parts, s.run.lookup);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(s.tab.pic_count, c.line_added ? 3 : 2);
     }
@@ -196,7 +196,7 @@ TEST(AddPinLines, NoDotsMeansNoLinesAndNoLookups) {
     s.run.settings.library_path = "/nonexistent/";
     s.part(0, 100, 50, "u:GATE");  // unresolved: a lookup would load it
     s.line(0, 0, 0, 40);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     EXPECT_EQ(s.tab.pic_count, 2);
     EXPECT_EQ(s.tab.pic[1].kind, KIND_PART);
     EXPECT_EQ(s.out(), "");
@@ -211,7 +211,7 @@ TEST(AddPinLines, StopsAppendingAtTheLastPageSlot) {
     s.dot(140, 50);
     s.dot(160, 50);
     ASSERT_EQ(s.tab.pic_count, 1999 - 1);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     EXPECT_EQ(s.tab.pic_count, 1999);
     EXPECT_EQ(s.tab.pic_last, 1999);
     EXPECT_EQ(seg(s.tab.pic[1999]), (Segment{80, 50, 100, 50}));
@@ -227,7 +227,7 @@ struct Combined {
 Combined combine(const std::vector<Element>& page) {
     Sheet s;
     for (const Element& e : page) s.add(e);
-    combine_lines(s.run);
+    combine_lines(s.run.tables, s.run.lookup, s.run.console);
     Combined c;
     c.slots.assign(s.tab.pic.begin() + 1, s.tab.pic.begin() + 1 + s.tab.pic_count);
     c.out = s.out();
@@ -303,9 +303,9 @@ TEST(CombineLines, TheLineAddedAlongAPinIsCombinedToo) {
     int wire = s.line(200, 50, 160, 50);
     s.part(1, 100, 50, "u");
     s.dot(160, 50);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 4);
-    combine_lines(s.run);
+    combine_lines(s.run.tables, s.run.lookup, s.run.console);
     EXPECT_EQ(seg(s.tab.pic[wire]), (Segment{140, 50, 200, 50}));
     EXPECT_EQ(s.tab.pic[4].kind, KIND_DELETED);
     EXPECT_EQ(s.out(), "Combined 1 connecting lines\n");

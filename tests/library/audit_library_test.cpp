@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "drawing/wire_cleanup.h"
 #include "pictext/picture_text.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "support/test_run.h"
 
@@ -29,15 +29,16 @@ TEST(MissingPageAfterAFullPage, StaysInsideThePageTable) {
     TablesRun r;
     DesignTables& t = r.run.tables;
     r.run.settings.page_file_name = dir.str() + "/fullp1";
-    load_page(r.run);
+    load_page(r.run.parts, r.run.lookup, r.run.settings.page_file_name);
     ASSERT_EQ(t.pic_count, 1991);
     // The page pass labels unnamed nets until the table is full.
-    while (append_pic_element(r.run, make(KIND_TEXT, 0, 0, 0, 0, "def"))) t.pic_count = t.pic_last;
+    while (append_pic_element(r.run.tables, make(KIND_TEXT, 0, 0, 0, 0, "def")))
+        t.pic_count = t.pic_last;
     ASSERT_EQ(t.pic_count, PIC_SLOTS - 1);
 
     r.t.console.output.clear();
     r.run.settings.page_file_name = dir.str() + "/fullp2";
-    load_page(r.run);
+    load_page(r.run.parts, r.run.lookup, r.run.settings.page_file_name);
     EXPECT_EQ(r.out(), "Can't open this file:" + dir.str() +
                            "/fullp2\n"
                            "Loaded 2000 elements\n"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "state/run.h"
+#include "app/run.h"
 #include "support/design.h"
 #include "support/sheet.h"
 #include "trace/connectors.h"
@@ -39,7 +39,7 @@ TEST(LinesTouch, EndsPerpendicularsAndParallels) {
         int k = s.line(c.k.xu, c.k.yu, c.k.xv, c.k.yv);
         SCOPED_TRACE(::testing::Message()
                      << c.k.xu << "," << c.k.yu << "-" << c.k.xv << "," << c.k.yv);
-        EXPECT_EQ(lines_touch(s.run, k, {160, 100, 280, 100}), c.touch);
+        EXPECT_EQ(lines_touch(s.run.tables, k, {160, 100, 280, 100}), c.touch);
     }
 }
 
@@ -76,7 +76,7 @@ TEST(FindDotLine, StrictAndInclusiveBounds) {
         SCOPED_TRACE(::testing::Message()
                      << "dot " << c.dot.x << "," << c.dot.y << " line " << c.k.xu << "," << c.k.yu
                      << "-" << c.k.xv << "," << c.k.yv);
-        EXPECT_EQ(find_dot_line(s.run, c.dot.x, c.dot.y, c.given), c.found ? k : 0);
+        EXPECT_EQ(find_dot_line(s.run.lookup, c.dot.x, c.dot.y, c.given), c.found ? k : 0);
     }
 }
 
@@ -91,18 +91,20 @@ TEST(Orientation, FollowerUsesTheWordAndConnectorsTheAttrBits) {
     ASSERT_EQ(s.tab.pic[far].word_orientation(), 2);
     s.line(100, 100, 320, 100);
     FollowState& f = s.run.follow;
-    s.run.place = {100, 100};
-    f.current_line = place_segment(s.run.place, s.tab.lib[2], 0);
+    f.current_line = place_segment(Placement{100, 100}, s.tab.lib[2], 0);
     f.start_pin = "u1-1,";
-    follow_net(s.run);
+    follow_net(s.run.tracer);
     // Placed in orientation 2 the pin runs (300,100)-(320,100); in orientation 1
     // it would run (300,80)-(300,100) and not be reached.
     EXPECT_EQ(f.terminal_item, "u2-1,");
-    EXPECT_EQ(s.run.place.place_x, 300);
+    const Segment& placed = s.run.record.terminal.pin_placed;
+    EXPECT_EQ(std::min(placed.xu, placed.xv), 300);
+    EXPECT_EQ(std::max(placed.xu, placed.xv), 320);
+    EXPECT_EQ(placed.yu, 100);
 
     // A connector probe at (300,90) lies on the pin placed in orientation 1
     // only: (298,90) is within 5 of x 300 and inside 79..101 in y.
-    EXPECT_EQ(connector_on_part(s.run, 300, 90, far), 1);
+    EXPECT_EQ(connector_on_part(s.run.parts, 300, 90, far), 1);
 }
 
 TEST(FindTerminal, ADotNearAPinEndAddsNoLine) {
@@ -122,11 +124,10 @@ TEST(FindTerminal, ADotNearAPinEndAddsNoLine) {
         s.line(160, 100, 280, 100);
         const int dot = s.dot(c.dot_x, 100);
         FollowState& f = s.run.follow;
-        s.run.place = {100, 100};
-        f.current_line = place_segment(s.run.place, s.tab.lib[3], 0);
+        f.current_line = place_segment(Placement{100, 100}, s.tab.lib[3], 0);
         f.start_pin = "u1-2,";
         const int before = s.tab.pic_count;
-        follow_net(s.run);
+        follow_net(s.run.tracer);
         SCOPED_TRACE(c.dot_x);
         EXPECT_EQ(f.terminal_item, "u2-1,");
         EXPECT_EQ(s.tab.pic_count, c.added ? before + 1 : before);

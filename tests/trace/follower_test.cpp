@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "model/strings.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "trace/pin_names.h"
 
@@ -38,11 +38,11 @@ struct Sheet : pavo::testing::Sheet {
     void trace(int e, int p) {
         const Element& inst = tab.pic[e];
         f = FollowState{};
-        run.place = {inst.xu, inst.yu};
-        f.current_line = place_segment(run.place, tab.lib[p], inst.word_orientation());
+        f.current_line =
+            place_segment(Placement{inst.xu, inst.yu}, tab.lib[p], inst.word_orientation());
         f.start_pin = format("%s%d-%s", inst.name.c_str(), inst.ref >> 6,
-                             pin_name(run, p, inst.pin_number_bit()).c_str());
-        follow_net(run);
+                             pin_name(run.parts, p, inst.pin_number_bit()).c_str());
+        follow_net(run.tracer);
     }
 };
 
@@ -314,11 +314,11 @@ TEST(FollowStack, HoldsTwentyEightFramesAndRestoresThem) {
         s.f.current_line = {w16(i), 1, 2, 3};
         s.f.current_line_index = w16(100 + i);
         s.f.previous_line_index = w16(200 + i);
-        follow_push(s.run);
+        follow_push(s.run.tracer);
     }
     EXPECT_EQ(s.f.follow_top, 196);
     for (int i = 27; i >= 0; --i) {
-        follow_pop(s.run);
+        follow_pop(s.run.tracer);
         EXPECT_EQ(s.f.scan_index, i);
         EXPECT_EQ(s.f.current_line, (Segment{w16(i), 1, 2, 3}));
         EXPECT_EQ(s.f.current_line_index, 100 + i);
@@ -331,9 +331,9 @@ TEST(FollowStack, HoldsTwentyEightFramesAndRestoresThem) {
 TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
     Sheet s;
     s.f.start_pin = "u9-3,";
-    for (int i = 0; i < 28; ++i) follow_push(s.run);
+    for (int i = 0; i < 28; ++i) follow_push(s.run.tracer);
     try {
-        follow_push(s.run);
+        follow_push(s.run.tracer);
         ADD_FAILURE() << "the run did not end";
     } catch (const platform::RunEnd& end) {
         EXPECT_EQ(end.status, EXIT_FATAL);
@@ -345,7 +345,7 @@ TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
 TEST(FollowStack, PopOnAnEmptyStackEndsTheRun) {
     Sheet s;
     try {
-        follow_pop(s.run);
+        follow_pop(s.run.tracer);
         ADD_FAILURE() << "the run did not end";
     } catch (const platform::RunEnd& end) {
         EXPECT_EQ(end.status, EXIT_FATAL);

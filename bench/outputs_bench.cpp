@@ -25,13 +25,13 @@
 #include "checks/checks.h"
 #include "checks/report.h"
 #include "designs.h"
-#include "export/board_netlist.h"
-#include "export/bom_csv.h"
-#include "export/design_json.h"
-#include "export/kicad_netlist.h"
-#include "export/lepton.h"
+#include "export/board/board_netlist.h"
+#include "export/board/bom_csv.h"
+#include "export/board/design_json.h"
+#include "export/board/kicad_netlist.h"
+#include "export/board/tedax_netlist.h"
+#include "export/lepton/lepton.h"
 #include "export/schematic_wiring.h"
-#include "export/tedax_netlist.h"
 
 namespace {
 

@@ -181,11 +181,11 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
     out.joins.reserve(pending_joins.size());
     for (const Pending& j : pending_joins)
         out.joins.push_back({net_of_entry(j.first_entry), entries[j.first_entry].name,
-                             entries[j.second_entry].name, *j.first_member, *j.member});
+                             entries[j.second_entry].name, j.first_member, j.member});
     out.repeats.reserve(pending_repeats.size());
     for (const Pending& r : pending_repeats)
         out.repeats.push_back(
-            {net_of_entry(r.first_entry), entries[r.first_entry].name, *r.first_member, *r.member});
+            {net_of_entry(r.first_entry), entries[r.first_entry].name, r.first_member, r.member});
     return out;
 }
 

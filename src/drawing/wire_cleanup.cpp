@@ -142,6 +142,7 @@ void add_pin_lines(PartLibrary& parts, const PageLookup& lookup) {
                 return;
             }
             index_line_appended(lookup.index, t, t.pic_last);
+            note_pin_line(parts.record, t.pic_last);
             done = true;
         }
     }

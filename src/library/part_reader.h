@@ -30,7 +30,8 @@ void load_part(PartLibrary& parts, int k);
 // mode the cut before the first lower-case letter after the first character.
 void prepare_lib_text(const PartLibrary& parts, std::string& text);
 // Moves a unit-1 text's point past its first comma; turns the first ';' into ','.
-void fix_pin_text(Element& slot, bool unit_one);
+// Returns how far the point moved.
+int fix_pin_text(Element& slot, bool unit_one);
 // Moves an element of an old-format part file to the current origin.
 void convert_old_element(Element& slot, int kind, int shift_x, int shift_y);
 

@@ -219,6 +219,7 @@ void find_terminal(Tracer& tracer) {
                                                 f.terminal_item.c_str()));
                 append_pic_element(t, line_element(pin_line));
                 t.pic_count = t.pic_last;
+                note_pin_line(tracer.record, t.pic_last);
                 dot.xv = 1;
             }
             break;

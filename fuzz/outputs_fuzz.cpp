@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cli/pavo_main.h"
-#include "export/viewer_assets.h"
+#include "export/svg/viewer_assets.h"
 #include "fuzz_input.h"
 #include "platform/exit_status.h"
 #include "platform/platform.h"
@@ -237,7 +237,7 @@ void check_html(const std::string& file, const std::string& text) {
     } catch (const std::exception& e) {
         fault(file, std::string("the viewer's data is no JSON: ") + e.what());
     }
-    if (scripts[1] != pavo::picture::viewer_script()) fault(file, "a script not the viewer's");
+    if (scripts[1] != pavo::svg::viewer_script()) fault(file, "a script not the viewer's");
     for (const std::string& tag : m.tags)
         if (tag == "iframe" || tag == "object" || tag == "embed" || tag == "foreignobject")
             fault(file, "a <" + tag + "> element in the viewer");

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "export/netlist.h"
+#include "netlist/netlist.h"
 
 namespace pavo {
 

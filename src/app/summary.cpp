@@ -5,10 +5,10 @@
 
 #include "app/design_builder.h"
 #include "app/netlist_output.h"
-#include "export/netlist.h"
-#include "export/reference_list.h"
 #include "model/strings.h"
 #include "model/text_stream.h"
+#include "netlist/netlist.h"
+#include "netlist/reference_list.h"
 #include "platform/files.h"
 #include "state/run.h"
 

@@ -10,7 +10,7 @@
 #include "checks/checks.h"
 #include "checks/codes.h"
 #include "checks/joining_rules.h"
-#include "export/problems.h"
+#include "design/problems.h"
 
 namespace pavo::checks {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <string>
 
-#include "board/board_reader.h"
 #include "cli/outputs.h"
 #include "compare/comparison.h"
 #include "compare/report.h"
-#include "export/board_netlist.h"
+#include "export/board/board_netlist.h"
+#include "inputs/board_reader.h"
 #include "platform/files.h"
 
 namespace pavo {

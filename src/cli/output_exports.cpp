@@ -3,12 +3,12 @@
 
 #include "cli/outputs.h"
 #include "cli/run_report.h"
-#include "export/board_netlist.h"
-#include "export/bom_csv.h"
-#include "export/design_json.h"
-#include "export/kicad_netlist.h"
-#include "export/parts_map_reader.h"
-#include "export/tedax_netlist.h"
+#include "export/board/board_netlist.h"
+#include "export/board/bom_csv.h"
+#include "export/board/design_json.h"
+#include "export/board/kicad_netlist.h"
+#include "export/board/tedax_netlist.h"
+#include "inputs/parts_map_reader.h"
 #include "model/text_stream.h"
 #include "platform/files.h"
 

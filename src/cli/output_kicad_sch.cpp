@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/outputs.h"
-#include "export/board_netlist.h"
-#include "export/kicad_schematic.h"
+#include "export/board/board_netlist.h"
+#include "export/kicad/kicad_schematic.h"
 
 namespace pavo {
 

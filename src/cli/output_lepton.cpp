@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/outputs.h"
-#include "export/lepton.h"
+#include "export/lepton/lepton.h"
 
 namespace pavo {
 

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "cli/outputs.h"
-#include "export/html_viewer.h"
-#include "export/svg_page.h"
+#include "export/svg/html_viewer.h"
+#include "export/svg/svg_page.h"
 #include "model/text_stream.h"
 
 namespace pavo {
@@ -18,7 +18,7 @@ std::vector<design::Finding> marks_of(const OutputContext& ctx) {
     return marks;
 }
 
-void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared) {
+void write_svg_pages(OutputContext& ctx, const svg::PagesPrepared& prepared) {
     const design::Design& d = ctx.design;
     const bool any_page =
         std::any_of(d.pages.begin(), d.pages.end(), [](const design::Page& p) { return p.loaded; });
@@ -28,7 +28,7 @@ void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared)
         return;
     }
     FolderOutput folder(ctx, "--svg", ctx.options.svg);
-    picture::PageOptions options;
+    svg::PageOptions options;
     const std::vector<design::Finding> marks = marks_of(ctx);
     options.findings = &marks;
     options.prepared = &prepared;
@@ -37,19 +37,19 @@ void write_svg_pages(OutputContext& ctx, const picture::PagesPrepared& prepared)
         const design::Page& page = d.pages[i];
         if (!page.loaded) continue;
         TextStream svg;
-        picture::write_page_svg(d, static_cast<int>(i), options, svg);
-        const std::string name = picture::page_base_name(page) + ".svg";
-        if (folder.add(name, svg.str()) && picture::ends_on_net_error(d, static_cast<int>(i)))
+        svg::write_page_svg(d, static_cast<int>(i), options, svg);
+        const std::string name = svg::page_base_name(page) + ".svg";
+        if (folder.add(name, svg.str()) && svg::ends_on_net_error(d, static_cast<int>(i)))
             net_error_page = ctx.options.svg + "/" + name;
     }
     if (folder.commit() && !net_error_page.empty())
         tell(ctx, "the net error is drawn in " + net_error_page);
 }
 
-void write_viewer(OutputContext& ctx, const picture::PagesPrepared& prepared) {
+void write_viewer(OutputContext& ctx, const svg::PagesPrepared& prepared) {
     // Written as it is made: a big design's viewer is never whole in memory.
     const bool written = write_output(ctx, ctx.options.html, [&](std::ostream& out) {
-        picture::write_html_viewer(ctx.design, marks_of(ctx), out, &prepared);
+        svg::write_html_viewer(ctx.design, marks_of(ctx), out, &prepared);
     });
     if (written && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);
@@ -59,7 +59,7 @@ void write_viewer(OutputContext& ctx, const picture::PagesPrepared& prepared) {
 
 void write_pictures(OutputContext& ctx) {
     if (ctx.options.svg.empty() && ctx.options.html.empty()) return;
-    const picture::PagesPrepared prepared = picture::prepare_pages(ctx.design);
+    const svg::PagesPrepared prepared = svg::prepare_pages(ctx.design);
     if (!ctx.options.svg.empty()) write_svg_pages(ctx, prepared);
     if (!ctx.options.html.empty()) write_viewer(ctx, prepared);
 }

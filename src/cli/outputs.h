@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "board/board.h"
 #include "cli/options.h"
 #include "design/design.h"
 #include "design/finding.h"
 #include "design/parts_map.h"
+#include "inputs/board.h"
 #include "platform/output_folder.h"
 #include "platform/platform.h"
 

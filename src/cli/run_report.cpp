@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "export/problems.h"
+#include "design/problems.h"
 #include "model/strings.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"

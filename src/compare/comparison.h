@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "board/board.h"
 #include "design/design.h"
-#include "export/board_netlist.h"
+#include "export/board/board_netlist.h"
+#include "inputs/board.h"
 
 // The drawing's connectivity against a board's: both sides as partitions of
 // pads into nets, compared by the pads they hold, not by their names. Each

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/board.h"
+#include "inputs/board.h"
 
 // When a board's net name is the drawing's: the same letters without regard
 // to case, a KiCad sheet path ("/RADIOp1/") aside, or the name cut to the

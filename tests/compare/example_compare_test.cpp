@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // --compare on the example design against the boards that pcb-rnd and KiCad
-// made from it (tests/board/fixtures), untouched and with planted edits: a
+// made from it (tests/inputs/fixtures), untouched and with planted edits: a
 // cut, a join, two pads swapped, a part dropped, a net renamed. Each edit is
 // reported exactly, at its place on the drawing, and nothing else.
 
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path RADIO = fs::path(PAVO_EXAMPLES_DIR) / "radio";
-const fs::path FIXTURES = fs::path(PAVO_TESTS_DIR) / "board" / "fixtures";
+const fs::path FIXTURES = fs::path(PAVO_TESTS_DIR) / "inputs" / "fixtures";
 const fs::path SCHEMA =
     fs::path(PAVO_EXAMPLES_DIR).parent_path() / "docs" / "compare-report.schema.json";
 

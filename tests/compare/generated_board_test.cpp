@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "board/board_reader.h"
 #include "cli/pavo_main.h"
+#include "inputs/board_reader.h"
 #include "pictext/picture_text.h"
 #include "support/command.h"
 #include "support/export_designs.h"

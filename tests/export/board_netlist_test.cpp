@@ -2,7 +2,7 @@
 // The board view that the KiCad and tEDAx netlists and the parts list share,
 // on designs built by hand.
 
-#include "export/board_netlist.h"
+#include "export/board/board_netlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/html_viewer.h"
+#include "export/svg/html_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "support/picture_designs.h"
 
-namespace pavo::picture {
+namespace pavo::svg {
 namespace {
 
 using testing::attribute;
@@ -109,4 +109,4 @@ TEST(HtmlViewer, NamesThatLookLikeMarkupStayText) {
 }
 
 }  // namespace
-}  // namespace pavo::picture
+}  // namespace pavo::svg

@@ -2,7 +2,7 @@
 // The streaming JSON writer: the same texts and numbers as nlohmann-json
 // writes them, commas and line breaks where the caller asks.
 
-#include "export/json_writer.h"
+#include "export/board/json_writer.h"
 
 #include <gtest/gtest.h>
 

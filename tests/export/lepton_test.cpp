@@ -4,7 +4,7 @@
 // schematics are netlisted by lepton-netlist and kicad-cli and compared with
 // PAVO's netlist.
 
-#include "export/lepton.h"
+#include "export/lepton/lepton.h"
 
 #include <gtest/gtest.h>
 

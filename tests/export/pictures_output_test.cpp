@@ -8,8 +8,8 @@
 
 #include "app/pavo.h"
 #include "cli/pavo_main.h"
-#include "export/svg_page.h"
-#include "export/svg_text.h"
+#include "export/svg/svg_page.h"
+#include "export/svg/svg_text.h"
 #include "support/design.h"
 #include "support/picture_designs.h"
 #include "support/test_run.h"
@@ -143,13 +143,13 @@ TEST(PicturesOutput, GeneratedPagesDrawEveryNetAndSurviveDamage) {
         RunOutcome outcome = run_netlister(t.platform, {d.dir() + "/gen", "p", d.lib_dir()});
         ASSERT_EQ(1u, outcome.design.pages.size());
         std::ostringstream out;
-        picture::write_page_svg(outcome.design, 0, picture::PageOptions{}, out);
+        svg::write_page_svg(outcome.design, 0, svg::PageOptions{}, out);
         const std::string svg = out.str();
         std::string why;
         ASSERT_TRUE(testing::well_formed(svg, &why)) << why;
         for (const design::Net& net : outcome.design.nets) {
-            const std::string group = testing::element_with(
-                svg, "data-net=\"" + picture::xml_text(net.name) + "\" stroke");
+            const std::string group =
+                testing::element_with(svg, "data-net=\"" + svg::xml_text(net.name) + "\" stroke");
             ASSERT_FALSE(group.empty()) << net.name;
             for (const design::NetLines& lines : net.lines)
                 for (int slot : lines.slots)
@@ -159,7 +159,7 @@ TEST(PicturesOutput, GeneratedPagesDrawEveryNetAndSurviveDamage) {
             for (const design::Member& m : net.members) {
                 if (m.kind != design::MemberKind::pin) continue;
                 EXPECT_NE(std::string::npos,
-                          group.find("data-member=\"" + picture::xml_text(m.text) + "\""))
+                          group.find("data-member=\"" + svg::xml_text(m.text) + "\""))
                     << net.name << " " << m.text;
             }
         }

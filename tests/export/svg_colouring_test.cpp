@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/svg_colouring.h"
+#include "export/svg/svg_colouring.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/picture_designs.h"
 
-namespace pavo::picture {
+namespace pavo::svg {
 namespace {
 
 using Rgb = std::array<double, 3>;  // linear light, 0..1
@@ -130,4 +130,4 @@ TEST(PageColouring, NetsThatCrossOrRunCloseNeverShareAColour) {
 }
 
 }  // namespace
-}  // namespace pavo::picture
+}  // namespace pavo::svg

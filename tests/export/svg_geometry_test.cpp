@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "export/svg_geometry.h"
+#include "export/svg/svg_geometry.h"
 
 #include <gtest/gtest.h>
 
-#include "export/svg_text.h"
+#include "export/svg/svg_text.h"
 #include "support/picture_designs.h"
 
-namespace pavo::picture {
+namespace pavo::svg {
 namespace {
 
 struct TextCase {
@@ -85,4 +85,4 @@ TEST(SvgText, EscapesMarkupAndMapsDosBytes) {
 }
 
 }  // namespace
-}  // namespace pavo::picture
+}  // namespace pavo::svg

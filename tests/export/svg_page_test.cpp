@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/svg_page.h"
+#include "export/svg/svg_page.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "support/picture_designs.h"
 
-namespace pavo::picture {
+namespace pavo::svg {
 namespace {
 
 using testing::attribute;
@@ -335,4 +335,4 @@ TEST(SvgPage, PageThatCouldNotBeOpenedSaysSo) {
 }
 
 }  // namespace
-}  // namespace pavo::picture
+}  // namespace pavo::svg

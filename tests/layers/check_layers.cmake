@@ -1,36 +1,73 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks that every include in src/ points down the layers: a folder includes
-# only its own headers and those of the folders below it in LAYERS, and the
-# writers and checks see nothing of the engine (only plain data and model).
-#   cmake -DSRC=<src dir> -DLAYERS="platform;model;..." -P check_layers.cmake
-set(READ_ONLY_DATA model design export)
+# Checks that every include in src/ points down the layers. The layers are two
+# branches over a common base (see src/CMakeLists.txt): a folder includes its
+# own headers, the base folders below it, and the folders below it in its own
+# branch; neither branch includes the other, and the top may include all. The
+# writers and checks see only plain data: nothing of the platform either.
+#   cmake -DSRC=<src dir> -DBASE=... -DENGINE=... -DOUTPUTS=... -DTOP=...
+#         -P check_layers.cmake
 set(faults "")
+
+# branch_of(folder): sets branch (BASE, ENGINE, OUTPUTS, TOP or "") and level.
+function(branch_of folder)
+  foreach(name BASE ENGINE OUTPUTS TOP)
+    list(FIND ${name} ${folder} index)
+    if(index GREATER -1)
+      set(branch ${name} PARENT_SCOPE)
+      set(level ${index} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(branch "" PARENT_SCOPE)
+  set(level -1 PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 foreach(file IN LISTS files)
-  string(REGEX MATCH "^[^/]+" folder "${file}")
-  if(folder STREQUAL file)
+  get_filename_component(folder ${file} DIRECTORY)
+  if(folder STREQUAL "")
     continue()  # main.cpp: the top
   endif()
-  list(FIND LAYERS ${folder} level)
+  branch_of(${folder})
+  set(folder_branch ${branch})
+  set(folder_level ${level})
+  if(folder_branch STREQUAL "" AND NOT folder STREQUAL "pictext")
+    list(APPEND faults "${file}: src/${folder} is in no layer")
+    continue()
+  endif()
   file(STRINGS ${SRC}/${file} lines REGEX "^#include \"")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^#include \"([^\"/]+)/.*$" "\\1" target "${line}")
+    string(REGEX REPLACE "^#include \"(.*)/[^/]*\".*$" "\\1" target "${line}")
     if(target STREQUAL line)
       continue()  # a generated header such as pavo_version.h
     endif()
-    list(FIND LAYERS ${target} target_level)
+    if(target STREQUAL folder)
+      continue()
+    endif()
+    branch_of(${target})
     if(folder STREQUAL "pictext")
-      if(target_level GREATER 1 AND NOT target STREQUAL "pictext")
+      if(NOT target STREQUAL "platform" AND NOT target STREQUAL "model")
         list(APPEND faults "${file}: includes ${target}")
       endif()
     elseif(target STREQUAL "pictext")
       list(APPEND faults "${file}: includes the picture text tools")
-    elseif(target_level GREATER level)
-      list(APPEND faults "${file}: includes ${target}, a higher layer")
-    elseif(folder STREQUAL "export" OR folder STREQUAL "checks")
-      if(NOT target IN_LIST READ_ONLY_DATA AND NOT target STREQUAL folder)
-        list(APPEND faults "${file}: a writer or check includes ${target}")
+    elseif(branch STREQUAL "")
+      list(APPEND faults "${file}: includes ${target}, which is in no layer")
+    elseif(folder_branch STREQUAL "TOP")
+      # the top sees everything
+    elseif(branch STREQUAL "BASE")
+      if(folder_branch STREQUAL "BASE" AND level GREATER folder_level)
+        list(APPEND faults "${file}: includes ${target}, a higher layer")
       endif()
+    elseif(folder_branch STREQUAL "BASE")
+      list(APPEND faults "${file}: includes ${target}, a higher layer")
+    elseif(NOT branch STREQUAL folder_branch)
+      list(APPEND faults "${file}: includes ${target}, of another branch")
+    elseif(level GREATER folder_level)
+      list(APPEND faults "${file}: includes ${target}, a higher layer")
+    endif()
+    if(folder MATCHES "^(export|checks)(/|$)" AND target STREQUAL "platform")
+      list(APPEND faults "${file}: a writer or check includes the platform")
     endif()
   endforeach()
 endforeach()

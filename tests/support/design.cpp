@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/pavo.h"
-#include "export/netlist.h"
-#include "export/reference_list.h"
+#include "netlist/netlist.h"
+#include "netlist/reference_list.h"
 #include "pictext/picture_text.h"
 #include "support/design_print.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "export/svg_page.h"
+#include "export/svg/svg_page.h"
 #include "model/element.h"
 #include "model/picture_file.h"
 #include "model/strings.h"
@@ -300,7 +300,7 @@ int svg_command(const std::string& input, const std::string& lib_dir, const std:
     const std::string name = std::filesystem::path(input).stem().string();
     pavo::design::Design d = page_design(name, records, lib_dir);
     pavo::TextStream svg;
-    pavo::picture::write_page_svg(d, 0, pavo::picture::PageOptions{}, svg);
+    pavo::svg::write_page_svg(d, 0, pavo::svg::PageOptions{}, svg);
     int status = 0;
     if (out_path.empty()) {
         std::cout << svg.str() << std::flush;

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+#include "export/board/board_netlist.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "design/electrical_nets.h"
+#include "export/text_utf8.h"
+#include "model/strings.h"
+
+namespace pavo {
+
+namespace {
+
+// The map's entry for one component: the designator's fields win over the
+// type's, field by field.
+struct Resolved {
+    std::string footprint;
+    std::string kicad_footprint;
+    std::string value;
+    const std::map<std::string, std::string>* pads = nullptr;
+};
+
+class Builder {
+  public:
+    Builder(const design::Design& d, const design::PartsMap& parts) : d_(d), parts_(parts) {}
+
+    BoardNetlist build() {
+        for (const design::Instance& in : d_.instances) add_component(in);
+        for (const design::Net& net : d_.nets)
+            if (net.omitted && !net.name.empty())
+                warn("net " + utf8_of(net.name) +
+                     ": left out of the netlist for its length, exported whole");
+        const design::ElectricalNets nets =
+            design::electrical_nets(d_, [this](const design::Member& m) { return node_key(m); });
+        for (const design::ElectricalNet& net : nets.nets) add_net(net);
+        for (const design::NetJoin& j : nets.joins)
+            warn(pin_words(j.member) + " is in the nets " + utf8_of(j.first) + " and " +
+                 utf8_of(j.second) + ": on a board they are one net, " +
+                 utf8_of(nets.nets[j.net].name));
+        for (const design::RepeatedNode& r : nets.repeats)
+            warn("net " + utf8_of(r.name) + " lists " + pin_words(r.member) + " twice (as " +
+                 utf8_of(r.first_member.text) + " and " + utf8_of(r.member.text) +
+                 "): listed once");
+        for (const design::Problem& p : d_.problems)
+            if (p.kind == design::ProblemKind::members_lost ||
+                p.kind == design::ProblemKind::ground_merge_lost)
+                warn(utf8_of(p.message) + ": these members are missing from the exports too");
+        add_unconnected(nets);
+        warn_unmatched();
+        return std::move(out_);
+    }
+
+  private:
+    void warn(const std::string& message) {
+        if (said_.insert(message).second) out_.warnings.push_back(message);
+    }
+
+    Resolved resolve(const std::string& type, const std::string& designator) {
+        Resolved r;
+        auto take = [&r](const design::PartInfo& info) {
+            if (!info.footprint.empty()) r.footprint = info.footprint;
+            if (!info.kicad_footprint.empty()) r.kicad_footprint = info.kicad_footprint;
+            if (!info.value.empty()) r.value = info.value;
+            if (!info.pads.empty()) r.pads = &info.pads;
+        };
+        if (auto t = parts_.types.find(type); t != parts_.types.end()) {
+            used_types_.insert(type);
+            take(t->second);
+        }
+        if (auto e = parts_.designators.find(designator); e != parts_.designators.end()) {
+            used_designators_.insert(designator);
+            take(e->second);
+        }
+        return r;
+    }
+
+    std::size_t add_component(const std::string& designator, const std::string& type) {
+        BoardComponent c;
+        c.designator = designator;
+        c.type = type;
+        Resolved r = resolve(type, designator);
+        c.value = r.value.empty() ? type : r.value;
+        c.footprint = r.footprint;
+        c.kicad_footprint = r.kicad_footprint.empty() ? r.footprint : r.kicad_footprint;
+        resolved_.push_back(r);
+        component_at_[designator] = out_.components.size();
+        out_.components.push_back(std::move(c));
+        return out_.components.size() - 1;
+    }
+
+    void add_component(const design::Instance& in) {
+        if (in.is_connector || in.is_ground || in.designator.empty()) return;
+        const std::string designator = utf8_of(in.designator);
+        const std::string type = utf8_of(in.type);
+        auto at = component_at_.find(designator);
+        if (at == component_at_.end()) {
+            add_component(designator, type);
+            return;
+        }
+        const BoardComponent& c = out_.components[at->second];
+        if (c.type != type)
+            warn(designator + " is drawn as " + c.type + " and as " + type + ": " + c.type +
+                 " used");
+    }
+
+    std::string designator_of(const design::Member& m) const {
+        return utf8_of(design::member_designator(d_, m));
+    }
+
+    std::string number_of(const design::Member& m) const {
+        return utf8_of(design::member_pin_number(m));
+    }
+
+    // The map's pad of a pin, by its number or else its text; "" when the
+    // map has none.
+    static std::string mapped_pad(const Resolved& r, const std::string& number,
+                                  const std::string& text) {
+        return r.pads == nullptr ? std::string() : pad_in_map(*r.pads, number, text);
+    }
+
+    std::string pad_of(const design::Member& m, std::size_t component) {
+        const std::string number = number_of(m);
+        const Resolved& r = resolved_[component];
+        if (r.pads == nullptr || number.empty()) return number;
+        const bool drawn = m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size());
+        const std::string pad = mapped_pad(r, number, drawn ? utf8_of(d_.pins[m.pin].text) : "");
+        if (!pad.empty()) return pad;
+        const BoardComponent& c = out_.components[component];
+        warn("parts map: pin " + utf8_of(m.text) + " of " + c.designator + " (" + c.type +
+             ") has no pad in the map; pad " + number + " used");
+        return number;
+    }
+
+    // The pin as the drawing and the netlist name it, with its pad.
+    std::string pin_words(const design::Member& m) const {
+        auto at = pad_words_.find(m.text);
+        return "pin " + utf8_of(m.text) + (at == pad_words_.end() ? "" : " [" + at->second + "]");
+    }
+
+    // A member's node on the board: designator and pad ("" for a member
+    // that is no pad: a connector, an item naming no part or no pin).
+    std::string node_key(const design::Member& m) {
+        if (m.kind == design::MemberKind::connector) return {};
+        const std::string designator = designator_of(m);
+        if (designator.empty() || number_of(m).empty()) return {};
+        auto c = component_at_.find(designator);
+        std::size_t component = c != component_at_.end() ? c->second : [&] {
+            const bool known =
+                m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size());
+            return add_component(designator, known ? utf8_of(d_.instances[m.instance].type) : "");
+        }();
+        BoardNode node{designator, pad_of(m, component)};
+        std::string key = node.designator + '\0' + node.pad;
+        pad_words_.try_emplace(m.text, node.designator + " pad " + node.pad);
+        add_place(node_of_.try_emplace(key, std::move(node)).first->second, m);
+        return key;
+    }
+
+    void add_net(const design::ElectricalNet& net) {
+        const std::string name = utf8_of(net.name);
+        BoardNet out{name, {}};
+        for (std::size_t i = 0; i < net.members.size(); ++i) {
+            const design::Member& m = net.members[i];
+            if (!net.keys[i].empty()) {
+                out.nodes.push_back(node_of_.at(net.keys[i]));
+                continue;
+            }
+            if (m.kind == design::MemberKind::connector) continue;
+            if (designator_of(m).empty())
+                warn("net " + name + ": the member " + utf8_of(m.text) +
+                     " names no part and is left out");
+            else
+                warn("net " + name + ": the member " + utf8_of(m.text) +
+                     " has no pin number and is left out");
+        }
+        if (!out.nodes.empty()) out_.nets.push_back(std::move(out));
+    }
+
+    // Where the drawing has a node: each pin once, else the instance of a
+    // power pin the drawing does not show.
+    void add_place(BoardNode& node, const design::Member& m) const {
+        std::vector<int>& places = m.pin >= 0 ? node.pins : node.instances;
+        const int place = m.pin >= 0 ? m.pin : m.instance;
+        if (place < 0) return;
+        for (int p : places)
+            if (p == place) return;
+        places.push_back(place);
+    }
+
+    // The pads of drawn pins in no net, each once, without warnings.
+    void add_unconnected(const design::ElectricalNets& nets) {
+        std::set<std::string> seen;
+        for (std::size_t p = 0; p < d_.pins.size(); ++p) {
+            const design::Pin& pin = d_.pins[p];
+            if (p < nets.of_pin.size() && nets.of_pin[p] >= 0) continue;
+            if (pin.net >= 0 || pin.power_net >= 0 || pin.instance < 0 ||
+                pin.instance >= static_cast<int>(d_.instances.size()))
+                continue;
+            const design::Instance& in = d_.instances[pin.instance];
+            if (in.is_connector || in.is_ground || in.designator.empty()) continue;
+            auto c = component_at_.find(utf8_of(in.designator));
+            if (c == component_at_.end() || pin.number.empty()) continue;
+            std::string pad =
+                mapped_pad(resolved_[c->second], utf8_of(pin.number), utf8_of(pin.text));
+            if (pad.empty()) pad = utf8_of(pin.number);
+            const std::string key = c->first + '\0' + pad;
+            if (node_of_.count(key) || !seen.insert(key).second) continue;
+            out_.unconnected.push_back({c->first, pad, {static_cast<int>(p)}, {}});
+        }
+    }
+
+    void warn_unmatched() {
+        for (const auto& [type, info] : parts_.types)
+            if (!used_types_.count(type))
+                warn("parts map " + parts_.file + ": the type " + type +
+                     " matches no part of the drawing");
+        for (const auto& [designator, info] : parts_.designators)
+            if (!used_designators_.count(designator))
+                warn("parts map " + parts_.file + ": the designator " + designator +
+                     " matches no part of the drawing");
+    }
+
+    const design::Design& d_;
+    const design::PartsMap& parts_;
+    BoardNetlist out_;
+    std::vector<Resolved> resolved_;  // per component
+    std::map<std::string, std::size_t> component_at_;
+    std::map<std::string, BoardNode> node_of_;      // node key -> node
+    std::map<std::string, std::string> pad_words_;  // item -> "designator pad P"
+    std::set<std::string> used_types_, used_designators_, said_;
+};
+
+}  // namespace
+
+BoardNetlist board_netlist(const design::Design& d, const design::PartsMap& parts) {
+    return Builder(d, parts).build();
+}
+
+bool natural_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (is_digit_ascii(a[i]) && is_digit_ascii(b[j])) {
+            std::size_t i0 = i, j0 = j;
+            while (i0 < a.size() && a[i0] == '0') ++i0;
+            while (j0 < b.size() && b[j0] == '0') ++j0;
+            std::size_t i1 = i0, j1 = j0;
+            while (i1 < a.size() && is_digit_ascii(a[i1])) ++i1;
+            while (j1 < b.size() && is_digit_ascii(b[j1])) ++j1;
+            if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0;
+            int c = a.compare(i0, i1 - i0, b, j0, j1 - j0);
+            if (c != 0) return c < 0;
+            i = i1;
+            j = j1;
+            continue;
+        }
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if ((i < a.size()) != (j < b.size())) return j < b.size();
+    return a < b;
+}
+
+std::string pad_in_map(const std::map<std::string, std::string>& pads, const std::string& number,
+                       const std::string& text) {
+    if (auto p = pads.find(number); p != pads.end()) return p->second;
+    if (!text.empty())
+        if (auto p = pads.find(text); p != pads.end()) return p->second;
+    return "";
+}
+
+}  // namespace pavo

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+#include "export/board/design_json.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "design/problems.h"
+#include "export/board/json_writer.h"
+
+namespace pavo {
+
+namespace {
+
+void write_element(JsonWriter& w, const Element& e, int slot) {
+    w.begin_object();
+    if (slot >= 0) w.field("slot", slot);
+    w.field("kind", static_cast<int>(e.kind));
+    w.field("attr", static_cast<int>(e.attr));
+    w.field("xu", e.xu);
+    w.field("yu", e.yu);
+    w.field("xv", e.xv);
+    w.field("yv", e.yv);
+    w.field("ref", e.ref);
+    w.field("aux", e.aux);
+    w.field("tag", e.tag);
+    w.dos_field("name", e.name);
+    w.end_object();
+}
+
+const char* member_kind(design::MemberKind kind) {
+    switch (kind) {
+        case design::MemberKind::pin:
+            return "pin";
+        case design::MemberKind::connector:
+            return "connector";
+        case design::MemberKind::power_pin:
+            return "power_pin";
+    }
+    return "pin";
+}
+
+void write_members(JsonWriter& w, const std::vector<design::Member>& members) {
+    w.key("members");
+    w.begin_array();
+    for (const design::Member& m : members) {
+        w.begin_object();
+        w.field("kind", member_kind(m.kind));
+        w.dos_field("text", m.text);
+        w.field("instance", m.instance);
+        w.field("pin", m.pin);
+        w.dos_field("pin_number", m.pin_number);
+        w.field("page", m.page);
+        w.dos_field("designator", m.designator);
+        w.dos_field("item", m.item);
+        w.end_object();
+    }
+    w.end_array();
+}
+
+void write_page(JsonWriter& w, const design::Page& p) {
+    w.begin_object();
+    w.field("number", p.number);
+    w.dos_field("file_name", p.file_name);
+    w.field("loaded", p.loaded);
+    w.field("complete", p.complete);
+    w.key("elements");
+    w.begin_array();
+    for (std::size_t slot = 1; slot < p.elements.size(); ++slot) {
+        w.line();
+        write_element(w, p.elements[slot], static_cast<int>(slot));
+    }
+    w.end_array();
+    w.field("default_labels", p.default_labels);
+    w.field("instances", p.instances);
+    w.end_object();
+}
+
+// The unit drawings of the instances, each distinct drawing once (every
+// instance of a part unit shares one), and the index of each instance's.
+struct Drawings {
+    std::vector<const std::vector<Element>*> distinct;
+    std::vector<int> of_instance;
+};
+
+bool same_element(const Element& a, const Element& b) {
+    return a.xu == b.xu && a.yu == b.yu && a.kind == b.kind && a.attr == b.attr && a.xv == b.xv &&
+           a.yv == b.yv && a.ref == b.ref && a.aux == b.aux && a.tag == b.tag && a.name == b.name;
+}
+
+std::size_t drawing_hash(const std::vector<Element>& drawing) {
+    std::size_t h = drawing.size();
+    auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ULL; };
+    for (const Element& e : drawing) {
+        mix(static_cast<std::uint16_t>(e.xu) | static_cast<std::size_t>(e.kind) << 16 |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.yu)) << 24 |
+            static_cast<std::size_t>(e.attr) << 40);
+        mix(static_cast<std::uint16_t>(e.xv) |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.yv)) << 16 |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.ref)) << 32 |
+            static_cast<std::size_t>(static_cast<std::uint16_t>(e.aux)) << 48);
+        mix(static_cast<std::uint16_t>(e.tag) ^ std::hash<std::string>{}(e.name));
+    }
+    return h;
+}
+
+Drawings shared_drawings(const std::vector<design::Instance>& instances) {
+    Drawings drawings;
+    std::unordered_map<std::size_t, std::vector<int>> by_hash;
+    for (const design::Instance& in : instances) {
+        std::vector<int>& candidates = by_hash[drawing_hash(in.drawing)];
+        int found = -1;
+        for (int c : candidates) {
+            const std::vector<Element>& other = *drawings.distinct[c];
+            if (std::equal(other.begin(), other.end(), in.drawing.begin(), in.drawing.end(),
+                           same_element)) {
+                found = c;
+                break;
+            }
+        }
+        if (found < 0) {
+            found = static_cast<int>(drawings.distinct.size());
+            drawings.distinct.push_back(&in.drawing);
+            candidates.push_back(found);
+        }
+        drawings.of_instance.push_back(found);
+    }
+    return drawings;
+}
+
+void write_drawing(JsonWriter& w, const std::vector<Element>& drawing) {
+    w.begin_array();
+    for (const Element& e : drawing) {
+        w.line();
+        write_element(w, e, -1);
+    }
+    w.end_array();
+}
+
+void write_instance(JsonWriter& w, const design::Instance& in, int drawing) {
+    w.begin_object();
+    w.field("page", in.page);
+    w.field("slot", in.slot);
+    w.dos_field("designator", in.designator);
+    w.dos_field("type", in.type);
+    w.dos_field("name", in.name);
+    w.field("unit", in.unit);
+    w.field("section", in.section);
+    w.field("units", in.units);
+    w.field("x", in.x);
+    w.field("y", in.y);
+    w.field("orientation", in.orientation);
+    w.field("pin_number_bit", in.pin_number_bit);
+    w.field("traced", in.traced);
+    w.field("resolved", in.resolved);
+    w.field("is_connector", in.is_connector);
+    w.field("is_ground", in.is_ground);
+    w.field("drawing", drawing);
+    w.field("pins", in.pins);
+    w.end_object();
+}
+
+void write_pin(JsonWriter& w, const design::Pin& p) {
+    w.begin_object();
+    w.field("instance", p.instance);
+    w.field("lib_slot", p.lib_slot);
+    w.dos_field("text", p.text);
+    w.dos_field("item", p.item);
+    w.dos_field("number", p.number);
+    w.key("placed");
+    w.begin_object();
+    w.field("x1", p.placed.xu);
+    w.field("y1", p.placed.yu);
+    w.field("x2", p.placed.xv);
+    w.field("y2", p.placed.yv);
+    w.end_object();
+    w.field("net", p.net);
+    w.field("power_net", p.power_net);
+    w.end_object();
+}
+
+void write_net(JsonWriter& w, const design::Net& n) {
+    w.begin_object();
+    w.dos_field("name", n.name);
+    w.dos_field("member_text", n.member_text);
+    w.field("omitted", n.omitted);
+    write_members(w, n.members);
+    w.key("lines");
+    w.begin_array();
+    for (const design::NetLines& l : n.lines) {
+        w.begin_object();
+        w.field("page", l.page);
+        w.field("slots", l.slots);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+}
+
+void write_power_net(JsonWriter& w, const design::PowerNet& n) {
+    w.begin_object();
+    w.dos_field("name", n.name);
+    w.dos_field("member_text", n.member_text);
+    write_members(w, n.members);
+    w.end_object();
+}
+
+void write_reference(JsonWriter& w, const design::Reference& r) {
+    w.begin_object();
+    w.dos_field("designator", r.designator);
+    w.dos_field("type", r.type);
+    w.field("nested_flag", r.nested_flag);
+    w.field("units", r.units);
+    w.dos_field("line", r.line);
+    w.end_object();
+}
+
+void write_problem(JsonWriter& w, const design::Problem& p) {
+    w.begin_object();
+    w.field("kind", problem_id(p.kind));
+    w.field("page", p.page);
+    w.dos_field("file", p.file);
+    w.dos_field("subject", p.subject);
+    w.dos_field("message", p.message);
+    w.end_object();
+}
+
+void write_fatal(JsonWriter& w, const design::Fatal& f) {
+    w.begin_object();
+    w.field("ended", f.ended);
+    w.field("status", f.status);
+    w.dos_field("message", f.message);
+    w.field("page", f.page);
+    w.field("net_error", f.net_error);
+    w.dos_field("start_pin", f.start_pin);
+    w.field("stack_lines", f.stack_lines);
+    w.field("entered_lines", f.entered_lines);
+    w.end_object();
+}
+
+void write_board(JsonWriter& w, const BoardNetlist& board) {
+    w.begin_object();
+    w.key("components");
+    w.begin_array();
+    for (const BoardComponent& c : board.components) {
+        w.line();
+        w.begin_object();
+        w.field("designator", c.designator);
+        w.field("type", c.type);
+        w.field("value", c.value);
+        w.field("footprint", c.footprint);
+        w.field("kicad_footprint", c.kicad_footprint);
+        w.end_object();
+    }
+    w.end_array();
+    w.line();
+    w.key("nets");
+    w.begin_array();
+    for (const BoardNet& n : board.nets) {
+        w.line();
+        w.begin_object();
+        w.field("name", n.name);
+        w.key("nodes");
+        w.begin_array();
+        for (const BoardNode& node : n.nodes) {
+            w.begin_object();
+            w.field("designator", node.designator);
+            w.field("pad", node.pad);
+            w.end_object();
+        }
+        w.end_array();
+        w.end_object();
+    }
+    w.end_array();
+    w.line();
+    w.key("warnings");
+    w.begin_array();
+    for (const std::string& warning : board.warnings) {
+        w.line();
+        w.value(warning);
+    }
+    w.end_array();
+    w.end_object();
+}
+
+// A top-level array of records, one a line.
+template <typename Items, typename Write>
+void write_records(JsonWriter& w, std::string_view name, const Items& items, Write write_one) {
+    w.line();
+    w.key(name);
+    w.begin_array();
+    for (const auto& item : items) {
+        w.line();
+        write_one(item);
+    }
+    w.end_array();
+}
+
+}  // namespace
+
+void write_design_json(const design::Design& d, const BoardNetlist& board, std::ostream& out) {
+    JsonWriter w(out);
+    w.begin_object();
+    w.field("format", "pavo-design");
+    w.field("version", DESIGN_JSON_VERSION);
+    w.dos_field("name", d.name);
+    w.field("pin_designators", d.pin_designators);
+    w.dos_field("library_path", d.library_path);
+    w.field("signal_count", d.signal_count);
+    const design::RunTime& t = d.time;
+    w.line();
+    w.key("time");
+    w.begin_object();
+    w.field("hour", t.hour);
+    w.field("minute", t.minute);
+    w.field("month", t.month);
+    w.field("day", t.day);
+    w.field("year", t.year);
+    w.field("weekday", t.weekday);
+    w.field("processing_time", t.processing_time);
+    w.end_object();
+    write_records(w, "pages", d.pages, [&](const design::Page& p) { write_page(w, p); });
+    const Drawings drawings = shared_drawings(d.instances);
+    write_records(w, "drawings", drawings.distinct,
+                  [&](const std::vector<Element>* drawing) { write_drawing(w, *drawing); });
+    w.line();
+    w.key("instances");
+    w.begin_array();
+    for (std::size_t i = 0; i < d.instances.size(); ++i) {
+        w.line();
+        write_instance(w, d.instances[i], drawings.of_instance[i]);
+    }
+    w.end_array();
+    write_records(w, "pins", d.pins, [&](const design::Pin& p) { write_pin(w, p); });
+    write_records(w, "nets", d.nets, [&](const design::Net& n) { write_net(w, n); });
+    write_records(w, "power_nets", d.power_nets,
+                  [&](const design::PowerNet& n) { write_power_net(w, n); });
+    write_records(w, "references", d.references,
+                  [&](const design::Reference& r) { write_reference(w, r); });
+    write_records(w, "drawing_errors", d.drawing_errors,
+                  [&](const std::string& e) { w.dos_text(e); });
+    write_records(w, "problems", d.problems,
+                  [&](const design::Problem& p) { write_problem(w, p); });
+    w.line();
+    w.key("fatal");
+    write_fatal(w, d.fatal);
+    w.line();
+    w.key("board");
+    write_board(w, board);
+    w.line();
+    w.end_object();
+    w.flush();
+    out << '\n';
+}
+
+}  // namespace pavo

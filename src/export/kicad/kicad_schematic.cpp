@@ -1,0 +1,573 @@
+// SPDX-License-Identifier: MIT
+#include "export/kicad/kicad_schematic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "design/electrical_nets.h"
+#include "export/board/kicad_netlist.h"
+#include "export/board/kicad_sexpr.h"
+#include "export/kicad/kicad_symbols.h"
+#include "export/lepton/lepton_symbols.h"
+#include "export/schematic_wiring.h"
+#include "export/svg/svg_geometry.h"
+#include "model/geometry.h"
+#include "model/text_stream.h"
+
+namespace pavo {
+
+namespace {
+
+using kicad::mm;
+using kicad::mm_hundredths;
+using wiring::Spot;
+using wiring::Wire;
+
+// Text sizes in hundredths of a unit.
+constexpr int PAGE_TEXT_SIZE = svg::CHAR_UNITS * 75;  // a drawn text, per size step
+constexpr int LABEL_SIZE = 300;                       // a label from a drawn text
+constexpr int NAME_SIZE = 150;                        // a label PAVO's name needed
+constexpr int FIELD_SIZE = 400;
+// Margin round the drawing on a page, in units.
+constexpr int MARGIN = 40;
+
+std::string at(Spot p, int angle = 0) {
+    return "(at " + mm(p.x) + " " + mm(p.y) + " " + std::to_string(angle) + ")";
+}
+
+std::string stroke() {
+    return "(stroke (width 0) (type default))";
+}
+
+struct Report {
+    std::vector<std::string> lines;
+    void add(const std::string& page, Spot p, const std::string& what) {
+        lines.push_back(page + " " + wiring::at_text(p) + ": " + what);
+    }
+};
+
+// The point of wire w nearest to p (ends of a slanted wire only).
+Spot onto_wire(const Wire& w, Spot p) {
+    if (w.a.y == w.b.y)
+        return {std::clamp(p.x, std::min(w.a.x, w.b.x), std::max(w.a.x, w.b.x)), w.a.y};
+    if (w.a.x == w.b.x)
+        return {w.a.x, std::clamp(p.y, std::min(w.a.y, w.b.y), std::max(w.a.y, w.b.y))};
+    const long da = std::labs(p.x - w.a.x) + std::labs(p.y - w.a.y);
+    const long db = std::labs(p.x - w.b.x) + std::labs(p.y - w.b.y);
+    return da <= db ? w.a : w.b;
+}
+
+bool inside(const Wire& w, Spot p) {
+    if (p == w.a || p == w.b) return false;
+    if (w.a.y == w.b.y)
+        return p.y == w.a.y && p.x > std::min(w.a.x, w.b.x) && p.x < std::max(w.a.x, w.b.x);
+    if (w.a.x == w.b.x)
+        return p.x == w.a.x && p.y > std::min(w.a.y, w.b.y) && p.y < std::max(w.a.y, w.b.y);
+    return false;
+}
+
+// One page as the conversion lays it out before writing.
+struct PageLayout {
+    int index = -1;
+    std::string stem;  // file and sheet name
+    std::vector<wiring::PagePin> pins;
+    wiring::PageWiring laid;
+    std::vector<int> groups;             // per wire, then per pin
+    std::map<int, std::string> key_of;   // group -> PAVO's net name
+    std::map<int, std::string> grounds;  // ground instance -> net name
+    std::map<int, int> ground_wire;      // ground instance -> wire
+    std::map<int, int> connector_wire;   // connector instance -> wire
+    std::string sheet_id, file_id;
+};
+
+// The wire a ground symbol stands on: within 5 across and 1 along, as a
+// ground names a line.
+int ground_wire(const std::vector<Wire>& wires, const design::Instance& in) {
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        const Wire& w = wires[i];
+        if (near_segment(in.x, in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x), w16(w.b.y), TEXT_ALONG))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class Converter {
+  public:
+    Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts)
+        : d_(d), parts_(parts), nets_(design::electrical_nets(d)), ids_("pavo/" + d.name) {
+        for (const BoardComponent& c : board.components) components_[c.designator] = &c;
+        root_ = lepton::page_stem(d.name.empty() ? std::string("pavo") : d.name);
+    }
+
+    KicadConversion run() {
+        set_ = lepton::build_symbols(d_);
+        for (const std::string& note : set_.notes) report_.lines.push_back(note);
+        lay_out_pages();
+        for (const std::string& line : wiring::join_notes(d_, nets_)) report_.lines.push_back(line);
+        std::vector<std::string> ground_nets;
+        for (const PageLayout& p : pages_)
+            for (const auto& [i, net] : p.grounds) ground_nets.push_back(net);
+        lib_ = kicad::build_library(d_, set_, ground_nets, parts_);
+        for (const std::string& note : lib_.notes) report_.lines.push_back(note);
+        choose_global_names();
+        root_id_ = ids_.of("root");
+        for (const PageLayout& p : pages_) out_.files.push_back({p.stem + ".kicad_sch", page(p)});
+        out_.files.insert(out_.files.begin(), {root_ + ".kicad_sch", root_file()});
+        out_.files.insert(out_.files.begin(), {root_ + ".kicad_pro", project_file()});
+        out_.files.push_back({root_ + ".kicad_sym", kicad::library_file(lib_)});
+        out_.files.push_back({"sym-lib-table", library_table()});
+        out_.files.push_back({KICAD_REPORT, report_text()});
+        return std::move(out_);
+    }
+
+  private:
+    void lay_out_pages() {
+        const wiring::Target target{"KiCad", "wire", lepton::pin_number_of};
+        std::set<std::string> names{root_};
+        for (std::size_t p = 0; p < d_.pages.size(); ++p) {
+            const design::Page& page = d_.pages[p];
+            std::string stem = lepton::page_stem(page.file_name);
+            for (int n = 2; names.count(stem); ++n)
+                stem = lepton::page_stem(page.file_name) + "_" + std::to_string(n);
+            names.insert(stem);
+            if (!page.loaded) {
+                report_.add(stem, {0, 0},
+                            "page not written: PAVO could not read " + page.file_name + ".pic");
+                continue;
+            }
+            PageLayout l;
+            l.index = static_cast<int>(p);
+            l.stem = stem;
+            l.pins = wiring::page_pins(
+                d_, l.index,
+                [&](int i) {
+                    const int k = set_.of_instance[i];
+                    return k < 0 ? nullptr : &set_.symbols[k].pins;
+                },
+                nets_);
+            l.laid = wiring::convert_wiring(d_, l.index, l.pins, target);
+            l.groups = wiring::groups(l.laid.wires, l.pins);
+            for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
+                if (!l.laid.wires[w].labels.empty())
+                    l.key_of.emplace(l.groups[w], l.laid.wires[w].labels.front().name);
+            for (int i : page.instances) {
+                const design::Instance& in = d_.instances[i];
+                if (in.is_connector) l.connector_wire[i] = wiring::connector_wire(l.laid.wires, in);
+                if (!in.is_ground) continue;
+                const int w = ground_wire(l.laid.wires, in);
+                l.ground_wire[i] = w;
+                std::string net = in.name;
+                if (w >= 0 && l.key_of.count(l.groups[w])) net = l.key_of[l.groups[w]];
+                l.grounds[i] = net;
+            }
+            l.sheet_id = ids_.of("sheet/" + stem);
+            l.file_id = ids_.of("file/" + stem);
+            pages_.push_back(std::move(l));
+        }
+    }
+
+    // Names that join pages are global labels: power nets, names on more
+    // than one page, and the names of off-page connectors.
+    void choose_global_names() {
+        for (const design::PowerNet& net : d_.power_nets) global_.insert(net.name);
+        std::map<std::string, std::set<int>> pages_of;
+        for (const PageLayout& p : pages_) {
+            for (const auto& [g, key] : p.key_of) pages_of[key].insert(p.index);
+            for (const auto& [i, w] : p.connector_wire)
+                if (!connector_label(p, i).empty()) global_.insert(connector_label(p, i));
+        }
+        for (const auto& [name, pages] : pages_of)
+            if (pages.size() > 1) global_.insert(name);
+    }
+
+    std::string connector_label(const PageLayout& p, int i) const {
+        auto it = p.connector_wire.find(i);
+        if (it != p.connector_wire.end() && it->second >= 0) {
+            auto k = p.key_of.find(p.groups[it->second]);
+            if (k != p.key_of.end()) return k->second;
+        }
+        return wiring::connector_name(d_, i);
+    }
+
+    std::string lib_id(int symbol) const { return root_ + ":" + lib_.symbols[symbol].name; }
+
+    std::string label(const std::string& name, Spot p, int size) {
+        const std::string n = kicad::text(wiring::one_line(name));
+        if (global_.count(name))
+            return "\t(global_label " + n + " (shape bidirectional) " + at(p) +
+                   " (fields_autoplaced yes) " + kicad::effects(size, false, "left") + " (uuid \"" +
+                   ids_.next() + "\") (property \"Intersheetrefs\" \"${INTERSHEET_REFS}\" " +
+                   at(p) + " " + kicad::effects(size, true) + "))\n";
+        return "\t(label " + n + " " + at(p) + " (fields_autoplaced yes) " +
+               kicad::effects(size, false, "left bottom") + " (uuid \"" + ids_.next() + "\"))\n";
+    }
+
+    std::string property(const std::string& key, const std::string& value, Spot p, bool hidden) {
+        return "\t\t(property " + kicad_quoted(key) + " " + kicad::text(value) + " " + at(p) + " " +
+               kicad::effects(FIELD_SIZE, hidden, "left") + ")\n";
+    }
+
+    std::string instance_path(const PageLayout& p, const std::string& reference, int unit) {
+        return "\t\t(instances (project " + kicad::text(root_) + " (path \"/" + root_id_ + "/" +
+               p.sheet_id + "\" (reference " + kicad::text(reference) + ") (unit " +
+               std::to_string(unit) + "))))\n";
+    }
+
+    std::string placed_symbol(const PageLayout& p, int symbol, Spot where, int angle, int unit,
+                              const std::string& reference, const std::string& value,
+                              const std::string& footprint, Spot ref_at, bool power) {
+        std::string s = "\t(symbol (lib_id " + kicad::text(lib_id(symbol)) + ") " +
+                        at(where, angle) + " (unit " + std::to_string(unit) +
+                        ") (exclude_from_sim no) (in_bom " + (power ? "no" : "yes") +
+                        ") (on_board " + (power ? "no" : "yes") + ") (dnp no) (uuid \"" +
+                        ids_.next() + "\")\n";
+        s += property("Reference", reference, ref_at, power);
+        s += property("Value", value, power ? Spot{where.x, where.y + 22} : where, !power);
+        s += property("Footprint", footprint, where, true);
+        s += property("Datasheet", "", where, true);
+        s += instance_path(p, reference, unit);
+        return s + "\t)\n";
+    }
+
+    std::string page_texts_and_graphics(const design::Page& page, const PageLayout& l,
+                                        std::set<int>& odd_kinds) {
+        std::string s;
+        for (std::size_t i = 1; i < page.elements.size(); ++i) {
+            const Element& e = page.elements[i];
+            switch (e.kind) {
+                case KIND_TEXT: {
+                    if (e.ref == DEF_NET_MARK || e.name.empty()) break;
+                    if (l.laid.label_slots.count(static_cast<int>(i))) break;
+                    const svg::TextStyle style = svg::text_style(e);
+                    const svg::TextPlacement t = svg::place_text(e.xu, e.yu, e.name.size(), style);
+                    const long x = (t.left + t.right) * 50L, y = (t.top + t.bottom) * 50L;
+                    s += "\t(text " + kicad::text(e.name) + " (exclude_from_sim no) (at " +
+                         mm_hundredths(x) + " " + mm_hundredths(y) + " " +
+                         (t.vertical ? "90" : "0") + ") " +
+                         kicad::effects(PAGE_TEXT_SIZE * std::max(1, style.size)) + " (uuid \"" +
+                         ids_.next() + "\"))\n";
+                    break;
+                }
+                case KIND_SHAPE_2:
+                case KIND_SHAPE_5:
+                case KIND_SHAPE_9:
+                    if (e.xu == e.xv && e.yu == e.yv) break;
+                    s += "\t(polyline (pts (xy " + mm(e.xu) + " " + mm(e.yu) + ") (xy " + mm(e.xv) +
+                         " " + mm(e.yv) + ")) " + stroke() + " (uuid \"" + ids_.next() + "\"))\n";
+                    break;
+                case KIND_ELLIPSE: {
+                    const int rx = std::abs(static_cast<int>(e.xv)),
+                              ry = std::abs(static_cast<int>(e.yv));
+                    if (rx == 0 && ry == 0) break;
+                    if (rx != ry)
+                        report_.add(l.stem, {e.xu, e.yu},
+                                    "an ellipse is drawn as a circle: KiCad's schematic has no "
+                                    "ellipse");
+                    s += "\t(circle (center " + mm(e.xu) + " " + mm(e.yu) + ") (radius " +
+                         mm(std::max(rx, ry)) + ") " + stroke() + " (fill (type none)) (uuid \"" +
+                         ids_.next() + "\"))\n";
+                    break;
+                }
+                case KIND_DELETED:
+                case KIND_LINE:
+                case KIND_DOT:
+                    break;
+                default:
+                    if (!e.is_part()) odd_kinds.insert(e.kind);
+                    break;
+            }
+        }
+        return s;
+    }
+
+    std::string page(const PageLayout& l) {
+        const design::Page& page = d_.pages[l.index];
+        const std::vector<Wire>& wires = l.laid.wires;
+        std::string body;
+        std::set<int> used;  // library symbols placed on the page
+        std::set<int> odd_kinds;
+        body += page_texts_and_graphics(page, l, odd_kinds);
+        for (int k : odd_kinds)
+            report_.add(l.stem, {0, 0},
+                        "drawing elements of kind " + std::to_string(k) +
+                            " have no counterpart in KiCad and are left out");
+        std::set<Spot> junctions;
+        for (Spot j : wiring::junctions(wires, l.pins)) junctions.insert(j);
+        // Parts, grounds and connectors.
+        for (int i : page.instances) {
+            const design::Instance& in = d_.instances[i];
+            const Spot place{in.x, in.y};
+            if (in.is_connector) {
+                const int w = l.connector_wire.at(i);
+                const std::string name = connector_label(l, i);
+                if (name.empty()) {
+                    // PAVO's netlist gives it no net: a text, no label.
+                    body += "\t(text " + kicad::text(in.name) + " (exclude_from_sim no) " +
+                            at(place) + " " + kicad::effects(FIELD_SIZE) + " (uuid \"" +
+                            ids_.next() + "\"))\n";
+                    report_.add(l.stem, place,
+                                "off-page connector in no net of PAVO's netlist: drawn as a text, "
+                                "not a global label");
+                    continue;
+                }
+                Spot p = place;
+                if (w >= 0) {
+                    const Wire& wire = wires[w];
+                    const long da = std::labs(wire.a.x - in.x) + std::labs(wire.a.y - in.y);
+                    const long db = std::labs(wire.b.x - in.x) + std::labs(wire.b.y - in.y);
+                    p = da <= db ? wire.a : wire.b;
+                } else {
+                    report_.add(l.stem, place,
+                                "off-page connector " + wiring::one_line(name) +
+                                    " has no wire; its global label stands alone");
+                }
+                body += label(name, p, FIELD_SIZE);
+                continue;
+            }
+            if (in.is_ground) {
+                const std::string& net = l.grounds.at(i);
+                const int w = l.ground_wire.at(i);
+                Spot p = place;
+                if (w >= 0) {
+                    p = onto_wire(wires[w], place);
+                    if (inside(wires[w], p)) junctions.insert(p);
+                    if (!(p == place))
+                        report_.add(l.stem, place,
+                                    "ground symbol moved onto its wire at " + wiring::at_text(p) +
+                                        ": KiCad joins a power symbol by its pin");
+                } else {
+                    report_.add(l.stem, place, "ground symbol on no wire");
+                }
+                const int k = lib_.grounds.at(net);
+                used.insert(k);
+                body += placed_symbol(l, k, p, 0, 1, "#PWR" + std::to_string(++power_count_), net,
+                                      "", {p.x, p.y + 2}, true);
+                continue;
+            }
+            const int k = set_.of_instance[i];
+            if (k < 0) {
+                const std::string what = in.name.empty() ? in.type : in.name;
+                for (const auto& [a, b] :
+                     std::vector<std::pair<Spot, Spot>>{{{-10, -10}, {10, -10}},
+                                                        {{10, -10}, {10, 10}},
+                                                        {{10, 10}, {-10, 10}},
+                                                        {{-10, 10}, {-10, -10}}})
+                    body += "\t(polyline (pts (xy " + mm(in.x + a.x) + " " + mm(in.y + a.y) +
+                            ") (xy " + mm(in.x + b.x) + " " + mm(in.y + b.y) + ")) " + stroke() +
+                            " (uuid \"" + ids_.next() + "\"))\n";
+                body += "\t(text " + kicad::text(what) + " (exclude_from_sim no) " + at(place) +
+                        " " + kicad::effects(FIELD_SIZE) + " (uuid \"" + ids_.next() + "\"))\n";
+                report_.add(
+                    l.stem, place,
+                    "part " + what +
+                        " drawn as a box: PAVO did not load its drawing, so it has no pins");
+                continue;
+            }
+            used.insert(k);
+            const lepton::Symbol& sym = set_.symbols[k];
+            const Spot r = lepton::place_spot(in.x, in.y, sym.refdes_at, in.orientation);
+            std::string value = in.type, footprint;
+            if (auto c = components_.find(in.designator); c != components_.end()) {
+                value = c->second->value;
+                footprint = c->second->kicad_footprint;
+            }
+            body += placed_symbol(l, k, place, kicad::rotation_of(in.orientation),
+                                  std::max(1, in.unit), in.designator, value, footprint, r, false);
+        }
+        // Points where three or more wire ends and pins meet get the dot
+        // the drawing shows there.
+        std::map<Spot, int> ends;
+        for (const Wire& w : wires) {
+            ++ends[w.a];
+            ++ends[w.b];
+        }
+        for (const wiring::PagePin& p : l.pins)
+            if (ends.count(p.active)) ++ends[p.active];
+        for (const auto& [p, n] : ends)
+            if (n >= 3) junctions.insert(p);
+        auto free_end = [&](Spot p) {
+            if (ends[p] != 1 || junctions.count(p)) return false;
+            for (const Wire& o : wires)
+                if (inside(o, p)) return false;
+            return true;
+        };
+        // KiCad joins a wire's middle only at a junction, and a junction
+        // on a wire's middle is a place it cuts the wire itself on loading
+        // (kicad-cli 9.0.8 then loses the second piece): the wires are cut
+        // at every junction here, so that junctions stand on wire ends only.
+        // A label joins every wire through its point: it stands where no
+        // wire or pin of another net is.
+        auto clear = [&](std::size_t wi, Spot p) {
+            for (std::size_t j = 0; j < wires.size(); ++j)
+                if (l.groups[j] != l.groups[wi] &&
+                    (wires[j].a == p || wires[j].b == p || inside(wires[j], p)))
+                    return false;
+            for (std::size_t k = 0; k < l.pins.size(); ++k)
+                if (l.groups[wires.size() + k] != l.groups[wi] && l.pins[k].active == p)
+                    return false;
+            return true;
+        };
+        auto label_spot = [&](std::size_t wi, Spot want) {
+            const Wire& w = wires[wi];
+            if (clear(wi, want)) return want;
+            const int n = std::max(std::abs(w.b.x - w.a.x), std::abs(w.b.y - w.a.y));
+            if (w.a.x == w.b.x || w.a.y == w.b.y)
+                for (int t = 0; t <= n; ++t) {
+                    const Spot p{w.a.x + (w.b.x - w.a.x) * t / n, w.a.y + (w.b.y - w.a.y) * t / n};
+                    if (clear(wi, p)) return p;
+                }
+            if (clear(wi, w.b)) return w.b;
+            report_.add(l.stem, want,
+                        "no room for a label on its wire without touching another net");
+            return want;
+        };
+        for (std::size_t wi = 0; wi < wires.size(); ++wi) {
+            const Wire& w = wires[wi];
+            std::vector<Spot> cuts{w.a};
+            for (Spot j : junctions)
+                if (inside(w, j)) cuts.push_back(j);
+            cuts.push_back(w.b);
+            std::sort(cuts.begin() + 1, cuts.end() - 1, [&](Spot p, Spot q) {
+                return std::labs(p.x - w.a.x) + std::labs(p.y - w.a.y) <
+                       std::labs(q.x - w.a.x) + std::labs(q.y - w.a.y);
+            });
+            for (std::size_t c = 0; c + 1 < cuts.size(); ++c)
+                body += "\t(wire (pts (xy " + mm(cuts[c].x) + " " + mm(cuts[c].y) + ") (xy " +
+                        mm(cuts[c + 1].x) + " " + mm(cuts[c + 1].y) + ")) " + stroke() +
+                        " (uuid \"" + ids_.next() + "\"))\n";
+            for (const wiring::Label& lab : w.labels) {
+                // On the wire: at a free end of it when it has one (so that
+                // the end does not dangle), else where the text stood.
+                Spot p = lab.kind == wiring::LabelKind::stub ? lab.at : onto_wire(w, lab.at);
+                const long da = std::labs(w.a.x - lab.at.x) + std::labs(w.a.y - lab.at.y);
+                const long db = std::labs(w.b.x - lab.at.x) + std::labs(w.b.y - lab.at.y);
+                const Spot near = da <= db ? w.a : w.b, far = da <= db ? w.b : w.a;
+                if (lab.kind != wiring::LabelKind::stub) {
+                    if (free_end(near)) {
+                        p = near;
+                    } else if (free_end(far)) {
+                        p = far;
+                    }
+                }
+                body += label(lab.name, label_spot(wi, p),
+                              lab.kind == wiring::LabelKind::text ? LABEL_SIZE : NAME_SIZE);
+            }
+        }
+        for (Spot j : junctions)
+            body += "\t(junction (at " + mm(j.x) + " " + mm(j.y) +
+                    ") (diameter 0) (color 0 0 0 0) (uuid \"" + ids_.next() + "\"))\n";
+        for (const wiring::Change& c : l.laid.changes) report_.add(l.stem, c.at, c.what);
+
+        // The page's size: the drawing and a margin, at least A4.
+        int right = 0, bottom = 0;
+        for (const Element& e : page.elements) {
+            right = std::max({right, static_cast<int>(e.xu), static_cast<int>(e.xv)});
+            bottom = std::max({bottom, static_cast<int>(e.yu), static_cast<int>(e.yv)});
+        }
+        const long width = std::max(29700L, (right + MARGIN) * 127L);
+        const long height = std::max(21000L, (bottom + MARGIN) * 127L);
+        std::string s = "(kicad_sch\n\t(version " + std::string(kicad::SCHEMATIC_VERSION) +
+                        ")\n\t(generator \"pavo\")\n\t(generator_version \"" +
+                        kicad::GENERATOR_VERSION + "\")\n\t(uuid \"" + l.file_id + "\")\n";
+        auto millimetres = [](long hundredths) {
+            const long frac = hundredths % 100;
+            return std::to_string(hundredths / 100) +
+                   (frac == 0 ? std::string() : (frac < 10 ? ".0" : ".") + std::to_string(frac));
+        };
+        s += "\t(paper \"User\" " + millimetres(width) + " " + millimetres(height) + ")\n";
+        s += "\t(title_block (title " + kicad::text(d_.name + " " + l.stem) + ") (comment 1 " +
+             kicad::text("converted by PAVO from " + page.file_name + ".pic") + "))\n";
+        s += "\t(lib_symbols\n";
+        for (int k : used) s += lib_.symbols[k].text(lib_id(k));
+        s += "\t)\n" + body + ")\n";
+        return s;
+    }
+
+    std::string root_file() {
+        std::string s = "(kicad_sch\n\t(version " + std::string(kicad::SCHEMATIC_VERSION) +
+                        ")\n\t(generator \"pavo\")\n\t(generator_version \"" +
+                        kicad::GENERATOR_VERSION + "\")\n\t(uuid \"" + root_id_ +
+                        "\")\n\t(paper \"A4\")\n";
+        s += "\t(title_block (title " + kicad::text(d_.name) + ") (comment 1 " +
+             kicad::text("converted by PAVO: one sheet per page") + "))\n";
+        s += "\t(lib_symbols)\n";
+        int n = 0;
+        for (const PageLayout& p : pages_) {
+            // Four sheets a row, 40 by 20 units each, on the grid.
+            const Spot corner{20 + (n % 4) * 50, 20 + (n / 4) * 35};
+            ++n;
+            s += "\t(sheet " + std::string("(at ") + mm(corner.x) + " " + mm(corner.y) +
+                 ") (size " + mm(40) + " " + mm(20) +
+                 ") (fields_autoplaced yes) (stroke (width 0.1524) (type solid)) (fill (color 0 "
+                 "0 0 0.0000)) (uuid \"" +
+                 p.sheet_id + "\")\n";
+            s += "\t\t(property \"Sheetname\" " + kicad::text(p.stem) + " (at " + mm(corner.x) +
+                 " " + mm(corner.y - 1) + " 0) " +
+                 kicad::effects(FIELD_SIZE, false, "left bottom") + ")\n";
+            s += "\t\t(property \"Sheetfile\" " + kicad::text(p.stem + ".kicad_sch") + " (at " +
+                 mm(corner.x) + " " + mm(corner.y + 21) + " 0) " +
+                 kicad::effects(FIELD_SIZE / 2, false, "left top") + ")\n";
+            s += "\t\t(instances (project " + kicad::text(root_) + " (path \"/" + root_id_ +
+                 "\" (page " + kicad::text(std::to_string(n + 1)) + "))))\n\t)\n";
+        }
+        s += "\t(sheet_instances (path \"/\" (page \"1\")))\n\t(embedded_fonts no)\n)\n";
+        return s;
+    }
+
+    std::string project_file() const {
+        std::string s = "{\n  \"erc\": {\n    \"rule_severities\": {\n";
+        s += "      \"power_pin_not_driven\": \"ignore\"\n    }\n  },\n";
+        s += "  \"meta\": {\n    \"filename\": " + kicad_quoted(root_ + ".kicad_pro") +
+             ",\n    \"version\": 3\n  },\n";
+        s += "  \"sheets\": [\n    [\n      \"" + root_id_ + "\",\n      \"Root\"\n    ]";
+        for (const PageLayout& p : pages_)
+            s += ",\n    [\n      \"" + p.sheet_id + "\",\n      " + kicad_quoted(p.stem) +
+                 "\n    ]";
+        s += "\n  ]\n}\n";
+        return s;
+    }
+
+    std::string library_table() const {
+        return "(sym_lib_table\n\t(version 7)\n\t(lib (name " + kicad::text(root_) +
+               ") (type \"KiCad\") (uri " + kicad::text("${KIPRJMOD}/" + root_ + ".kicad_sym") +
+               ") (options \"\") (descr \"the symbols of the converted drawing\"))\n)\n";
+    }
+
+    std::string report_text() {
+        TextStream r;
+        r << "Conversion of the design " << d_.name << " to KiCad 9\n";
+        r << "Scale: 1 drawing unit = 1.27 mm (50 mil, KiCad's connection grid); "
+             "KiCad (x, y) = (1.27 * x, 1.27 * y) mm, y downwards as drawn.\n";
+        r << "Positions below are in drawing units of the page.\n";
+        r << "Changes: " << report_.lines.size() << "\n";
+        for (const std::string& line : report_.lines) r << line << "\n";
+        out_.changes = static_cast<int>(report_.lines.size());
+        return r.str();
+    }
+
+    const design::Design& d_;
+    const design::PartsMap& parts_;
+    const design::ElectricalNets nets_;
+    kicad::Ids ids_;
+    std::map<std::string, const BoardComponent*> components_;
+    std::string root_, root_id_;
+    lepton::SymbolSet set_;
+    kicad::KicadLibrary lib_;
+    std::vector<PageLayout> pages_;
+    std::set<std::string> global_;
+    int power_count_ = 0;
+    Report report_;
+    KicadConversion out_;
+};
+
+}  // namespace
+
+KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
+                                 const design::PartsMap& parts) {
+    return Converter(d, board, parts).run();
+}
+
+}  // namespace pavo

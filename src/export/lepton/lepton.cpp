@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+#include "export/lepton/lepton.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "export/lepton/lepton_format.h"
+#include "export/lepton/lepton_symbols.h"
+#include "export/schematic_wiring.h"
+#include "model/geometry.h"
+#include "model/text_stream.h"
+
+namespace pavo {
+
+namespace {
+
+using lepton::page_stem;
+using lepton::Spot;
+using wiring::Wire;
+
+const wiring::Target LEPTON{"Lepton", "net", lepton::pin_number_of};
+
+// The netname attributes of a wire, as file text.
+std::string label_attributes(const Wire& w) {
+    using namespace lepton;
+    std::string s;
+    for (const wiring::Label& l : w.labels) {
+        const bool shown = l.kind != wiring::LabelKind::hidden;
+        const int size = l.kind == wiring::LabelKind::stub ? PIN_TEXT_SIZE : TEXT_SIZE;
+        s += attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", l.name, shown, size);
+    }
+    return s;
+}
+
+struct Report {
+    std::vector<std::string> lines;
+    void add(const std::string& page, Spot at, const std::string& what) {
+        lines.push_back(page + " " + at_text(at) + ": " + what);
+    }
+};
+
+std::string lepton_pin_number(const std::string& pin_number) {
+    return lepton::pin_number_value(pin_number);
+}
+
+// The net= attributes of the parts' power pins, per instance, named after
+// their electrical nets.
+std::map<int, std::vector<std::string>> power_attributes(const design::Design& d,
+                                                         const design::ElectricalNets& nets) {
+    std::map<int, std::vector<std::string>> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (std::size_t j = 0; j < d.power_nets.size(); ++j) {
+        if (nets.of_power_net[j] < 0) continue;
+        const std::string& name = nets.nets[nets.of_power_net[j]].name;
+        for (const design::Member& m : d.power_nets[j].members) {
+            if (m.kind != design::MemberKind::power_pin || m.instance < 0) continue;
+            const design::Instance& in = d.instances[m.instance];
+            std::string value = lepton::one_line(name) + ":" + lepton_pin_number(m.pin_number);
+            if (!seen.insert({in.designator, value}).second) continue;
+            out[m.instance].push_back(value);
+        }
+    }
+    return out;
+}
+
+// Drawing elements of a page that are neither wiring nor parts.
+void page_graphics(const design::Page& page, std::ostream& s, std::set<int>& odd_kinds) {
+    using namespace lepton;
+    for (std::size_t i = 1; i < page.elements.size(); ++i) {
+        const Element& e = page.elements[i];
+        switch (e.kind) {
+            case KIND_SHAPE_2:
+            case KIND_SHAPE_5:
+            case KIND_SHAPE_9:
+                if (e.xu != e.xv || e.yu != e.yv)
+                    s << line_object(page_x(e.xu), page_y(e.yu), page_x(e.xv), page_y(e.yv));
+                break;
+            case KIND_ELLIPSE: {
+                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
+                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
+                if (rx == 0 && ry == 0) break;
+                if (rx == ry)
+                    s << circle_object(page_x(e.xu), page_y(e.yu), rx);
+                else
+                    s << ellipse_object(page_x(e.xu), page_y(e.yu), rx, ry);
+                break;
+            }
+            case KIND_DELETED:
+            case KIND_LINE:
+            case KIND_TEXT:
+            case KIND_DOT:
+                break;
+            default:
+                if (!e.is_part()) odd_kinds.insert(e.kind);
+                break;
+        }
+    }
+}
+
+// Which side of an off-page connector its wire meets: the text goes opposite.
+bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
+    for (const Wire& w : wires)
+        if (near_segment(w16(in.x + CONNECTOR_LEFT_PROBE), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x),
+                         w16(w.b.y), 1))
+            return true;
+    for (const Wire& w : wires)
+        if (near_segment(w16(in.x + CONNECTOR_RIGHT_PROBE), in.y, w16(w.a.x), w16(w.a.y),
+                         w16(w.b.x), w16(w.b.y), 1))
+            return false;
+    return true;
+}
+
+// The name the net attached to a connector carries (a connector whose item
+// the netlist already held on another page has no member of its own).
+std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<int>& g,
+                              const design::Instance& in) {
+    const int wire = wiring::connector_wire(wires, in);
+    const int group = wire < 0 ? -1 : g[wire];
+    if (group < 0) return "";
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        if (g[i] == group && !wires[i].labels.empty())
+            return lepton::one_line(wires[i].labels.front().name);
+    return "";
+}
+
+std::string page_schematic(const design::Design& d, int page_index,
+                           const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
+                           const std::map<int, std::vector<std::string>>& power, Report& report,
+                           const std::string& page_name) {
+    using namespace lepton;
+    const design::Page& page = d.pages[page_index];
+    TextStream s;
+    s << FILE_VERSION << "\n";
+    // Texts that are not labels.
+    for (std::size_t i = 1; i < page.elements.size(); ++i) {
+        const Element& e = page.elements[i];
+        if (e.kind != KIND_TEXT || e.ref == DEF_NET_MARK || e.name.empty()) continue;
+        if (laid.label_slots.count(static_cast<int>(i))) continue;
+        s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
+    }
+    std::set<int> odd_kinds;
+    page_graphics(page, s, odd_kinds);
+    std::vector<int> groups;  // of the wires, made when a connector needs them
+    for (int k : odd_kinds)
+        report.add(page_name, {0, 0},
+                   "drawing elements of kind " + std::to_string(k) +
+                       " have no counterpart in the format and are left out");
+    for (int i : page.instances) {
+        const design::Instance& in = d.instances[i];
+        const int x = page_x(in.x), y = page_y(in.y);
+        if (in.is_connector) {
+            s << component_object(x, y, 0, CONNECTOR_SYMBOL);
+            std::string name = wiring::connector_name(d, i);
+            if (name.empty()) {
+                if (groups.empty()) groups = wiring::groups(laid.wires, {});
+                name = attached_net_name(laid.wires, groups, in);
+            }
+            if (!name.empty()) {
+                const bool left = wire_on_left(laid.wires, in);
+                s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
+                                 plain_text(name));
+            }
+            continue;
+        }
+        if (in.is_ground) {
+            s << component_object(x, y, 0, GROUND_SYMBOL);
+            if (in.name != "GND")
+                s << text_object(page_x(in.x + 12), page_y(in.y + 12), plain_text(in.name));
+            continue;
+        }
+        const int k = symbols.of_instance[i];
+        if (k < 0 && power.count(i))
+            report.add(page_name, {in.x, in.y},
+                       "the power pins of " + in.designator +
+                           " are left out: the part has no symbol to carry them");
+        if (k < 0) {
+            const int u = MILS_PER_UNIT;
+            s << line_object(x - 10 * u, y - 10 * u, x + 10 * u, y - 10 * u);
+            s << line_object(x + 10 * u, y - 10 * u, x + 10 * u, y + 10 * u);
+            s << line_object(x + 10 * u, y + 10 * u, x - 10 * u, y + 10 * u);
+            s << line_object(x - 10 * u, y + 10 * u, x - 10 * u, y - 10 * u);
+            s << text_object(x - 8 * u, y - 4 * u, plain_text(in.name.empty() ? in.type : in.name));
+            report.add(page_name, {in.x, in.y},
+                       "part " + (in.name.empty() ? in.type : in.name) +
+                           " drawn as a box: PAVO did not load its drawing, so it has no pins");
+            continue;
+        }
+        const Symbol& sym = symbols.symbols[k];
+        s << component_object(x, y, orientation_angle(in.orientation), sym.file);
+        s << "{\n";
+        const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
+        s << attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
+        if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
+        auto it = power.find(i);
+        if (it != power.end())
+            for (const std::string& v : it->second) s << attribute_object(x, y, "net", v, false);
+        s << "}\n";
+    }
+    for (const Wire& w : laid.wires) {
+        s << net_object(page_x(w.a.x), page_y(w.a.y), page_x(w.b.x), page_y(w.b.y));
+        const std::string attributes = label_attributes(w);
+        if (!attributes.empty()) s << "{\n" << attributes << "}\n";
+    }
+    for (const wiring::Change& c : laid.changes) report.add(page_name, c.at, c.what);
+    return s.str();
+}
+
+}  // namespace
+
+LeptonConversion convert_to_lepton(const design::Design& d) {
+    using namespace lepton;
+    LeptonConversion out;
+    Report report;
+    out.files.push_back({"gafrc",
+                         ";; Lepton EDA configuration: the symbols of this conversion\n"
+                         "(component-library \"" +
+                             std::string(LEPTON_SYMBOL_FOLDER) + "\")\n"});
+    SymbolSet symbols = build_symbols(d);
+    for (const Symbol& sym : symbols.symbols)
+        out.files.push_back({std::string(LEPTON_SYMBOL_FOLDER) + "/" + sym.file, sym.text});
+    out.files.push_back(
+        {std::string(LEPTON_SYMBOL_FOLDER) + "/" + GROUND_SYMBOL, ground_symbol_text()});
+    out.files.push_back(
+        {std::string(LEPTON_SYMBOL_FOLDER) + "/" + CONNECTOR_SYMBOL, connector_symbol_text()});
+    for (const std::string& note : symbols.notes) report.lines.push_back(note);
+    const design::ElectricalNets nets = design::electrical_nets(d);
+    const std::map<int, std::vector<std::string>> power = power_attributes(d, nets);
+    std::set<std::string> names;
+    for (std::size_t p = 0; p < d.pages.size(); ++p) {
+        const design::Page& page = d.pages[p];
+        std::string stem = page_stem(page.file_name);
+        for (int n = 2; names.count(stem); ++n)
+            stem = page_stem(page.file_name) + "_" + std::to_string(n);
+        names.insert(stem);
+        if (!page.loaded) {
+            report.add(stem, {0, 0},
+                       "page not written: PAVO could not read " + page.file_name + ".pic");
+            continue;
+        }
+        const std::vector<wiring::PagePin> pins = wiring::page_pins(
+            d, static_cast<int>(p),
+            [&](int i) {
+                const int k = symbols.of_instance[i];
+                return k < 0 ? nullptr : &symbols.symbols[k].pins;
+            },
+            nets);
+        const wiring::PageWiring laid =
+            wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
+        out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
+                                                           power, report, stem)});
+    }
+    for (const std::string& line : wiring::join_notes(d, nets)) report.lines.push_back(line);
+    TextStream r;
+    r << "Conversion of the design " << d.name << " to Lepton EDA\n";
+    r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("
+      << MILS_PER_UNIT << " * x, " << MILS_PER_UNIT << " * (" << FLIP_Y << " - y)) mils.\n";
+    r << "Positions below are in drawing units of the page.\n";
+    r << "Changes: " << report.lines.size() << "\n";
+    for (const std::string& line : report.lines) r << line << "\n";
+    out.changes = static_cast<int>(report.lines.size());
+    out.files.push_back({LEPTON_REPORT, r.str()});
+    return out;
+}
+
+}  // namespace pavo

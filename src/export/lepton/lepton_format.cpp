@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "export/lepton/lepton_format.h"
+
+#include <cmath>
+
+namespace pavo::lepton {
+
+int orientation_angle(int orientation) {
+    static const int ANGLES[4] = {0, 270, 180, 90};
+    return ANGLES[orientation & 3];
+}
+
+std::string plain_text(const std::string& text) {
+    std::string s = one_line(text);
+    const std::size_t eq = s.find('=');
+    if (eq != std::string::npos && eq > 0 && eq + 1 < s.size() && s[eq - 1] != ' ' &&
+        s[eq + 1] != ' ')
+        s = s.substr(0, eq + 1) + ' ' + s.substr(eq + 1);
+    return s;
+}
+
+std::string line_object(int x1, int y1, int x2, int y2, int color) {
+    return "L " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+           std::to_string(y2) + " " + std::to_string(color) + " 0 0 0 -1 -1\n";
+}
+
+std::string circle_object(int x, int y, int radius) {
+    return "V " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(radius) +
+           " 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1\n";
+}
+
+std::string ellipse_object(int x, int y, int rx, int ry) {
+    // Control points at 0.5523 of the radius give a close circle-like arc.
+    const int kx = static_cast<int>(std::lround(rx * 0.5523));
+    const int ky = static_cast<int>(std::lround(ry * 0.5523));
+    auto pt = [](int px, int py) { return std::to_string(px) + "," + std::to_string(py); };
+    std::string s = "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 6\n";
+    s += "M " + pt(x + rx, y) + "\n";
+    s += "C " + pt(x + rx, y + ky) + " " + pt(x + kx, y + ry) + " " + pt(x, y + ry) + "\n";
+    s += "C " + pt(x - kx, y + ry) + " " + pt(x - rx, y + ky) + " " + pt(x - rx, y) + "\n";
+    s += "C " + pt(x - rx, y - ky) + " " + pt(x - kx, y - ry) + " " + pt(x, y - ry) + "\n";
+    s += "C " + pt(x + kx, y - ry) + " " + pt(x + rx, y - ky) + " " + pt(x + rx, y) + "\n";
+    s += "z\n";
+    return s;
+}
+
+std::string net_object(int x1, int y1, int x2, int y2) {
+    return "N " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+           std::to_string(y2) + " 4\n";
+}
+
+std::string pin_object(int x1, int y1, int x2, int y2) {
+    return "P " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+           std::to_string(y2) + " 1 0 0\n";
+}
+
+std::string component_object(int x, int y, int angle, const std::string& symbol) {
+    return "C " + std::to_string(x) + " " + std::to_string(y) + " 1 " + std::to_string(angle) +
+           " 0 " + symbol + "\n";
+}
+
+std::string text_object(int x, int y, const std::string& text, bool visible, int color, int size,
+                        bool value_only, int alignment) {
+    return "T " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(color) + " " +
+           std::to_string(size) + " " + (visible ? "1" : "0") + " " + (value_only ? "1" : "0") +
+           " 0 " + std::to_string(alignment) + " 1\n" + one_line(text) + "\n";
+}
+
+std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
+                             bool visible, int size, int alignment) {
+    return text_object(x, y, name + "=" + one_line(value), visible, COLOR_ATTRIBUTE, size, true,
+                       alignment);
+}
+
+}  // namespace pavo::lepton

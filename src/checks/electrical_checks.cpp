@@ -36,12 +36,12 @@ bool member_point(const design::Design& d, const design::Member& m, int& page, P
 void joins(const design::Design& d, const design::ElectricalNets& nets,
            std::vector<design::Finding>& out) {
     for (const design::NetJoin& j : nets.joins) {
-        const design::Member& m = j.first_member.pin >= 0 ? j.first_member : j.member;
+        const design::Member& m = j.first_member->pin >= 0 ? *j.first_member : *j.member;
         int page = -1;
         Point at{0, 0};
         const bool placed = member_point(d, m, page, at);
-        std::string pin = j.first_member.text;
-        if (j.member.text != pin) pin += " (" + j.member.text + ")";
+        std::string pin = j.first_member->text;
+        if (j.member->text != pin) pin += " (" + j.member->text + ")";
         design::Finding f = make_finding(
             PIN_JOINS_NETS, page, at.x, at.y,
             "nets " + j.first + " and " + j.second + " are joined through pin " + pin +

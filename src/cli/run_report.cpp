@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "design/problems.h"
 #include "model/strings.h"
@@ -116,14 +118,19 @@ void report_end(OutputContext& ctx) {
 
 std::string warning_kind(const std::string& message) {
     std::string kind;
+    kind.reserve(message.size());
     std::size_t at = 0;
     while (at < message.size()) {
         const std::size_t end = std::min(message.find(' ', at), message.size());
-        const std::string word = message.substr(at, end - at);
+        const std::string_view word = std::string_view(message).substr(at, end - at);
         const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || c == ':' || c == ',';
         });
-        kind += (kind.empty() ? "" : " ") + (plain ? word : std::string("*"));
+        if (!kind.empty()) kind += ' ';
+        if (plain)
+            kind += word;
+        else
+            kind += '*';
         at = end + 1;
     }
     return kind;
@@ -131,7 +138,7 @@ std::string warning_kind(const std::string& message) {
 
 void tell_summarised(OutputContext& ctx, const std::vector<KindedMessage>& messages,
                      const std::string& kept_in) {
-    std::map<std::string, int> count;
+    std::unordered_map<std::string, int> count;
     std::vector<std::string> order;
     for (const KindedMessage& m : messages) {
         if (++count[m.kind] == 1) order.push_back(m.kind);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "design/electrical_nets.h"
 
-#include <map>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace pavo::design {
@@ -83,7 +85,7 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
 
     // The legacy nets by name, in netlist order.
     std::vector<Entry> entries;
-    std::map<std::string, int> entry_of;
+    std::unordered_map<std::string_view, int> entry_of;
     auto add = [&](const std::string& name, SourceNet source) {
         auto [at, fresh] = entry_of.try_emplace(name, static_cast<int>(entries.size()));
         if (fresh) entries.push_back({name, false, {}});
@@ -99,70 +101,71 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
             entry_of_power[i] = add(d.power_nets[i].name, {true, int(i)});
 
     // Join the entries that list one node; the first listing of a node is
-    // the one kept.
-    struct Listing {
-        int entry;
-        Member member;
+    // the one kept. Members are referred to where the design holds them.
+    struct Listings {
+        int first_entry;
+        const Member* first;  // the node's first listing of all
+        int here_entry;       // the last entry that listed it
+        const Member* here;   // its first listing in that entry
     };
     std::vector<int> parent(entries.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::map<std::string, Listing> first_listing;
-    std::vector<std::vector<std::pair<Member, std::string>>> kept(entries.size());
-    struct PendingJoin {
+    std::unordered_map<std::string, Listings> listings;
+    std::vector<std::vector<std::pair<const Member*, std::string>>> kept(entries.size());
+    struct Pending {
         int first_entry, second_entry;
-        Member first_member, member;
+        const Member *first_member, *member;
     };
-    std::vector<PendingJoin> pending_joins;
-    struct PendingRepeat {
-        int entry;
-        Member first_member, member;
-    };
-    std::vector<PendingRepeat> pending_repeats;
+    std::vector<Pending> pending_joins, pending_repeats;
+    std::unordered_set<std::string_view> connectors;
     for (std::size_t e = 0; e < entries.size(); ++e) {
-        std::map<std::string, bool> connectors;
-        std::map<std::string, Member> listed;  // nodes of this entry, as first listed here
+        connectors.clear();
         for (const SourceNet& s : entries[e].sources)
             for (const Member& m : members_of(d, s)) {
                 std::string k = key(m);
                 if (k.empty()) {
-                    if (m.kind != MemberKind::connector || connectors.try_emplace(m.text).second)
-                        kept[e].emplace_back(m, std::string());
+                    if (m.kind != MemberKind::connector || connectors.insert(m.text).second)
+                        kept[e].emplace_back(&m, std::string());
                     continue;
                 }
-                auto [at, fresh] = first_listing.try_emplace(k, Listing{int(e), m});
+                auto [at, fresh] = listings.try_emplace(k, Listings{int(e), &m, int(e), &m});
                 if (fresh) {
-                    listed.try_emplace(k, m);
-                    kept[e].emplace_back(m, std::move(k));
+                    kept[e].emplace_back(&m, std::move(k));
                     continue;
                 }
-                const Listing& first = at->second;
-                auto [here, first_here] = listed.try_emplace(k, m);
-                if (first.entry == int(e) || !first_here) {
+                Listings& l = at->second;
+                if (l.first_entry == int(e) || l.here_entry == int(e)) {
                     pending_repeats.push_back(
-                        {int(e), first.entry == int(e) ? first.member : here->second, m});
+                        {int(e), int(e), l.first_entry == int(e) ? l.first : l.here, &m});
                     continue;
                 }
-                const int a = find_root(parent, first.entry), b = find_root(parent, int(e));
-                pending_joins.push_back({first.entry, int(e), first.member, m});
+                l.here_entry = int(e);
+                l.here = &m;
+                const int a = find_root(parent, l.first_entry), b = find_root(parent, int(e));
+                pending_joins.push_back({l.first_entry, int(e), l.first, &m});
                 if (a != b) parent[std::max(a, b)] = std::min(a, b);
             }
     }
 
     // One electrical net per group, in the order of its first entry.
     std::vector<int> net_of_root(entries.size(), -1);
+    std::vector<int> named_by;  // per electrical net: the entry that names it
     for (std::size_t e = 0; e < entries.size(); ++e) {
         const int root = find_root(parent, int(e));
         int& n = net_of_root[root];
         if (n < 0) {
             n = static_cast<int>(out.nets.size());
             out.nets.push_back({entries[e].name, {}, {}, {}});
+            named_by.push_back(int(e));
         }
         ElectricalNet& net = out.nets[n];
-        const int best = entry_of.at(net.name);
-        if (name_rank(entries[e]) < name_rank(entries[best])) net.name = entries[e].name;
+        if (name_rank(entries[e]) < name_rank(entries[named_by[n]])) {
+            net.name = entries[e].name;
+            named_by[n] = int(e);
+        }
         for (const SourceNet& s : entries[e].sources) net.sources.push_back(s);
         for (auto& [m, k] : kept[e]) {
-            net.members.push_back(std::move(m));
+            net.members.push_back(*m);
             net.keys.push_back(std::move(k));
         }
     }
@@ -175,12 +178,14 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
             for (const Member& m : members_of(d, s))
                 if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size()) && out.of_pin[m.pin] < 0)
                     out.of_pin[m.pin] = static_cast<int>(n);
-    for (const PendingJoin& j : pending_joins)
+    out.joins.reserve(pending_joins.size());
+    for (const Pending& j : pending_joins)
         out.joins.push_back({net_of_entry(j.first_entry), entries[j.first_entry].name,
                              entries[j.second_entry].name, j.first_member, j.member});
-    for (const PendingRepeat& r : pending_repeats)
+    out.repeats.reserve(pending_repeats.size());
+    for (const Pending& r : pending_repeats)
         out.repeats.push_back(
-            {net_of_entry(r.entry), entries[r.entry].name, r.first_member, r.member});
+            {net_of_entry(r.first_entry), entries[r.first_entry].name, r.first_member, r.member});
     return out;
 }
 

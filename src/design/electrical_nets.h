@@ -53,21 +53,23 @@ struct ElectricalNet {
     std::vector<std::string> keys;  // the node key of each member ("" for none)
 };
 
-// Two differently named nets joined because both list one node.
+// Two differently named nets joined because both list one node. The
+// members point into the design's nets (valid as long as the design is): a
+// big design has tens of thousands of joins.
 struct NetJoin {
-    int net = -1;         // the electrical net (index into ElectricalNets::nets)
-    std::string first;    // the name of the net that listed the node first
-    std::string second;   // the name of the other net
-    Member first_member;  // the node as the first net lists it
-    Member member;        // the node as the second net lists it
+    int net = -1;                          // the electrical net (index into ElectricalNets::nets)
+    std::string first;                     // the name of the net that listed the node first
+    std::string second;                    // the name of the other net
+    const Member* first_member = nullptr;  // the node as the first net lists it
+    const Member* member = nullptr;        // the node as the second net lists it
 };
 
-// A node listed twice in nets of one name.
+// A node listed twice in nets of one name (members as in NetJoin).
 struct RepeatedNode {
     int net = -1;
-    std::string name;     // the legacy net's name
-    Member first_member;  // the listing kept
-    Member member;        // the listing left out
+    std::string name;                      // the legacy net's name
+    const Member* first_member = nullptr;  // the listing kept
+    const Member* member = nullptr;        // the listing left out
 };
 
 struct ElectricalNets {

@@ -971,7 +971,7 @@ std::string page_stem(const std::string& file_name) {
 std::vector<std::string> join_notes(const design::Design& d, const design::ElectricalNets& nets) {
     std::vector<std::string> lines;
     for (const design::NetJoin& j : nets.joins) {
-        const design::Member& m = j.first_member.pin >= 0 ? j.first_member : j.member;
+        const design::Member& m = j.first_member->pin >= 0 ? *j.first_member : *j.member;
         std::string page = "?";
         Spot at{0, 0};
         if (m.pin >= 0) {
@@ -984,8 +984,8 @@ std::vector<std::string> join_notes(const design::Design& d, const design::Elect
             at = {in.x, in.y};
             page = page_stem(d.pages[in.page].file_name);
         }
-        std::string as = j.first_member.text;
-        if (j.member.text != as) as += " and " + j.member.text;
+        std::string as = j.first_member->text;
+        if (j.member->text != as) as += " and " + j.member->text;
         lines.push_back(page + " " + at_text(at) + ": pin " + as + " is in the nets " + j.first +
                         " and " + j.second +
                         " of PAVO's netlist; a pin is one node, so they are one net, " +

@@ -45,6 +45,9 @@ void append_utf8_of(std::string& out, char dos_char, bool no_controls) {
 }
 
 std::string utf8_of(std::string_view dos_text) {
+    bool ascii = true;
+    for (char ch : dos_text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    if (ascii) return std::string(dos_text);
     std::string out;
     out.reserve(dos_text.size());
     for (char ch : dos_text) append_utf8_of(out, ch);

@@ -163,8 +163,8 @@ TEST(ElectricalNets, AJoinNamesBothNetsAndThePinAsListed) {
     ASSERT_EQ(e.joins.size(), 1u);
     EXPECT_EQ(e.joins[0].first, "ENABLE A");
     EXPECT_EQ(e.joins[0].second, "GROUND");
-    EXPECT_EQ(e.joins[0].first_member.text, "u7-7a");
-    EXPECT_EQ(e.joins[0].member.text, "u7-7");
+    EXPECT_EQ(e.joins[0].first_member->text, "u7-7a");
+    EXPECT_EQ(e.joins[0].member->text, "u7-7");
     EXPECT_EQ(e.nets[e.joins[0].net].name, "GROUND");
     EXPECT_EQ(e.of_net[0], e.of_power_net[0]);
 }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "design/electrical_nets.h"
@@ -37,12 +39,12 @@ class Builder {
             design::electrical_nets(d_, [this](const design::Member& m) { return node_key(m); });
         for (const design::ElectricalNet& net : nets.nets) add_net(net);
         for (const design::NetJoin& j : nets.joins)
-            warn(pin_words(j.member) + " is in the nets " + utf8_of(j.first) + " and " +
+            warn(pin_words(*j.member) + " is in the nets " + utf8_of(j.first) + " and " +
                  utf8_of(j.second) + ": on a board they are one net, " +
                  utf8_of(nets.nets[j.net].name));
         for (const design::RepeatedNode& r : nets.repeats)
-            warn("net " + utf8_of(r.name) + " lists " + pin_words(r.member) + " twice (as " +
-                 utf8_of(r.first_member.text) + " and " + utf8_of(r.member.text) +
+            warn("net " + utf8_of(r.name) + " lists " + pin_words(*r.member) + " twice (as " +
+                 utf8_of(r.first_member->text) + " and " + utf8_of(r.member->text) +
                  "): listed once");
         for (const design::Problem& p : d_.problems)
             if (p.kind == design::ProblemKind::members_lost ||
@@ -152,10 +154,14 @@ class Builder {
                 m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size());
             return add_component(designator, known ? utf8_of(d_.instances[m.instance].type) : "");
         }();
-        BoardNode node{designator, pad_of(m, component)};
-        std::string key = node.designator + '\0' + node.pad;
-        pad_words_.try_emplace(m.text, node.designator + " pad " + node.pad);
-        add_place(node_of_.try_emplace(key, std::move(node)).first->second, m);
+        std::string pad = pad_of(m, component);
+        std::string key = designator + '\0' + pad;
+        if (pad_words_.find(m.text) == pad_words_.end())
+            pad_words_.emplace(m.text, designator + " pad " + pad);
+        auto node = node_of_.find(key);
+        if (node == node_of_.end())
+            node = node_of_.emplace(key, BoardNode{designator, std::move(pad)}).first;
+        add_place(node->second, m);
         return key;
     }
 
@@ -227,10 +233,10 @@ class Builder {
     const design::PartsMap& parts_;
     BoardNetlist out_;
     std::vector<Resolved> resolved_;  // per component
-    std::map<std::string, std::size_t> component_at_;
-    std::map<std::string, BoardNode> node_of_;      // node key -> node
-    std::map<std::string, std::string> pad_words_;  // item -> "designator pad P"
-    std::set<std::string> used_types_, used_designators_, said_;
+    std::unordered_map<std::string, std::size_t> component_at_;
+    std::unordered_map<std::string, BoardNode> node_of_;      // node key -> node
+    std::unordered_map<std::string, std::string> pad_words_;  // item -> "designator pad P"
+    std::unordered_set<std::string> used_types_, used_designators_, said_;
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "cli/pavo_main.h"
+#include "export/lepton/lepton_format.h"
+#include "export/lepton/lepton_names.h"
 #include "export/schematic_wiring.h"
 #include "support/design.h"
 #include "support/kicad_cli.h"
@@ -68,6 +70,68 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"net_on_inner_end", {w(20, -10, 20, 0)}, {{{10, 0}, {20, 0}}}, false},
         JoinCase{"pin_ends_meet", {}, {{{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}}, true}),
     [](const ::testing::TestParamInfo<JoinCase>& i) { return std::string(i.param.name); });
+
+// ---- Lepton text: one rule for every text, one-to-one -------------------------
+
+struct TextCase {
+    const char* name;
+    std::string drawing;  // code page 437 bytes
+    std::string value;    // as an attribute value
+    std::string shown;    // as a text shown on the page
+};
+
+class LeptonText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(LeptonText, AsValueAndAsShownText) {
+    const TextCase& c = GetParam();
+    EXPECT_EQ(lepton::lepton_text(c.drawing), c.value);
+    EXPECT_EQ(lepton::lepton_shown_text(c.drawing), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, LeptonText,
+    ::testing::Values(TextCase{"plain", "GROUND", "GROUND", "GROUND"},
+                      TextCase{"inner_blank", "A B", "A B", "A B"},
+                      TextCase{"leading_blank", " LEAD", "\u2420LEAD", " LEAD"},
+                      TextCase{"final_blanks", "END  ", "END\u2420\u2420", "END"},
+                      TextCase{"only_blanks", "  ", "\u2420\u2420", "?"},
+                      TextCase{"tab", "A\tB", "A\u2409B", "A\u2409B"},
+                      TextCase{"escape_first",
+                               "\x1b"
+                               "ESC",
+                               "\u241bESC", "\u241bESC"},
+                      TextCase{"line_end", "A\nB", "A\u240aB", "A\u240aB"},
+                      TextCase{"delete",
+                               "\x7f"
+                               "DEL",
+                               "\u2421DEL", "\u2421DEL"},
+                      TextCase{"code_page_437", "\x80\x81\xe1", "\u00c7\u00fc\u00df",
+                               "\u00c7\u00fc\u00df"},
+                      TextCase{"empty", "", "?", "?"}),
+    [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
+
+// Distinct PAVO names stay distinct Lepton names; only a name Lepton would
+// read otherwise changes, and the report lists it.
+TEST(LeptonNames, DistinctAndUsableInNetAttributes) {
+    const lepton::NetNames names =
+        lepton::net_names({"GROUND", "A\tB", "A B", "N:1", "N_1", "", "?", "X:Y", "X_Y"});
+    EXPECT_EQ(names("GROUND"), "GROUND");
+    EXPECT_EQ(names("A\tB"), "A\u2409B");
+    EXPECT_EQ(names("A B"), "A B");
+    EXPECT_EQ(names("N_1"), "N_1");  // a name that is free keeps it, though it comes later
+    EXPECT_EQ(names("N:1"), "N_1_2");
+    EXPECT_EQ(names("?"), "?");
+    EXPECT_EQ(names(""), "?_2");
+    std::set<std::string> distinct;
+    for (const auto& [pavo, written] : names.of) distinct.insert(written);
+    EXPECT_EQ(distinct.size(), names.of.size());
+    ASSERT_EQ(names.renames.size(), 3u);
+    EXPECT_EQ(names.renames[0],
+              "net N:1 is named N_1_2 in Lepton: Lepton ends a net name at its first ':' in a "
+              "net= attribute; N_1 is the Lepton name of net N_1");
+    EXPECT_EQ(names.renames[1],
+              "net without a name is named ?_2 in Lepton: ? is the Lepton name of net ?");
+}
 
 // ---- Whole runs ------------------------------------------------------------
 
@@ -390,6 +454,98 @@ truncate 120
                          [](const ::testing::TestParamInfo<DamagedCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// Labels that Lepton could not read or would merge: a leading blank ("|" is
+// a blank in a label), ESC, DEL, code page 437 letters, a tab against a bar,
+// a colon, "?". lepton-netlist reads every page and keeps every net apart,
+// under the names the text rule gives.
+TEST(LeptonOutput, HostileLabelsStayValidAndDistinct) {
+    struct Label {
+        const char* drawn;     // as the picture text writes it
+        const char* expected;  // the Lepton net name
+    };
+    const Label labels[] = {
+        {"|LEAD", "\u2420LEAD"},
+        {"\\x1bESC", "\u241bESC"},
+        {"\\x7fDEL", "\u2421DEL"},
+        {"\\x80", "\u00c7"},
+        {"\\x81", "\u00fc"},
+        {"A\\x09B", "A\u2409B"},
+        {"A|B", "A B"},
+        {"N:1", "N_1"},
+        {"?", "?"},
+    };
+    std::string page = "version 3\n";
+    int y = 100, n = 1;
+    for (const Label& l : labels) {
+        page += "part 40 " + std::to_string(y) + " " + std::to_string(64 * n++) + " \"r:RES\"\n";
+        page += "part 200 " + std::to_string(y) + " " + std::to_string(64 * n++) + " \"r:RES\"\n";
+        page += "line 100 " + std::to_string(y) + " 180 " + std::to_string(y) + "\n";
+        page += "text 110 " + std::to_string(y - 4) + " \"" + l.drawn + "\"\n";
+        y += 60;
+    }
+    Design d;
+    d.page("HOST", page);
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "HOST", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    EXPECT_NE(c.report.find("net N:1 is named N_1 in Lepton"), std::string::npos) << c.report;
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    std::string netlist;
+    ASSERT_EQ(lepton_netlist(c.folder, netlist), "");
+    const LeptonNets lep = lepton_pin_sets(netlist);
+    EXPECT_TRUE(lep.unnamed.empty()) << netlist;
+    n = 1;
+    for (const Label& l : labels) {
+        const std::set<std::string> pins = {"r" + std::to_string(n) + " 2",
+                                            "r" + std::to_string(n + 1) + " 1"};
+        n += 2;
+        auto it = lep.named.find(l.expected);
+        ASSERT_NE(it, lep.named.end()) << l.expected << "\n" << netlist;
+        EXPECT_EQ(it->second, pins) << l.expected;
+    }
+    EXPECT_EQ(lep.named.size(), std::size(labels)) << netlist;
+    EXPECT_EQ(lepton_export_all(c.folder), "");
+}
+
+// Elements that neither format can draw are said per kind, in words, with a
+// count and the first element's page and position; an unread page has no
+// position at all.
+TEST(LeptonOutput, LeftOutElementsAtTheirPositionsWithACountPerKind) {
+    Design d;
+    d.page("ODDp1", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+shape 3 160 380 170 390
+shape 3 20 30 40 50
+shape 3 60 70 80 90
+shape 10 300 310 300 310
+)");
+    d.part("RES", RESISTOR_PART);
+    struct Want {
+        const char* option;
+        const char* tool;
+    };
+    for (const Want& w : {Want{"--lepton", "Lepton"}, Want{"--kicad-sch", "KiCad"}}) {
+        const Converted c = convert(d.dir(), "ODDp1", "1 2\n", "p", w.option);
+        ASSERT_EQ(c.status, 0) << c.console;
+        const std::string tool = w.tool;
+        EXPECT_NE(c.report.find("ODDp1 (160,380) and 2 more: 3 elements of unknown kind 3 are left "
+                                "out: " +
+                                tool + " has nothing to draw them with\n"),
+                  std::string::npos)
+            << c.report;
+        EXPECT_NE(c.report.find("ODDp1 (300,310): a mark of kind 10 is left out: " + tool +
+                                " has nothing to draw it with\n"),
+                  std::string::npos)
+            << c.report;
+        EXPECT_NE(c.report.find("ODDp2: page not written: PAVO could not read"), std::string::npos)
+            << c.report;
+        EXPECT_EQ(c.report.find("(0,0)"), std::string::npos) << c.report;
+    }
+}
 
 TEST(LeptonOutput, NothingIsWrittenWhenTheRunEndsEarly) {
     Design d;

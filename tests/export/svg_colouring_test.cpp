@@ -51,22 +51,42 @@ constexpr double PROTANOPIA[3][3] = {{0.152286, 1.052583, -0.204868},
                                      {0.114503, 0.786281, 0.099216},
                                      {-0.003882, -0.048116, 1.051998}};
 
-TEST(NetPalette, ReadsOnWhiteAndStaysApartForColourBlindEyes) {
-    const std::vector<std::string>& pal = palette();
-    ASSERT_GE(pal.size(), 8u);
-    for (const std::string& c : pal) {
-        SCOPED_TRACE(c);
-        EXPECT_GE(1.05 / (luminance(linear(c)) + 0.05), 4.5);  // WCAG AA on white
-        EXPECT_LE(lab(linear(c))[0], 55.0);
+double contrast(const std::string& a, const std::string& b) {
+    const double la = luminance(linear(a)), lb = luminance(linear(b));
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(NetPalette, ReadsOnItsPaperAndStaysApartForColourBlindEyes) {
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& colours;
+        std::string paper;
+        double min_lightness, max_lightness;  // L*
+    };
+    const Case cases[] = {{"light", palette(), "#ffffff", 0, 55},
+                          {"dark", dark_palette(), DARK_PAPER, 55, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string>& pal = c.colours;
+        ASSERT_GE(pal.size(), 8u);
+        for (const std::string& colour : pal) {
+            SCOPED_TRACE(colour);
+            EXPECT_GE(contrast(colour, c.paper), 4.5);  // WCAG AA
+            EXPECT_GE(lab(linear(colour))[0], c.min_lightness);
+            EXPECT_LE(lab(linear(colour))[0], c.max_lightness);
+        }
+        for (const auto* sight : {&NORMAL, &DEUTERANOPIA, &PROTANOPIA})
+            for (std::size_t i = 0; i < pal.size(); ++i)
+                for (std::size_t j = i + 1; j < pal.size(); ++j) {
+                    const auto a = lab(seen(linear(pal[i]), *sight));
+                    const auto b = lab(seen(linear(pal[j]), *sight));
+                    const double distance =
+                        std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);  // CIE76
+                    EXPECT_GE(distance, 20.0) << pal[i] << " and " << pal[j];
+                }
     }
-    for (const auto* sight : {&NORMAL, &DEUTERANOPIA, &PROTANOPIA})
-        for (std::size_t i = 0; i < pal.size(); ++i)
-            for (std::size_t j = i + 1; j < pal.size(); ++j) {
-                const auto a = lab(seen(linear(pal[i]), *sight));
-                const auto b = lab(seen(linear(pal[j]), *sight));
-                const double distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);  // CIE76
-                EXPECT_GE(distance, 20.0) << pal[i] << " and " << pal[j];
-            }
+    // Colour for colour: a page's colouring holds on either paper.
+    EXPECT_EQ(palette().size(), dark_palette().size());
 }
 
 // A page of horizontal wires, one net each, 40 units apart, and one wire

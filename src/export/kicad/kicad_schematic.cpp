@@ -11,6 +11,7 @@
 #include "export/board/kicad_netlist.h"
 #include "export/board/kicad_sexpr.h"
 #include "export/kicad/kicad_symbols.h"
+#include "export/left_out.h"
 #include "export/lepton/lepton_symbols.h"
 #include "export/schematic_wiring.h"
 #include "export/svg/svg_geometry.h"
@@ -104,7 +105,10 @@ class Converter {
 
     KicadConversion run() {
         set_ = lepton::build_symbols(d_);
-        for (const std::string& note : set_.notes) report_.lines.push_back(note);
+        for (const auto& [k, left_out] : set_.left_out)
+            for (const std::string& line :
+                 left_out.lines("symbol " + set_.symbols[k].type, "KiCad"))
+                report_.lines.push_back(line);
         lay_out_pages();
         for (const std::string& line : wiring::join_notes(d_, nets_)) report_.lines.push_back(line);
         std::vector<std::string> ground_nets;
@@ -134,8 +138,8 @@ class Converter {
                 stem = lepton::page_stem(page.file_name) + "_" + std::to_string(n);
             names.insert(stem);
             if (!page.loaded) {
-                report_.add(stem, {0, 0},
-                            "page not written: PAVO could not read " + page.file_name + ".pic");
+                report_.lines.push_back(stem + ": page not written: PAVO could not read " +
+                                        page.file_name + ".pic");
                 continue;
             }
             PageLayout l;
@@ -233,7 +237,7 @@ class Converter {
     }
 
     std::string page_texts_and_graphics(const design::Page& page, const PageLayout& l,
-                                        std::set<int>& odd_kinds) {
+                                        LeftOut& left_out) {
         std::string s;
         for (std::size_t i = 1; i < page.elements.size(); ++i) {
             const Element& e = page.elements[i];
@@ -276,7 +280,7 @@ class Converter {
                 case KIND_DOT:
                     break;
                 default:
-                    if (!e.is_part()) odd_kinds.insert(e.kind);
+                    if (!e.is_part()) left_out.add(e);
                     break;
             }
         }
@@ -288,12 +292,10 @@ class Converter {
         const std::vector<Wire>& wires = l.laid.wires;
         std::string body;
         std::set<int> used;  // library symbols placed on the page
-        std::set<int> odd_kinds;
-        body += page_texts_and_graphics(page, l, odd_kinds);
-        for (int k : odd_kinds)
-            report_.add(l.stem, {0, 0},
-                        "drawing elements of kind " + std::to_string(k) +
-                            " have no counterpart in KiCad and are left out");
+        LeftOut left_out;
+        body += page_texts_and_graphics(page, l, left_out);
+        for (const std::string& line : left_out.lines(l.stem, "KiCad"))
+            report_.lines.push_back(line);
         std::set<Spot> junctions;
         for (Spot j : wiring::junctions(wires, l.pins)) junctions.insert(j);
         // Parts, grounds and connectors.

@@ -6,7 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "export/left_out.h"
 #include "export/lepton/lepton_format.h"
+#include "export/lepton/lepton_names.h"
 #include "export/lepton/lepton_symbols.h"
 #include "export/schematic_wiring.h"
 #include "model/geometry.h"
@@ -23,32 +25,35 @@ using wiring::Wire;
 const wiring::Target LEPTON{"Lepton", "net", lepton::pin_number_of};
 
 // The netname attributes of a wire, as file text.
-std::string label_attributes(const Wire& w) {
+std::string label_attributes(const Wire& w, const lepton::NetNames& names) {
     using namespace lepton;
     std::string s;
     for (const wiring::Label& l : w.labels) {
         const bool shown = l.kind != wiring::LabelKind::hidden;
         const int size = l.kind == wiring::LabelKind::stub ? PIN_TEXT_SIZE : TEXT_SIZE;
-        s += attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", l.name, shown, size);
+        s += lepton_attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", names(l.name),
+                                     shown, size);
     }
     return s;
 }
 
+// The report's lines in UTF-8: what it quotes of the drawing is written by
+// the same text rule as the files.
 struct Report {
     std::vector<std::string> lines;
     void add(const std::string& page, Spot at, const std::string& what) {
-        lines.push_back(page + " " + at_text(at) + ": " + what);
+        note(page + " " + at_text(at) + ": " + what);
+    }
+    void note(const std::string& drawing_text) {
+        lines.push_back(lepton::lepton_text(drawing_text));
     }
 };
-
-std::string lepton_pin_number(const std::string& pin_number) {
-    return lepton::pin_number_value(pin_number);
-}
 
 // The net= attributes of the parts' power pins, per instance, named after
 // their electrical nets.
 std::map<int, std::vector<std::string>> power_attributes(const design::Design& d,
-                                                         const design::ElectricalNets& nets) {
+                                                         const design::ElectricalNets& nets,
+                                                         const lepton::NetNames& names) {
     std::map<int, std::vector<std::string>> out;
     std::set<std::pair<std::string, std::string>> seen;
     for (std::size_t j = 0; j < d.power_nets.size(); ++j) {
@@ -57,7 +62,7 @@ std::map<int, std::vector<std::string>> power_attributes(const design::Design& d
         for (const design::Member& m : d.power_nets[j].members) {
             if (m.kind != design::MemberKind::power_pin || m.instance < 0) continue;
             const design::Instance& in = d.instances[m.instance];
-            std::string value = lepton::one_line(name) + ":" + lepton_pin_number(m.pin_number);
+            std::string value = names(name) + ":" + lepton::lepton_pin_number(m.pin_number);
             if (!seen.insert({in.designator, value}).second) continue;
             out[m.instance].push_back(value);
         }
@@ -66,7 +71,7 @@ std::map<int, std::vector<std::string>> power_attributes(const design::Design& d
 }
 
 // Drawing elements of a page that are neither wiring nor parts.
-void page_graphics(const design::Page& page, std::ostream& s, std::set<int>& odd_kinds) {
+void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out) {
     using namespace lepton;
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
@@ -93,7 +98,7 @@ void page_graphics(const design::Page& page, std::ostream& s, std::set<int>& odd
             case KIND_DOT:
                 break;
             default:
-                if (!e.is_part()) odd_kinds.insert(e.kind);
+                if (!e.is_part()) left_out.add(e);
                 break;
         }
     }
@@ -120,14 +125,14 @@ std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<
     const int group = wire < 0 ? -1 : g[wire];
     if (group < 0) return "";
     for (std::size_t i = 0; i < wires.size(); ++i)
-        if (g[i] == group && !wires[i].labels.empty())
-            return lepton::one_line(wires[i].labels.front().name);
+        if (g[i] == group && !wires[i].labels.empty()) return wires[i].labels.front().name;
     return "";
 }
 
 std::string page_schematic(const design::Design& d, int page_index,
                            const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
-                           const std::map<int, std::vector<std::string>>& power, Report& report,
+                           const std::map<int, std::vector<std::string>>& power,
+                           const lepton::NetNames& names, Report& report,
                            const std::string& page_name) {
     using namespace lepton;
     const design::Page& page = d.pages[page_index];
@@ -140,13 +145,10 @@ std::string page_schematic(const design::Design& d, int page_index,
         if (laid.label_slots.count(static_cast<int>(i))) continue;
         s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
     }
-    std::set<int> odd_kinds;
-    page_graphics(page, s, odd_kinds);
+    LeftOut left_out;
+    page_graphics(page, s, left_out);
     std::vector<int> groups;  // of the wires, made when a connector needs them
-    for (int k : odd_kinds)
-        report.add(page_name, {0, 0},
-                   "drawing elements of kind " + std::to_string(k) +
-                       " have no counterpart in the format and are left out");
+    for (const std::string& line : left_out.lines(page_name, "Lepton")) report.note(line);
     for (int i : page.instances) {
         const design::Instance& in = d.instances[i];
         const int x = page_x(in.x), y = page_y(in.y);
@@ -195,12 +197,13 @@ std::string page_schematic(const design::Design& d, int page_index,
         if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
         auto it = power.find(i);
         if (it != power.end())
-            for (const std::string& v : it->second) s << attribute_object(x, y, "net", v, false);
+            for (const std::string& v : it->second)
+                s << lepton_attribute_object(x, y, "net", v, false);
         s << "}\n";
     }
     for (const Wire& w : laid.wires) {
         s << net_object(page_x(w.a.x), page_y(w.a.y), page_x(w.b.x), page_y(w.b.y));
-        const std::string attributes = label_attributes(w);
+        const std::string attributes = label_attributes(w, names);
         if (!attributes.empty()) s << "{\n" << attributes << "}\n";
     }
     for (const wiring::Change& c : laid.changes) report.add(page_name, c.at, c.what);
@@ -224,19 +227,26 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         {std::string(LEPTON_SYMBOL_FOLDER) + "/" + GROUND_SYMBOL, ground_symbol_text()});
     out.files.push_back(
         {std::string(LEPTON_SYMBOL_FOLDER) + "/" + CONNECTOR_SYMBOL, connector_symbol_text()});
-    for (const std::string& note : symbols.notes) report.lines.push_back(note);
+    for (const auto& [k, left_out] : symbols.left_out)
+        for (const std::string& line :
+             left_out.lines("symbol " + symbols.symbols[k].file, "Lepton"))
+            report.note(line);
     const design::ElectricalNets nets = design::electrical_nets(d);
-    const std::map<int, std::vector<std::string>> power = power_attributes(d, nets);
-    std::set<std::string> names;
+    std::vector<std::string> net_list;
+    for (const design::ElectricalNet& n : nets.nets) net_list.push_back(n.name);
+    const NetNames names = net_names(net_list);
+    for (const std::string& line : names.renames) report.lines.push_back(line);
+    const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
+    std::set<std::string> stems;
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
         std::string stem = page_stem(page.file_name);
-        for (int n = 2; names.count(stem); ++n)
+        for (int n = 2; stems.count(stem); ++n)
             stem = page_stem(page.file_name) + "_" + std::to_string(n);
-        names.insert(stem);
+        stems.insert(stem);
         if (!page.loaded) {
-            report.add(stem, {0, 0},
-                       "page not written: PAVO could not read " + page.file_name + ".pic");
+            report.note(stem + ": page not written: PAVO could not read " + page.file_name +
+                        ".pic");
             continue;
         }
         const std::vector<wiring::PagePin> pins = wiring::page_pins(
@@ -249,9 +259,9 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         const wiring::PageWiring laid =
             wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
         out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
-                                                           power, report, stem)});
+                                                           power, names, report, stem)});
     }
-    for (const std::string& line : wiring::join_notes(d, nets)) report.lines.push_back(line);
+    for (const std::string& line : wiring::join_notes(d, nets)) report.note(line);
     TextStream r;
     r << "Conversion of the design " << d.name << " to Lepton EDA\n";
     r << "Scale: 1 drawing unit = " << MILS_PER_UNIT << " mils; y mirrored: Lepton (x, y) = ("

@@ -2,6 +2,9 @@
 #include "export/lepton/lepton_format.h"
 
 #include <cmath>
+#include <string_view>
+
+#include "export/text_utf8.h"
 
 namespace pavo::lepton {
 
@@ -10,8 +13,48 @@ int orientation_angle(int orientation) {
     return ANGLES[orientation & 3];
 }
 
+namespace {
+
+// The text rule; `value` marks an attribute value, whose blanks at either
+// end are kept as pictures (a shown text drops its final blanks and keeps
+// its leading ones, which Lepton shows as they are).
+std::string written(std::string_view dos_text, bool value) {
+    static const char* const BLANK_PICTURE = "\u2420";
+    static const char* const DEL_PICTURE = "\u2421";
+    if (!value)
+        while (!dos_text.empty() && dos_text.back() == ' ') dos_text.remove_suffix(1);
+    const std::size_t first = dos_text.find_first_not_of(' ');
+    const std::size_t last = dos_text.find_last_not_of(' ');
+    std::string out;
+    out.reserve(dos_text.size());
+    for (std::size_t i = 0; i < dos_text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(dos_text[i]);
+        if (c == ' ' && value && (first == std::string::npos || i < first || i > last)) {
+            out += BLANK_PICTURE;
+        } else if (c < 0x20) {  // the control picture U+2400 + c
+            out += "\xE2\x90";
+            out += static_cast<char>(0x80 + c);
+        } else if (c == 0x7F) {
+            out += DEL_PICTURE;
+        } else {
+            append_utf8_of(out, static_cast<char>(c));
+        }
+    }
+    return out.empty() ? "?" : out;
+}
+
+}  // namespace
+
+std::string lepton_text(const std::string& dos_text) {
+    return written(dos_text, true);
+}
+
+std::string lepton_shown_text(const std::string& dos_text) {
+    return written(dos_text, false);
+}
+
 std::string plain_text(const std::string& text) {
-    std::string s = one_line(text);
+    std::string s = text;
     const std::size_t eq = s.find('=');
     if (eq != std::string::npos && eq > 0 && eq + 1 < s.size() && s[eq - 1] != ' ' &&
         s[eq + 1] != ' ')
@@ -59,17 +102,33 @@ std::string component_object(int x, int y, int angle, const std::string& symbol)
            " 0 " + symbol + "\n";
 }
 
-std::string text_object(int x, int y, const std::string& text, bool visible, int color, int size,
-                        bool value_only, int alignment) {
+namespace {
+
+// A text object of one line of Lepton text.
+std::string text_line(int x, int y, const std::string& line, bool visible, int color, int size,
+                      bool value_only, int alignment) {
     return "T " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(color) + " " +
            std::to_string(size) + " " + (visible ? "1" : "0") + " " + (value_only ? "1" : "0") +
-           " 0 " + std::to_string(alignment) + " 1\n" + one_line(text) + "\n";
+           " 0 " + std::to_string(alignment) + " 1\n" + line + "\n";
+}
+
+}  // namespace
+
+std::string text_object(int x, int y, const std::string& text, bool visible, int color, int size,
+                        int alignment) {
+    return text_line(x, y, lepton_shown_text(text), visible, color, size, false, alignment);
 }
 
 std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
                              bool visible, int size, int alignment) {
-    return text_object(x, y, name + "=" + one_line(value), visible, COLOR_ATTRIBUTE, size, true,
-                       alignment);
+    return lepton_attribute_object(x, y, name, lepton_text(value), visible, size, alignment);
+}
+
+std::string lepton_attribute_object(int x, int y, const std::string& name,
+                                    const std::string& lepton_value, bool visible, int size,
+                                    int alignment) {
+    return text_line(x, y, name + "=" + lepton_value, visible, COLOR_ATTRIBUTE, size, true,
+                     alignment);
 }
 
 }  // namespace pavo::lepton

@@ -37,7 +37,23 @@ inline int page_y(int y) {
 // Lepton's rotation angle for a placement orientation (quarter turns).
 int orientation_angle(int orientation);
 
-using wiring::one_line;
+// A drawing text (code page 437) as Lepton text. One rule for every text
+// and attribute value of the conversion, so that Lepton reads back what the
+// drawing says and distinct texts stay distinct:
+//   - bytes above 127 become their code page 437 characters in UTF-8, as in
+//     every other export;
+//   - a control byte becomes its Unicode control picture (TAB "\u2409", ESC
+//     "\u241b"), DEL "\u2421": a file line holds one text line, and Lepton
+//     refuses an attribute whose value begins with a control character;
+//   - a blank that leads or ends the text becomes "\u2420": Lepton refuses an
+//     attribute value that begins with a blank and drops a final one;
+//   - an empty text is "?".
+// Apart from the empty text the rule is one-to-one (code page 437 has none
+// of these pictures).
+std::string lepton_text(const std::string& dos_text);
+// A text that is shown and is no attribute (a note on the page): the same
+// rule, except that its final blanks are dropped and its leading ones kept.
+std::string lepton_shown_text(const std::string& dos_text);
 
 // A drawn text that Lepton must not read as an attribute ("R=1k"): a blank
 // after its first '=' when that has no blank on either side.
@@ -51,12 +67,17 @@ std::string net_object(int x1, int y1, int x2, int y2);
 // A pin whose active end (where nets attach) is (x1, y1).
 std::string pin_object(int x1, int y1, int x2, int y2);
 std::string component_object(int x, int y, int angle, const std::string& symbol);
-// A text object; `attribute` texts show only their value when shown.
+// A text object of a drawing text (written by `lepton_shown_text`).
 std::string text_object(int x, int y, const std::string& text, bool visible = true,
-                        int color = COLOR_TEXT, int size = TEXT_SIZE, bool value_only = false,
-                        int alignment = 0);
-// An attribute "name=value" as a text object.
+                        int color = COLOR_TEXT, int size = TEXT_SIZE, int alignment = 0);
+// An attribute "name=value" as a text object that shows only its value when
+// shown; the value is a drawing text (written by `lepton_text`).
 std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
                              bool visible, int size = TEXT_SIZE, int alignment = 0);
+// The same for a value that is Lepton text already (made of `lepton_text`
+// pieces, such as "GROUND:7" of a net= attribute).
+std::string lepton_attribute_object(int x, int y, const std::string& name,
+                                    const std::string& lepton_value, bool visible,
+                                    int size = TEXT_SIZE, int alignment = 0);
 
 }  // namespace pavo::lepton

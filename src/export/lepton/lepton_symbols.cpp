@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "export/lepton/lepton_format.h"
+#include "export/lepton/lepton_names.h"
 #include "model/geometry.h"
 #include "model/strings.h"
 
@@ -37,7 +38,7 @@ std::string file_stem(const std::string& type) {
     return s;
 }
 
-std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<std::string>& notes) {
+std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_out) {
     std::string s = std::string(FILE_VERSION) + "\n";
     const std::vector<Element>& drawing = ref.drawing;
     std::set<std::size_t> used_texts;
@@ -59,7 +60,6 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
     sym.refdes_at = {-LIB_ORIGIN_X, -LIB_ORIGIN_Y - 10};
     int refdes_x = symbol_x(-LIB_ORIGIN_X), refdes_y = symbol_y(-LIB_ORIGIN_Y) + 100;
     bool refdes_seen = false;
-    std::set<int> skipped;
     for (std::size_t i = 0; i < drawing.size(); ++i) {
         const Element& e = drawing[i];
         switch (e.kind) {
@@ -100,13 +100,10 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
             case KIND_DELETED:
                 break;
             default:
-                skipped.insert(e.kind);
+                left_out.add(e);
                 break;
         }
     }
-    for (int k : skipped)
-        notes.push_back("symbol " + sym.file + ": drawing elements of kind " + std::to_string(k) +
-                        " have no counterpart in the format and are left out");
     // Pins.
     const std::vector<std::string>& numbers = sym.slot_numbers.begin()->second;
     for (std::size_t j = 0; j < pin_elements.size(); ++j) {
@@ -122,7 +119,8 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
         }
         const std::string number = j < numbers.size() ? numbers[j] : std::to_string(j + 1);
         s += "{\n";
-        s += attribute_object(tx, ty, "pinnumber", number, true, PIN_TEXT_SIZE);
+        s += lepton_attribute_object(tx, ty, "pinnumber", lepton_pin_number(number), true,
+                                     PIN_TEXT_SIZE);
         s += attribute_object(tx, ty, "pinseq", std::to_string(j + 1), false, PIN_TEXT_SIZE);
         s += attribute_object(tx, ty, "pinlabel", pin_label(pin.name), false, PIN_TEXT_SIZE);
         s += attribute_object(tx, ty, "pintype", "pas", false, PIN_TEXT_SIZE);
@@ -135,9 +133,10 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, std::vector<st
                               false);
         for (const auto& [unit, nums] : sym.slot_numbers) {
             std::string list;
-            for (const std::string& n : nums) list += (list.empty() ? "" : ",") + n;
-            s += attribute_object(refdes_x, refdes_y - 200, "slotdef",
-                                  std::to_string(unit) + ":" + list, false);
+            for (const std::string& n : nums)
+                list += (list.empty() ? "" : ",") + lepton_pin_number(n);
+            s += lepton_attribute_object(refdes_x, refdes_y - 200, "slotdef",
+                                         std::to_string(unit) + ":" + list, false);
         }
     }
     return s;
@@ -221,7 +220,9 @@ SymbolSet build_symbols(const design::Design& d) {
     for (std::size_t k = 0; k < set.symbols.size(); ++k) {
         Symbol& sym = set.symbols[k];
         if (sym.slot_numbers.empty()) sym.slot_numbers[1] = {};
-        sym.text = symbol_text(sym, d.instances[reference[k]], set.notes);
+        LeftOut left_out;
+        sym.text = symbol_text(sym, d.instances[reference[k]], left_out);
+        if (!left_out.empty()) set.left_out.emplace_back(static_cast<int>(k), left_out);
     }
     return set;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "export/left_out.h"
 #include "export/schematic_wiring.h"
 
 // The symbols of a conversion to Lepton EDA: one per part type (and drawing
@@ -34,8 +35,9 @@ struct Symbol {
 struct SymbolSet {
     std::vector<Symbol> symbols;
     std::vector<int> of_instance;  // per design instance: index into symbols, or -1
-    // Drawing elements that the format cannot hold, one note per type.
-    std::vector<std::string> notes;
+    // Per symbol (index into symbols) with elements that no converter can
+    // draw, those elements (positions in the part drawing).
+    std::vector<std::pair<int, LeftOut>> left_out;
 };
 
 // Glyph files, used by components that Lepton does not netlist.

@@ -102,6 +102,7 @@ const char* HELP =
 <dt>Up / Down, Enter</dt><dd>move in a list, pick</dd>
 <dt>Escape, a click on empty paper</dt><dd>clear the selection</dd>
 <dt>Alt+Left / Alt+Right</dt><dd>step back and forward through picks</dd>
+<dt>D</dt><dd>dark or light paper</dd>
 <dt>?</dt><dd>this list</dd>
 </dl>
 <button type="button" id="help-close">Close</button>
@@ -178,6 +179,7 @@ const char* TOOLBAR = R"HTML(<div id="bar" role="toolbar" aria-label="View">
 <button type="button" data-act="width" title="Fit width (W)">Width</button>
 <button type="button" data-act="sel" title="Zoom to the selection (S)">Selection</button>
 <span class="sep"></span>
+<button type="button" data-act="theme" title="Dark or light paper (D)" aria-pressed="false">Dark</button>
 <button type="button" data-act="help" title="Keys (?)" aria-label="Keys">?</button>
 </div>
 )HTML";
@@ -205,7 +207,8 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<meta name=\"color-scheme\" content=\"light dark\">\n"
         << "<title>" << xml_text(title) << " \u2014 PAVO</title>\n<style>" << svg_css()
-        << viewer_css() << "</style>\n<style id=\"pv-pick\"></style>\n</head>\n<body>\n";
+        << viewer_css() << dark_drawing_css()
+        << "</style>\n<style id=\"pv-pick\"></style>\n</head>\n<body>\n";
     write_side(d, findings, colours, nets, parts, notes, out);
     out << "<div id=\"work\">\n" << TOOLBAR;
     out << "<main id=\"view\" tabindex=\"0\" aria-label=\"Drawing pages\">\n";

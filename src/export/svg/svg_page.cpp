@@ -86,7 +86,8 @@ class PageDrawer {
         }
         out << ">\n";
         out << "<title>" << xml_text(title_line(d_, index_)) << "</title>\n";
-        if (options_.standalone) out << "<style>" << svg_css() << "</style>\n";
+        if (options_.standalone)
+            out << "<style>" << svg_css() << svg_print_css(width > height) << "</style>\n";
         if (!options_.symbols) write_symbols(own_symbols_, out);
         out << "<rect class=\"pv-sheet\" x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
             << "\" height=\"" << height << "\" fill=\"#fff\"/>\n";

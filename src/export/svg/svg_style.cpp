@@ -23,6 +23,23 @@ const std::vector<std::string>& palette() {
     return colours;
 }
 
+const std::vector<std::string>& dark_palette() {
+    // Chosen for DARK_PAPER as palette() is for white: at least 4.8:1, and
+    // every two at least 24 apart (CIE76) for normal sight, deuteranopia and
+    // protanopia, and apart from the light ink and the grey of loose wires.
+    static const std::vector<std::string> colours = {
+        "#8877ff",  // blue       L* 58, 4.8:1
+        "#aa8844",  // ochre      L* 59, 5.0:1
+        "#aaccff",  // sky        L* 81, 10.0:1
+        "#7788cc",  // slate      L* 58, 4.9:1
+        "#ffdd00",  // yellow     L* 88, 12.3:1
+        "#99aa88",  // sage       L* 68, 6.6:1
+        "#aaee77",  // lime       L* 87, 11.9:1
+        "#aaaa00",  // olive      L* 67, 6.6:1
+    };
+    return colours;
+}
+
 const std::string& NetColours::of(const std::string& name) const {
     static const std::string none = LOOSE_WIRE;
     auto it = by_name.find(name);
@@ -70,6 +87,29 @@ const char* svg_css() {
 .pv-finding text{font-family:"DejaVu Sans",Arial,sans-serif;font-size:8px;fill:#222}
 .pv-unknown{stroke:#999;stroke-width:1;fill:none;stroke-dasharray:2 2}
 )";
+}
+
+std::string svg_print_css(bool landscape) {
+    return std::string("@media print{@page{size:") + (landscape ? "landscape" : "portrait") +
+           ";margin:10mm}svg.pv-page:root{width:100%;height:100%}}\n";
+}
+
+std::string dark_drawing_css() {
+    const std::string at = "body.dark #view ";
+    std::string css = "@media screen{\n";
+    css += at + ".pv-sheet{fill:" + DARK_PAPER + "}\n";
+    css += "body.dark #view{color:#d0d4dc}\n";
+    css += at + ".pv-wire," + at + "[stroke=\"" + LOOSE_WIRE + "\"]{stroke:#8a909a}\n";
+    css += at + "[stroke=\"#222\"]{stroke:#d0d4dc}" + at + "[fill=\"#222\"]," + at +
+           "[fill=\"#333\"]{fill:#c0c4cc}\n";
+    css += at + ".pv-conn polygon," + at + ".pv-label rect{fill:" + DARK_PAPER + "}\n";
+    css += at + ".pv-conn polygon{stroke:#d0d4dc}" + at + ".net .pv-conn polygon{stroke:inherit}\n";
+    const std::vector<std::string>& light = palette();
+    const std::vector<std::string>& dark = dark_palette();
+    for (std::size_t i = 0; i < light.size() && i < dark.size(); ++i)
+        css += at + "[stroke=\"" + light[i] + "\"]{stroke:" + dark[i] + "}" + at + "[fill=\"" +
+               light[i] + "\"]{fill:" + dark[i] + "}\n";
+    return css + "}\n";
 }
 
 }  // namespace pavo::svg

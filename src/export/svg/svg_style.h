@@ -31,7 +31,18 @@ NetColours net_colours(const design::Design& design);
 // for colour-blind eyes and in lightness.
 const std::vector<std::string>& palette();
 
+// The palette on dark paper (DARK_PAPER), colour for colour: each at least
+// 4.5:1 against it, as far apart for colour-blind eyes as the light one.
+const std::vector<std::string>& dark_palette();
+constexpr const char* DARK_PAPER = "#1c1f26";
+
 // The style sheet shared by the pages and the viewer.
 const char* svg_css();
+// A page file's own print rules: the drawing whole on one sheet, turned
+// to the sheet's longer side.
+std::string svg_print_css(bool landscape);
+// The viewer's drawings on dark paper, under `body.dark`: ink and texts
+// light, each net colour of the palette swapped for its dark twin.
+std::string dark_drawing_css();
 
 }  // namespace pavo::svg

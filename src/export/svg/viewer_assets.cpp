@@ -7,7 +7,7 @@ const char* viewer_css() {
     return R"(
 *{box-sizing:border-box}
 html,body{height:100%}
-body{margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:#1d1f24;background:#e9ecf1;display:flex;height:100vh;overflow:hidden}
+body{--pick:#0057d9;margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:#1d1f24;background:#e9ecf1;display:flex;height:100vh;overflow:hidden}
 #side{width:300px;flex:none;overflow:auto;background:#fff;border-right:1px solid #c4c9d4;padding:12px}
 #side h1{font-size:18px;margin:0 0 2px;overflow-wrap:anywhere}
 #side h2{font-size:13px;text-transform:uppercase;letter-spacing:.05em;color:#4a5060;margin:14px 0 4px;display:flex;justify-content:space-between;align-items:center}
@@ -43,29 +43,30 @@ body{margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:#1d1f24;backgro
 .sheet{width:calc(var(--w) * var(--z) * 1px);height:calc(var(--h) * var(--z) * 1px);margin:0 auto}
 .sheet svg{width:100%;height:100%;display:block}
 .pv-defs{position:absolute;width:0;height:0;overflow:hidden}
-#view .pv-part{color:#222}
-#view .pv-ink{stroke:currentColor}
-#view .pv-fill{fill:currentColor}
+#view{color:#222}
+.pv-ink{stroke:currentColor}
+.pv-fill{fill:currentColor}
+.pv-text{fill:currentColor}
 .net{cursor:pointer}
 .pv-part{cursor:pointer;pointer-events:bounding-box}
 #view.picking .net{opacity:.22}
 #view.picking .pv-parts{opacity:.55}
-.pv-text.hl-text{fill:#0057d9;font-weight:bold}
+.pv-text.hl-text{fill:var(--pick);font-weight:bold}
 .err{color:#c00}
 #help{position:fixed;top:60px;left:50%;transform:translateX(-50%);background:#fff;color:#1d1f24;border:1px solid #7a8090;border-radius:6px;padding:8px 16px 12px;box-shadow:0 4px 24px rgba(0,0,0,.25);z-index:10;max-width:90vw}
 #help dl{display:grid;grid-template-columns:auto auto;gap:2px 16px;margin:0 0 8px}
 #help dt{font-weight:bold}#help dd{margin:0}
-@media (prefers-color-scheme:dark){
-body{background:#15171c;color:#e4e6eb}
-#side,#help{background:#1f232b;color:#e4e6eb;border-color:#3a404c}
-#side h2,.lbl,.meta,#side li small,#results li b{color:#b4bac6}
-#side li:hover{background:#2c3342}
-#side li.hl{background:#2f3d63}
-#side li small.warn,.why{color:#ff8a8f}
-#bar{background:#1b1e25;border-color:#3a404c}
-#bar button,#clear,#search,#pageno{background:#2a2f39;color:#e4e6eb;border-color:#6b7280}
-.page{background:#262a33;border-color:#3a404c}
-.page h2{color:#d0d4dc}
+@media screen{
+body.dark{background:#15171c;color:#e4e6eb;--pick:#7fb0ff}
+body.dark #side,body.dark #help{background:#1f232b;color:#e4e6eb;border-color:#3a404c}
+body.dark #side h2,body.dark .lbl,body.dark .meta,body.dark #side li small,body.dark #results li b{color:#b4bac6}
+body.dark #side li:hover{background:#2c3342}
+body.dark #side li.hl{background:#2f3d63}
+body.dark #side li small.warn,body.dark .why{color:#ff8a8f}
+body.dark #bar{background:#1b1e25;border-color:#3a404c}
+body.dark #bar button,body.dark #clear,body.dark #search,body.dark #pageno{background:#2a2f39;color:#e4e6eb;border-color:#6b7280}
+body.dark .page{background:#262a33;border-color:#3a404c}
+body.dark .page h2{color:#d0d4dc}
 }
 @media print{
 @page{size:landscape;margin:8mm}
@@ -271,7 +272,7 @@ const char* viewer_script() {
         css += netSel.map(function (s) { return s + " .pv-pin"; }).join(",") + "{stroke-width:5}";
         css += netSel.map(function (s) { return s + " circle"; }).join(",") + "{r:4.4px}";
       }
-      if (state.kind === "part") css += '#view .pv-part[data-part=' + cssString(state.name) + ']{color:#0057d9}#view.picking .pv-parts{opacity:1}';
+      if (state.kind === "part") css += 'body #view .pv-part[data-part=' + cssString(state.name) + ']{color:var(--pick)}#view.picking .pv-parts{opacity:1}';
       if (state.kind === "pin") css += '#view .pv-pin[data-member=' + cssString(state.name) + ']{stroke-width:7}#view .pv-nonet[data-member=' + cssString(state.name) + ']{stroke-width:3.2}';
       if (state.kind === "finding") css += '#view .pv-finding[data-index=' + cssString(state.name) + '] polygon,#view .pv-finding[data-also~=' + cssString(state.name) + '] polygon{stroke:#000;stroke-width:2.4}#view.picking .pv-finding{opacity:1}';
       var li = {net: "data-net", part: "data-part", finding: "data-finding"}[state.kind];
@@ -596,6 +597,7 @@ const char* viewer_script() {
     else if (act === "width") fitWidth();
     else if (act === "sel") reveal(true);
     else if (act === "help") toggleHelp(help.hidden);
+    else if (act === "theme") setTheme(!body.classList.contains("dark"));
   });
   document.addEventListener("keydown", function (ev) {
     var typing = /^(INPUT|TEXTAREA|SELECT)$/.test(ev.target.tagName);
@@ -616,9 +618,20 @@ const char* viewer_script() {
     else if (k === "p" || k === "P" || (k === "PageUp" && ev.target === view)) step(-1);
     else if (k === "/") search.focus();
     else if (k === "?") toggleHelp(help.hidden);
+    else if (k === "d" || k === "D") setTheme(!body.classList.contains("dark"));
     else handled = false;
     if (handled) ev.preventDefault();
   });
+
+  // Dark paper as the system asks, until the button or D says otherwise.
+  function setTheme(dark) {
+    body.classList.toggle("dark", dark);
+    var button = document.querySelector('#bar [data-act="theme"]');
+    if (button) button.setAttribute("aria-pressed", dark ? "true" : "false");
+  }
+  var scheme = window.matchMedia ? window.matchMedia("(prefers-color-scheme: dark)") : null;
+  setTheme(!!(scheme && scheme.matches));
+  if (scheme && scheme.addEventListener) scheme.addEventListener("change", function (ev) { setTheme(ev.matches); });
 
   // Printing: every page drawn, one to a sheet of paper.
   window.addEventListener("beforeprint", function () { sections.forEach(draw); });

@@ -144,11 +144,21 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
-    def pdf(self, path):
+    def pdf(self, path, paper=None):
+        """Prints to PDF; paper: (width, height) in inches instead of Letter."""
         import base64
-        data = self.call("Page.printToPDF", {"preferCSSPageSize": True}, session=True)["data"]
+        params = {"preferCSSPageSize": True}
+        if paper:
+            params.update(paperWidth=paper[0], paperHeight=paper[1])
+        data = self.call("Page.printToPDF", params, session=True)["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
+
+    def prefer_dark(self, dark):
+        """Emulates the system's dark (or light) colour scheme."""
+        self.call("Emulation.setEmulatedMedia",
+                  {"features": [{"name": "prefers-color-scheme",
+                                 "value": "dark" if dark else "light"}]}, session=True)
 
     def close(self):
         try:

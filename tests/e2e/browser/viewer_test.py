@@ -46,7 +46,8 @@ class Viewer(unittest.TestCase):
                 if name.endswith(".txt"):
                     subprocess.run([PICTOOL, "build", os.path.join(src, name),
                                     os.path.join(cls.dir, to, name[:-4] + ".pic")], check=True)
-        subprocess.run([PAVO, "--check", "--html", "view.html", "RADIOp1", "p", "lib"],
+        subprocess.run([PAVO, "--check", "--html", "view.html", "--svg", "svg", "RADIOp1", "p",
+                        "lib"],
                        input=b"1 2\n", cwd=cls.dir, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         with open(os.path.join(cls.dir, "RADIO.net"), encoding="latin-1") as f:
@@ -268,17 +269,49 @@ class Viewer(unittest.TestCase):
         self.assertLessEqual(r[1], vh)
         self.assertIn("z=", self.js("location.hash"))
 
-    def test_prints_one_drawing_page_per_paper_page(self):
-        self.open("#net=TONE")
+    def printed_pages(self, paper=None):
         pdf = os.path.join(self.dir, "print.pdf")
-        self.b.pdf(pdf)
+        self.b.pdf(pdf, paper)
         with open(pdf, "rb") as f:
             data = f.read()
         pages = len(re.findall(rb"/Type\s*/Page[^s]", data))
         if shutil.which("pdfinfo"):
             info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
             pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
-        self.assertEqual(2, pages)
+        return pages
+
+    def test_prints_one_drawing_page_per_paper_page(self):
+        self.open("#net=TONE")
+        self.assertEqual(2, self.printed_pages())
+
+    def test_a_page_file_prints_whole_on_one_sheet(self):
+        # The page is 870 by 675 pixels: on 4 by 3 inch paper at its own
+        # size it would run over three sheets.
+        for paper in (None, (4, 3), (3, 4)):
+            with self.subTest(paper=paper):
+                self.b.open("file://" + os.path.join(self.dir, "svg", "RADIOp1.svg"))
+                self.assertEqual(1, self.printed_pages(paper))
+
+    def test_dark_paper_follows_the_system_and_the_d_key(self):
+        colours = """(() => { const c = e => getComputedStyle(document.querySelector(e));
+            return [document.body.classList.contains('dark'), c('#view .pv-sheet').fill,
+                    c('#view .net[data-net="KEY"] line').stroke]; })()"""
+        try:
+            self.b.prefer_dark(True)
+            self.open("#net=KEY")
+            dark, paper, key = self.js(colours)
+            self.assertTrue(dark)
+            self.assertEqual("rgb(28, 31, 38)", paper)
+            self.b.key("d", text="d")
+            light, paper_now, key_now = self.js(colours)
+            self.assertFalse(light)
+            self.assertEqual("rgb(255, 255, 255)", paper_now)
+            self.assertNotEqual(key, key_now, "the net's colour has a dark twin")
+            self.b.prefer_dark(False)
+            self.open("#net=KEY")
+            self.assertEqual([False, paper_now, key_now], self.js(colours))
+        finally:
+            self.b.prefer_dark(False)
 
 
 if __name__ == "__main__":

@@ -101,12 +101,12 @@ TEST(RemoveBadLines, CountsAllRemovalsAndLeavesOtherKindsAlone) {
     s.line(0, 0, 3, 3);
     int good = s.line(0, 0, 0, 40);
     s.line(0, 0, 1, 1);
-    int shape = s.add(make(KIND_SHAPE_2, 0, 0, 1, 1));
+    int shape = s.add(make(KIND_BOX, 0, 0, 1, 1));
     remove_bad_lines(s.run);
     EXPECT_EQ(s.out(),
               "Found small line\nFound small line\nRemoved 3 non-orthogonal or small lines\n");
     EXPECT_EQ(s.tab.pic[slanted_text].kind, KIND_TEXT);
-    EXPECT_EQ(s.tab.pic[shape].kind, KIND_SHAPE_2);
+    EXPECT_EQ(s.tab.pic[shape].kind, KIND_BOX);
     EXPECT_EQ(s.tab.pic[good].kind, KIND_LINE);
 }
 
@@ -205,7 +205,7 @@ TEST(AddPinLines, NoDotsMeansNoLinesAndNoLookups) {
 TEST(AddPinLines, StopsAppendingAtTheLastPageSlot) {
     Sheet s;
     put_two_pin_part(s, 1);
-    while (s.tab.pic_count < 1994) s.add(make(KIND_SHAPE_2, 0, 0, 10, 0));
+    while (s.tab.pic_count < 1994) s.add(make(KIND_BOX, 0, 0, 10, 0));
     s.part(1, 100, 50, "u");
     s.dot(80, 50);
     s.dot(140, 50);

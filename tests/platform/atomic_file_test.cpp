@@ -164,7 +164,9 @@ TEST(WriteFileAtomically, AnOutputPastItsLimitIsRefusedAndNothingIsReplaced) {
         std::string error;
         EXPECT_EQ(write_stream_atomically(path, c.write, error, 10), c.fits) << error;
         EXPECT_EQ(error, c.fits ? "" : too_big);
-        if (!c.fits) EXPECT_EQ(read_file(path), "old");
+        if (!c.fits) {
+            EXPECT_EQ(read_file(path), "old");
+        }
         EXPECT_EQ(list_dir(dir.path()), V{"out.txt"});
         // The same bytes given whole.
         std::ostringstream whole;

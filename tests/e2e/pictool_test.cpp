@@ -202,3 +202,35 @@ TEST(Pictool, DrawsEachSectionOfAPartBesideTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page's instances are drawn as the netlister reads them: the section the
+// reference word names (here section 1 and section 0 of one part), each with
+// its own pin texts.
+TEST(Pictool, DrawsTheSectionEachInstanceNames) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "lib");
+    write_text_file(dir.path() / "lib" / "TWO.txt",
+                    "version 3\n"
+                    "line -266 -111 -246 -111\ntext -258 -113 \"1\"\n"
+                    "line -246 -121 -226 -111\ntext -244 -125 \"u?\"\ntext -244 -95 \"p?\"\n"
+                    "text 0 0 \"p=1\"\ntext -246 -111 \"%cont\"\n"
+                    "line -266 -111 -246 -111\ntext -258 -113 \"3\"\n"
+                    "line -246 -101 -226 -111\ntext -244 -125 \"u?\"\ntext -244 -95 \"p?\"\n");
+    // Reference word 72: number 1, section 1; 64: number 1, section 0.
+    write_text_file(dir.path() / "PAGE.txt",
+                    "version 3\npart 100 100 72 \"u:TWO\"\npart 100 200 64 \"u:TWO\"\n");
+    ASSERT_EQ(pictool("build lib/TWO.txt lib/TWO.pic", dir.path()).status, 0);
+    ASSERT_EQ(pictool("build PAGE.txt PAGE.pic", dir.path()).status, 0);
+    const CommandResult r = pictool("svg PAGE.pic --lib lib -o page.svg", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string svg = read_text_file(dir.path() / "page.svg");
+    EXPECT_NE(svg.find("<use href=\"#pvs0\" x=\"100\" y=\"100\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<use href=\"#pvs1\" x=\"100\" y=\"200\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">3</text>"), std::string::npos) << "section 1's pin";
+    EXPECT_NE(svg.find(">1</text>"), std::string::npos) << "section 0's pin";
+}
+
+}  // namespace

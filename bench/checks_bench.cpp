@@ -23,49 +23,29 @@
 #include "app/pavo.h"
 #include "checks/checks.h"
 #include "pictext/picture_text.h"
+#include "support/fixtures.h"
+#include "support/test_run.h"
 
 namespace {
 
 using namespace pavo;
 namespace fs = std::filesystem;
 
-class AnswerConsole : public platform::Console {
-  public:
-    explicit AnswerConsole(std::string answers) : in_(std::move(answers)) {}
-    void write(std::string_view) override {}
-    std::optional<std::string> read_word() override {
-        std::string word;
-        if (in_ >> word) return word;
-        return std::nullopt;
-    }
-    void wait_key() override {}
-
-  private:
-    std::istringstream in_;
-};
-
 design::Design trace(const std::vector<std::string>& args, const std::string& answers) {
-    AnswerConsole console(answers);
-    platform::FixedClock clock;
-    platform::Allocator allocator;
-    platform::Platform platform{console, clock, allocator};
-    return run_netlister(platform, args).design;
+    testing::TestRun t(answers);
+    return run_netlister(t.platform, args).design;
 }
 
 // Each page names its parts with its own letter (a1, b1, ...): reference
 // numbers end at 511, and only u parts count against the reference table.
 const std::string LETTERS = "abcdefghijklmnoqrstvwxyz";
 
+// The tests' gate named with the page's letter, without its power text.
 std::string cell_part(char letter) {
-    return std::string(R"(
-version 3
-line -266 -111 -246 -111
-text -262 -111 "1"
-line -206 -111 -186 -111
-text -200 -111 "4"
-text -230 -90 "p?"
-text -230 -100 ")") +
-           letter + "?\"\n";
+    std::string part = testing::GATE_PART;
+    part.replace(part.find("\"u?\""), 4, std::string("\"") + letter + "?\"");
+    part.erase(part.find("text 0 0 \"g=7\"\n"), 15);
+    return part;
 }
 
 // One full page of cells: 14 elements each and a label the run adds, 133

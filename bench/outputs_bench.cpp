@@ -2,7 +2,7 @@
 // Each output's writer on a big design, the design traced once outside the
 // timing: the board view with the KiCad and tEDAx netlists and the parts
 // list, the JSON, the Lepton conversion, the checks with their report. By
-// default the design is 20 realistic pages (bench/designs.h); with
+// default the design is 20 realistic pages (tests/support/bench_designs.h); with
 // PAVO_BIG_DESIGN=DIR, the design that bigdesign.py wrote into DIR:
 //   python3 bigdesign.py /tmp/d99 --pages 99 --fill 1.0 --seed 3
 //   PAVO_BIG_DESIGN=/tmp/d99 build/bench/bench/pavo_bench --benchmark_filter=output
@@ -24,7 +24,6 @@
 #include "app/pavo.h"
 #include "checks/checks.h"
 #include "checks/report.h"
-#include "designs.h"
 #include "export/board/board_netlist.h"
 #include "export/board/bom_csv.h"
 #include "export/board/design_json.h"
@@ -32,6 +31,7 @@
 #include "export/board/tedax_netlist.h"
 #include "export/lepton/lepton.h"
 #include "export/schematic_wiring.h"
+#include "support/bench_designs.h"
 
 namespace {
 

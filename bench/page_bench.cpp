@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/pavo.h"
-#include "designs.h"
 #include "pictext/picture_writer.h"
 #include "platform/platform.h"
+#include "support/bench_designs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "designs.h"
+#include "support/bench_designs.h"
 
 int main(int argc, char** argv) {
     using namespace pavo::bench;

@@ -10,24 +10,16 @@
 
 #include "fuzz_input.h"
 #include "pictext/picture_text.h"
+#include "support/fixtures.h"
 
 namespace {
 
 using pavo::build_picture;
 using pavo::fuzz::Input;
 
-// Pins 1 and 4, a 'u?' name, the power text g=7.
-const char* const GATE = R"(
-version 3
-line -266 -111 -246 -111
-text -262 -111 "1"
-line -206 -111 -186 -111
-text -200 -111 "4"
-text -230 -100 "u?"
-text -230 -90 "p?"
-text 0 0 "g=7"
-text 0 0 "v=14"
-)";
+// The tests' gate (pins 1 and 4, a 'u?' name, the power text g=7) with a
+// supply text.
+const std::string GATE = std::string(pavo::testing::GATE_PART) + "text 0 0 \"v=14\"\n";
 
 // Two units, a supply text, a second section after "%cont".
 const char* const U = R"(

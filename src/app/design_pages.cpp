@@ -98,6 +98,10 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
         if (p < 0 || p >= LIB_SLOTS) continue;
         const Element& lib = t.lib[p];
         in.drawing.push_back(lib);
+        const std::vector<std::int16_t>& shifts = run.library.text_shift;
+        in.text_shift.push_back(lib.kind == KIND_TEXT && p < static_cast<int>(shifts.size())
+                                    ? shifts[p]
+                                    : std::int16_t{0});
         if (lib.kind != KIND_PIN) continue;
         design::Pin pin;
         pin.instance = index;
@@ -163,6 +167,10 @@ void end_design_page(Run& run, bool complete) {
     for (int e = 1; e <= count; ++e)
         if (t.pic[e].kind == KIND_TEXT && t.pic[e].ref == DEF_NET_MARK)
             page.default_labels.push_back(e);
+    // A line laid along a pin that the clean-up then merged into another is gone.
+    std::erase_if(page.pin_lines, [&](int slot) {
+        return slot <= 0 || slot > count || t.pic[slot].kind != KIND_LINE;
+    });
     for (int index : page.instances) {
         design::Instance& in = d.instances[index];
         const Element& el = t.pic[in.slot];

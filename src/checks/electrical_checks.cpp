@@ -7,6 +7,7 @@
 #include "checks/checks.h"
 #include "checks/codes.h"
 #include "design/electrical_nets.h"
+#include "design/page_view.h"
 #include "model/strings.h"
 
 namespace pavo::checks {
@@ -20,7 +21,7 @@ std::string quoted(const std::string& s) {
 // A member's page and point: the outer end of its drawn pin, else its instance.
 bool member_point(const design::Design& d, const design::Member& m, int& page, Point& at) {
     if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size())) {
-        at = outer_end(d, m.pin);
+        at = design::pin_outer_end(d, m.pin);
         page = d.instances[d.pins[m.pin].instance].page;
         return true;
     }

@@ -8,6 +8,7 @@
 
 #include "checks/checks.h"
 #include "checks/codes.h"
+#include "design/page_view.h"
 #include "model/strings.h"
 
 namespace pavo::checks {
@@ -37,7 +38,7 @@ void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) 
         if (in.is_connector || !in.traced || !page_complete(d, in.page)) continue;
         if (pin.net >= 0 || pin.power_net >= 0) continue;
         if (lost.count({in.page, in.designator + "-" + pin.item})) continue;
-        const Point end = outer_end(d, static_cast<int>(i));
+        const Point end = design::pin_outer_end(d, static_cast<int>(i));
         design::Finding f = make_finding(
             PIN_NO_NET, in.page, end.x, end.y,
             "pin " + in.designator + "-" + pin.item +
@@ -51,7 +52,7 @@ void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) 
 // Where a member stands: the outer end of its pin, or its instance.
 void member_position(const design::Design& d, const design::Member& m, int& x, int& y) {
     if (m.pin >= 0) {
-        const Point p = outer_end(d, m.pin);
+        const Point p = design::pin_outer_end(d, m.pin);
         x = p.x, y = p.y;
     } else if (m.instance >= 0) {
         x = d.instances[m.instance].x, y = d.instances[m.instance].y;

@@ -62,31 +62,6 @@ std::vector<int> pins_named_by(const PageWiring& w, const Element& text) {
     return found;
 }
 
-Point outer_end(const design::Design& design, int pin) {
-    const design::Pin& p = design.pins[pin];
-    const design::Instance& in = design.instances[p.instance];
-    // The body's middle: the centre of the unit's placed drawing.
-    int x_lo = 0, y_lo = 0, x_hi = 0, y_hi = 0;
-    bool any = false;
-    const Placement place{in.x, in.y};
-    for (const Element& e : in.drawing) {
-        if (e.kind != KIND_LINE && e.kind != KIND_PIN) continue;
-        const Segment s = place_segment(place, e, in.orientation);
-        const Box b = box_of(s);
-        if (!any) {
-            x_lo = b.x_lo, y_lo = b.y_lo, x_hi = b.x_hi, y_hi = b.y_hi;
-            any = true;
-        }
-        x_lo = std::min(x_lo, b.x_lo), y_lo = std::min(y_lo, b.y_lo);
-        x_hi = std::max(x_hi, b.x_hi), y_hi = std::max(y_hi, b.y_hi);
-    }
-    const long cx2 = static_cast<long>(x_lo) + x_hi, cy2 = static_cast<long>(y_lo) + y_hi;
-    auto far = [&](int x, int y) { return std::abs(2L * x - cx2) + std::abs(2L * y - cy2); };
-    const Segment& s = p.placed;
-    if (far(s.xv, s.yv) > far(s.xu, s.yu)) return {s.xv, s.yv};
-    return {s.xu, s.yu};
-}
-
 PageWiring build_page_wiring(const design::Design& design, int page) {
     PageWiring w;
     w.design = &design;

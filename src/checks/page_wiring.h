@@ -51,7 +51,5 @@ bool text_names(const Element& text, const Segment& s);
 // The positions in `lines` of the lines a text names, and in `pins` of the pins.
 std::vector<int> lines_named_by(const PageWiring& w, const Element& text);
 std::vector<int> pins_named_by(const PageWiring& w, const Element& text);
-// The end of a pin away from its part's body (where wires meet it).
-Point outer_end(const design::Design& design, int pin);
 
 }  // namespace pavo::checks

@@ -10,6 +10,7 @@
 #include "checks/checks.h"
 #include "checks/codes.h"
 #include "checks/joining_rules.h"
+#include "design/page_view.h"
 #include "design/problems.h"
 
 namespace pavo::checks {
@@ -111,7 +112,7 @@ std::string without_comma(std::string s) {
 
 void place_at_pin(const design::Design& d, int pin, design::Finding& f) {
     if (pin < 0) return;
-    const Point p = outer_end(d, pin);
+    const Point p = design::pin_outer_end(d, pin);
     f.x = p.x, f.y = p.y;
     f.pins = {pin};
     f.instances = {d.pins[pin].instance};

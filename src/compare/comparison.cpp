@@ -8,6 +8,7 @@
 
 #include "checks/page_wiring.h"
 #include "compare/net_names.h"
+#include "design/page_view.h"
 #include "export/text_utf8.h"
 #include "model/strings.h"
 
@@ -141,7 +142,7 @@ class Comparer {
             r.pin = utf8_of(pin.item.empty() ? pin.number : pin.item);
             r.number = utf8_of(pin.number);
             r.page = in.page;
-            const Point end = checks::outer_end(d_, p);
+            const Point end = design::pin_outer_end(d_, p);
             r.x = end.x, r.y = end.y;
             return;
         }

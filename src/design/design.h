@@ -25,6 +25,10 @@ struct Page {
     std::vector<Element> elements;
     // Slots of the "def%d" labels the run wrote onto the page.
     std::vector<int> default_labels;
+    // Slots of the lines the run laid along part pins, ascending: where a
+    // junction dot touches a pin (the clean-up) or the middle of a pin that a
+    // trace ended on. They are not part of the drawing.
+    std::vector<int> pin_lines;
     // Instances on this page, in slot order.
     std::vector<int> instances;
 };
@@ -50,6 +54,9 @@ struct Instance {
     // The unit's drawing in library coordinates (place with model/geometry.h
     // and `orientation`); pins are the KIND_PIN elements.
     std::vector<Element> drawing;
+    // By element of `drawing`: how far the library reader moved a text's
+    // point to the right of where the drawing has it (0 for all others).
+    std::vector<std::int16_t> text_shift;
     std::vector<int> pins;  // indexes into Design::pins
 };
 

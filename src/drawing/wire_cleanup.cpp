@@ -142,6 +142,7 @@ void add_pin_lines(Run& run) {
                 return;
             }
             index_line_appended(run, t.pic_last);
+            note_pin_line(run.record, t.pic_last);
             done = true;
         }
     }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "model/geometry.h"
+#include "model/part_body.h"
 
 namespace pavo::wiring {
 
@@ -35,42 +36,9 @@ std::string one_line(const std::string& text) {
 }
 
 PinEnds pin_ends(const Element& pin, const std::vector<Element>& drawing) {
-    int minx = 1 << 30, maxx = -(1 << 30), miny = 1 << 30, maxy = -(1 << 30);
-    bool body = false;
-    auto take = [&](int x, int y) {
-        minx = std::min(minx, x);
-        maxx = std::max(maxx, x);
-        miny = std::min(miny, y);
-        maxy = std::max(maxy, y);
-        body = true;
-    };
-    for (const Element& e : drawing) {
-        if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_5 ||
-            e.kind == KIND_SHAPE_9) {
-            take(e.xu, e.yu);
-            take(e.xv, e.yv);
-        } else if (e.kind == KIND_ELLIPSE) {
-            take(e.xu, e.yu);
-        }
-    }
-    if (!body)
-        for (const Element& e : drawing)
-            if (e.kind == KIND_PIN) {
-                take(e.xu, e.yu);
-                take(e.xv, e.yv);
-            }
-    // Doubled coordinates keep the middle whole.
-    const long cx = static_cast<long>(minx) + maxx, cy = static_cast<long>(miny) + maxy;
-    auto dist = [&](int x, int y) {
-        long dx = 2L * x - cx, dy = 2L * y - cy;
-        return dx * dx + dy * dy;
-    };
-    PinEnds p;
-    Spot a{pin.xu, pin.yu}, b{pin.xv, pin.yv};
-    if (dist(b.x, b.y) > dist(a.x, a.y)) std::swap(a, b);
-    p.active = a;
-    p.inner = b;
-    return p;
+    const Spot a{pin.xu, pin.yu}, b{pin.xv, pin.yv};
+    if (outer_is_second(a.x, a.y, b.x, b.y, drawing_middle(drawing))) return {b, a};
+    return {a, b};
 }
 
 Spot place_spot(int x, int y, Spot lib, int orientation) {

@@ -38,7 +38,7 @@ std::string one_line(const std::string& text);
 
 // The two ends of a pin in library coordinates.
 struct PinEnds {
-    Spot active;  // where wires attach: the end farther from the body's middle
+    Spot active;  // where wires attach: the outer end (model/part_body.h)
     Spot inner;   // the other end
 };
 PinEnds pin_ends(const Element& pin, const std::vector<Element>& drawing);

@@ -71,6 +71,16 @@ struct PartLoad {
         t().lib_high = std::max(t().lib_high, i);
         return t().lib[i];
     }
+    void set_text_shift(int i, int shift) {
+        std::vector<std::int16_t>& shifts = run.library.text_shift;
+        if (shift == 0 && i >= static_cast<int>(shifts.size())) return;
+        if (i >= static_cast<int>(shifts.size())) shifts.resize(static_cast<std::size_t>(i) + 1, 0);
+        shifts[i] = w16(shift);
+    }
+    int text_shift(int i) const {
+        const std::vector<std::int16_t>& shifts = run.library.text_shift;
+        return i < static_cast<int>(shifts.size()) ? shifts[i] : 0;
+    }
 
     // Advances the slot cursor; false (after the message) when the table is full.
     bool next_lib_slot(int& j) {
@@ -132,12 +142,16 @@ void prepare_lib_text(const Run& run, std::string& text) {
     }
 }
 
-void fix_pin_text(Element& slot, bool unit_one) {
+int fix_pin_text(Element& slot, bool unit_one) {
     std::size_t comma = slot.name.find(',');
-    if (comma != std::string::npos && unit_one)
-        slot.xu = w16(slot.xu + TEXT_CHAR_WIDTH * static_cast<int>(comma + 1));
+    int shift = 0;
+    if (comma != std::string::npos && unit_one) {
+        shift = TEXT_CHAR_WIDTH * static_cast<int>(comma + 1);
+        slot.xu = w16(slot.xu + shift);
+    }
     std::size_t semicolon = slot.name.find(';');
     if (semicolon != std::string::npos) slot.name[semicolon] = ',';
+    return shift;
 }
 
 void convert_old_element(Element& slot, int kind, int shift_x, int shift_y) {
@@ -148,7 +162,7 @@ void convert_old_element(Element& slot, int kind, int shift_x, int shift_y) {
     }
     slot.xu = w16(slot.xu - shift_x);
     slot.yu = w16(slot.yu - shift_y);
-    if (kind == KIND_LINE || kind == KIND_SHAPE_2 || kind == KIND_SHAPE_5 || kind == KIND_SHAPE_9) {
+    if (kind == KIND_LINE || kind == KIND_BOX || kind == KIND_FILLED_BOX || kind == KIND_ARC) {
         slot.xv = w16(slot.xv - shift_x);
         slot.yv = w16(slot.yv - shift_y);
     }
@@ -205,12 +219,13 @@ void load_part(Run& run, int k) {
             Element& e = load.slot(j);
             e.clear();
             pf.read_head(e);
+            load.set_text_shift(j, 0);
             if (e.kind == KIND_TEXT) {
                 std::string text = pf.text_field();
                 prepare_lib_text(run, text);
                 got_p = text.starts_with("p?");
                 e.name = std::move(text);
-                fix_pin_text(e, true);
+                load.set_text_shift(j, fix_pin_text(e, true));
             } else {
                 e.yv = pf.word(8);
                 e.ref = pf.word(10);
@@ -285,6 +300,7 @@ void load_part(Run& run, int k) {
                 const Element& src = t.lib[h + 1 + s];
                 Element& d = load.slot(dst);
                 d = src;
+                load.set_text_shift(dst, load.text_shift(h + 1 + s));
                 d.name.clear();
                 if (d.kind == KIND_TEXT) {
                     if (m < listed) {

@@ -27,7 +27,8 @@ void load_part(Run& run, int k);
 // mode the cut before the first lower-case letter after the first character.
 void prepare_lib_text(const Run& run, std::string& text);
 // Moves a unit-1 text's point past its first comma; turns the first ';' into ','.
-void fix_pin_text(Element& slot, bool unit_one);
+// Returns how far the point moved.
+int fix_pin_text(Element& slot, bool unit_one);
 // Moves an element of an old-format part file to the current origin.
 void convert_old_element(Element& slot, int kind, int shift_x, int shift_y);
 

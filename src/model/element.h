@@ -6,15 +6,24 @@
 
 namespace pavo {
 
-// Element kind codes.
+// Element kind codes. The two points of an element are (xu, yu) and (xv, yv).
 constexpr std::uint8_t KIND_DELETED = 0;
+// A straight line from the first point to the second.
 constexpr std::uint8_t KIND_LINE = 1;
-constexpr std::uint8_t KIND_SHAPE_2 = 2;
+// An outlined box, axis-aligned, with the two points as opposite corners.
+constexpr std::uint8_t KIND_BOX = 2;
 constexpr std::uint8_t KIND_TEXT = 4;
-constexpr std::uint8_t KIND_SHAPE_5 = 5;
+// A box like KIND_BOX, filled.
+constexpr std::uint8_t KIND_FILLED_BOX = 5;
+// A junction dot at the first point.
 constexpr std::uint8_t KIND_DOT = 6;
+// An ellipse about the first point; xv and yv are its radii (their size).
 constexpr std::uint8_t KIND_ELLIPSE = 7;
-constexpr std::uint8_t KIND_SHAPE_9 = 9;
+// A quarter of an ellipse, axis-aligned, from the first point to the second,
+// turning clockwise as the page is seen (y downwards); the radii are the two
+// points' distances in x and in y (model/shapes.h places its centre).
+constexpr std::uint8_t KIND_ARC = 9;
+// A kind of its own; the pictures draw it as a small cross at the first point.
 constexpr std::uint8_t KIND_SHAPE_10 = 10;
 constexpr std::uint8_t KIND_PIN = 99;
 constexpr std::uint8_t KIND_PART = 100;

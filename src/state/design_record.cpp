@@ -16,6 +16,13 @@ void note_problem(Run& run, design::ProblemKind kind, const std::string& file,
     problems.push_back({kind, run.record.page, file, subject, text});
 }
 
+void note_pin_line(DesignRecord& record, int slot) {
+    if (!record.detailed || record.page < 0 ||
+        record.page >= static_cast<int>(record.design.pages.size()))
+        return;
+    record.design.pages[record.page].pin_lines.push_back(slot);
+}
+
 design::Member resolve_member(const DesignRecord& record, const MemberRef& ref) {
     design::Member m;
     m.kind = ref.kind;

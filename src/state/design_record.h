@@ -69,6 +69,9 @@ struct DesignRecord {
 // subject on the same page is noted once.
 void note_problem(Run& run, design::ProblemKind kind, const std::string& file,
                   const std::string& subject, const std::string& message);
+// Notes that the run laid a line along a part pin at `slot` of the current
+// page (the clean-up at a junction dot, the trace at a terminal).
+void note_pin_line(DesignRecord& record, int slot);
 // The member as the design gives it: instance and pin found by page slot.
 design::Member resolve_member(const DesignRecord& record, const MemberRef& ref);
 // Cuts the final comma (if any) off a member item.

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pavo {
 
@@ -17,6 +19,10 @@ struct LibraryState {
     // Look-ups that bound an instance (or set a connector's reference), so
     // that indexes can tell when an instance may have changed.
     unsigned bindings = 0;
+    // By library slot: how far the reader moved a text's point to the right
+    // of where it was drawn (to the character after its first comma), so that
+    // the design can give the drawing as drawn. Grown as slots are written.
+    std::vector<std::int16_t> text_shift;
 };
 
 }  // namespace pavo

@@ -219,6 +219,7 @@ void find_terminal(Run& run) {
                                f.terminal_item.c_str()));
                 append_pic_element(run, line_element(pin_line));
                 t.pic_count = t.pic_last;
+                note_pin_line(run.record, t.pic_last);
                 dot.xv = 1;
             }
             break;

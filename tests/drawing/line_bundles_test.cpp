@@ -127,7 +127,7 @@ TEST(LineBundles, DropsLinesThatDoNotFitThePageTable) {
     Sheet s;
     s.put_part(1, {lib_line(-246, -111, -146, -111), lib_line(-246, -101, -146, -101),
                    lib_line(-246, -91, -146, -91)});
-    while (s.tab.pic_count < 1996) s.add(make(KIND_SHAPE_2, 0, 0, 10, 0));
+    while (s.tab.pic_count < 1996) s.add(make(KIND_BOX, 0, 0, 10, 0));
     int first = s.part(1, 0, 0, "LINES");
     int second = s.part(1, 0, 100, "LINES");
     ASSERT_EQ(s.tab.pic_count, 1998);

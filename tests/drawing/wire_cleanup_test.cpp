@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "pictext/picture_text.h"
@@ -17,6 +18,7 @@ namespace {
 using pavo::testing::make;
 using pavo::testing::pin;
 using pavo::testing::seg;
+using pavo::testing::TablesRun;
 using pavo::testing::TempDir;
 
 // A page whose instances take no reference.
@@ -101,12 +103,12 @@ TEST(RemoveBadLines, CountsAllRemovalsAndLeavesOtherKindsAlone) {
     s.line(0, 0, 3, 3);
     int good = s.line(0, 0, 0, 40);
     s.line(0, 0, 1, 1);
-    int shape = s.add(make(KIND_SHAPE_2, 0, 0, 1, 1));
+    int shape = s.add(make(KIND_BOX, 0, 0, 1, 1));
     remove_bad_lines(s.run);
     EXPECT_EQ(s.out(),
               "Found small line\nFound small line\nRemoved 3 non-orthogonal or small lines\n");
     EXPECT_EQ(s.tab.pic[slanted_text].kind, KIND_TEXT);
-    EXPECT_EQ(s.tab.pic[shape].kind, KIND_SHAPE_2);
+    EXPECT_EQ(s.tab.pic[shape].kind, KIND_BOX);
     EXPECT_EQ(s.tab.pic[good].kind, KIND_LINE);
 }
 
@@ -205,7 +207,7 @@ TEST(AddPinLines, NoDotsMeansNoLinesAndNoLookups) {
 TEST(AddPinLines, StopsAppendingAtTheLastPageSlot) {
     Sheet s;
     put_two_pin_part(s, 1);
-    while (s.tab.pic_count < 1994) s.add(make(KIND_SHAPE_2, 0, 0, 10, 0));
+    while (s.tab.pic_count < 1994) s.add(make(KIND_BOX, 0, 0, 10, 0));
     s.part(1, 100, 50, "u");
     s.dot(80, 50);
     s.dot(140, 50);
@@ -309,6 +311,37 @@ TEST(CombineLines, TheLineAddedAlongAPinIsCombinedToo) {
     EXPECT_EQ(seg(s.tab.pic[wire]), (Segment{140, 50, 200, 50}));
     EXPECT_EQ(s.tab.pic[4].kind, KIND_DELETED);
     EXPECT_EQ(s.out(), "Combined 1 connecting lines\n");
+}
+
+// A full page followed by a page whose file is missing: the missing page keeps
+// the previous count, and the empty slot after it must still be a slot of the
+// page table, or every scan of the page reads past its end.
+TEST(MissingPageAfterAFullPage, StaysInsideThePageTable) {
+    TempDir dir;
+    std::string source = "count 1990\n";
+    for (int i = 1; i <= 1990; ++i) source += "text " + std::to_string(i) + " 0 \"T\"\n";
+    dir.write("fullp1.pic", build_picture(source));
+
+    TablesRun r;
+    DesignTables& t = r.run.tables;
+    r.run.settings.page_file_name = dir.str() + "/fullp1";
+    load_page(r.run);
+    ASSERT_EQ(t.pic_count, 1991);
+    // The page pass labels unnamed nets until the table is full.
+    while (append_pic_element(r.run, make(KIND_TEXT, 0, 0, 0, 0, "def"))) t.pic_count = t.pic_last;
+    ASSERT_EQ(t.pic_count, PIC_SLOTS - 1);
+
+    r.t.console.output.clear();
+    r.run.settings.page_file_name = dir.str() + "/fullp2";
+    load_page(r.run);
+    EXPECT_EQ(r.out(), "Can't open this file:" + dir.str() +
+                           "/fullp2\n"
+                           "Loaded 2000 elements\n"
+                           "Removed 0 non-orthogonal or small lines\n"
+                           "Combined 0 connecting lines\n");
+    EXPECT_LE(t.pic_count, PIC_SLOTS - 1);
+    EXPECT_LE(t.pic_last, PIC_SLOTS - 1);
+    for (int i = 0; i < PIC_SLOTS; ++i) EXPECT_EQ(t.pic[i].kind, KIND_DELETED) << i;
 }
 
 }  // namespace

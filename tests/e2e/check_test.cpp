@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 using pavo::test::mask_clock;
 using pavo::test::read_text_file;
 using pavo::test::shell_quote;
+using pavo::testing::GATE_PART;
 
 class CheckRun : public ::testing::Test {
   protected:
@@ -127,17 +129,7 @@ TEST_F(CheckRun, TheExampleDesignHasNoFindingAndItsOutputsStayTheSame) {
 
 // A page with a finding of every family, and a run that ends early.
 TEST_F(CheckRun, ReportsOfFaultyDesignsValidateAgainstTheSchema) {
-    const std::string gate = R"(
-version 3
-line -266 -111 -246 -111
-text -262 -111 "1"
-line -206 -111 -186 -111
-text -200 -111 "4"
-text -230 -100 "u?"
-text -230 -90 "p?"
-text 0 0 "g=7"
-)";
-    build_text("lib/GATE", gate);
+    build_text("lib/GATE", GATE_PART);
     build_text("CHK", R"(
 version 3
 part 100 100 64 "u:GATE"

@@ -8,6 +8,8 @@
 //                     sources are used instead of the case's own
 //   *.txt, lib/*.txt  picture-file sources, built with pictool into a fresh
 //                     directory (pages at the top, the part library in lib/)
+//   parts             optional, beside the sources: part fixtures of
+//                     tests/fixtures/parts, one name a line, built into lib/
 //   expected.console  standard output of the run
 //   expected.status   its exit status
 //   expected.stderr   optional: its standard error; without it, standard error is empty
@@ -30,11 +32,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e_case.h"
 #include "support/command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::first_line;
 using pavo::test::shell_quote;
 
 std::optional<std::string> read_optional(const fs::path& path) {
@@ -49,10 +53,6 @@ std::string read_file(const fs::path& path) {
     auto text = read_optional(path);
     if (!text) ADD_FAILURE() << "cannot read " << path;
     return text.value_or("");
-}
-
-std::string first_line(const std::string& text) {
-    return text.substr(0, text.find('\n'));
 }
 
 // Replaces the clock-dependent part of a line by a placeholder when the line
@@ -104,15 +104,6 @@ std::vector<fs::path> files_with_extension(const fs::path& dir, const std::strin
     return found;
 }
 
-std::vector<std::string> case_names() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(PAVO_E2E_DIR))
-        if (entry.is_directory() && fs::exists(entry.path() / "args"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class WorkDir {
   public:
     WorkDir() {
@@ -140,38 +131,13 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   protected:
     fs::path case_dir() const { return fs::path(PAVO_E2E_DIR) / GetParam(); }
 
-    fs::path source_dir() const {
-        auto named = read_optional(case_dir() / "sources");
-        if (!named) return case_dir();
-        std::string where = first_line(*named);
-        if (where.rfind("examples/", 0) == 0) return fs::path(PAVO_EXAMPLES_DIR) / where.substr(9);
-        if (where.rfind("e2e/", 0) == 0) return fs::path(PAVO_E2E_DIR) / where.substr(4);
-        ADD_FAILURE() << "unknown sources: " << where;
-        return case_dir();
-    }
-
-    // Builds every SOURCE.txt of from into to/SOURCE.pic.
-    void build_pictures(const fs::path& from, const fs::path& to) {
-        if (!fs::is_directory(from)) return;
-        fs::create_directories(to);
-        for (const fs::path& source : files_with_extension(from, ".txt")) {
-            fs::path picture = to / source.stem();
-            picture += ".pic";
-            std::string command = shell_quote(PICTOOL_BINARY) + " build " +
-                                  shell_quote(source.string()) + " " +
-                                  shell_quote(picture.string());
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        }
-    }
-
     WorkDir work;
 };
 
 TEST_P(EndToEnd, WritesTheExpectedConsoleNetlistAndReferenceList) {
     const fs::path dir = work.path();
-    build_pictures(source_dir(), dir);
-    build_pictures(source_dir() / "lib", dir / "lib");
-    if (HasFatalFailure()) return;
+    std::string why;
+    ASSERT_TRUE(pavo::test::build_e2e_case(GetParam(), dir, why)) << why;
 
     const std::string args = first_line(read_file(case_dir() / "args"));
     const fs::path input =
@@ -226,7 +192,7 @@ TEST_P(EndToEnd, WritesTheExpectedConsoleNetlistAndReferenceList) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, EndToEnd, ::testing::ValuesIn(case_names()),
+INSTANTIATE_TEST_SUITE_P(e2e, EndToEnd, ::testing::ValuesIn(pavo::test::e2e_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

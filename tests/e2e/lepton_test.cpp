@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_case.h"
 #include "support/command.h"
 #include "support/export_designs.h"
 #include "support/kicad_cli.h"
@@ -22,22 +23,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::first_line;
 using pavo::test::mask_clock;
 using pavo::test::read_text_file;
 using pavo::test::shell_quote;
-
-std::string first_line(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
-std::vector<std::string> case_names() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(PAVO_E2E_DIR))
-        if (entry.is_directory() && fs::exists(entry.path() / "args"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
   protected:
@@ -52,31 +41,11 @@ class LeptonEndToEnd : public ::testing::TestWithParam<std::string> {
     }
 
     fs::path case_dir() const { return fs::path(PAVO_E2E_DIR) / GetParam(); }
-    fs::path source_dir() const {
-        if (!fs::exists(case_dir() / "sources")) return case_dir();
-        const std::string where = first_line(read_text_file(case_dir() / "sources"));
-        if (where.rfind("examples/", 0) == 0) return fs::path(PAVO_EXAMPLES_DIR) / where.substr(9);
-        return fs::path(PAVO_E2E_DIR) / where.substr(4);
-    }
-
-    void build_pictures(const fs::path& from, const fs::path& to) {
-        if (!fs::is_directory(from)) return;
-        fs::create_directories(to);
-        for (const auto& e : fs::directory_iterator(from)) {
-            if (e.path().extension() != ".txt") continue;
-            const fs::path picture = to / (e.path().stem().string() + ".pic");
-            const std::string command = shell_quote(PICTOOL_BINARY) + " build " +
-                                        shell_quote(e.path().string()) + " " +
-                                        shell_quote(picture.string());
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        }
-    }
-
     // Runs pavo in `run` with the case's arguments, options in front.
     int run_pavo(const fs::path& run, const std::string& options, std::string& console,
                  std::string& errors) {
-        build_pictures(source_dir(), run);
-        build_pictures(source_dir() / "lib", run / "lib");
+        std::string why;
+        EXPECT_TRUE(pavo::test::build_e2e_case(GetParam(), run, why)) << why;
         const fs::path input =
             fs::exists(case_dir() / "stdin") ? case_dir() / "stdin" : fs::path("/dev/null");
         const std::string command = "cd " + shell_quote(run.string()) + " && " +
@@ -140,7 +109,7 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
     EXPECT_EQ(pavo::testing::lepton_export_all(out.string()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, LeptonEndToEnd, ::testing::ValuesIn(case_names()),
+INSTANTIATE_TEST_SUITE_P(e2e, LeptonEndToEnd, ::testing::ValuesIn(pavo::test::e2e_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // The same cases converted with --kicad-sch: kicad-cli's netlist of the
@@ -172,7 +141,7 @@ TEST_P(KicadEndToEnd, KicadNetlistEqualsPavos) {
     EXPECT_EQ(pavo::testing::erc_faults(violations, pavo), "") << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, KicadEndToEnd, ::testing::ValuesIn(case_names()),
+INSTANTIATE_TEST_SUITE_P(e2e, KicadEndToEnd, ::testing::ValuesIn(pavo::test::e2e_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // The board pcb-rnd makes of the --kicad netlist is the board it makes of

@@ -16,16 +16,6 @@ namespace {
 
 constexpr int RESISTORS = 200;
 
-const char* const RES_PART = R"(
-version 3
-line -266 -111 -246 -111
-text -256 -113 "1"
-line -206 -111 -186 -111
-text -196 -113 "2"
-text -236 -131 "r?"
-text -236 -141 "p?"
-)";
-
 // RESISTORS resistors whose pin 1 is on a wire labelled BIG.
 std::string long_net_page() {
     std::string text = "version 3\n";
@@ -43,7 +33,7 @@ std::string long_net_page() {
 TEST(LongNet, EveryExportHoldsTheWholeNetThatTheNetlistCut) {
     Design design;
     design.page("LONG", long_net_page());
-    design.part("RES", RES_PART);
+    design.part("RES", RESISTOR_PART);
     const std::string at = design.dir() + "/";
     TestRun t;
     const int status =

@@ -112,7 +112,7 @@ TEST(PageColouring, NetsThatCrossOrRunCloseNeverShareAColour) {
     // they keep it.
     design::Design d = striped_page(static_cast<int>(size) + 1);
     NetColours colours = net_colours(d);
-    PageNets nets = gather_page_nets(d, 0);
+    design::PageView nets = design::build_page_view(d, 0);
     std::vector<std::string> inks = page_net_colours(d, 0, nets, colours);
     ASSERT_EQ(size + 1, inks.size());
     for (std::size_t i = 0; i < inks.size(); ++i) EXPECT_EQ(colours.of(nets.nets[i].name), inks[i]);
@@ -121,7 +121,7 @@ TEST(PageColouring, NetsThatCrossOrRunCloseNeverShareAColour) {
         d.pages[0], testing::make_line(100, 990, 100, 1010 + 40 * static_cast<int>(size)));
     d.nets[0].lines[0].slots.push_back(cross);
     colours = net_colours(d);
-    nets = gather_page_nets(d, 0);
+    nets = design::build_page_view(d, 0);
     inks = page_net_colours(d, 0, nets, colours);
     EXPECT_NE(inks[0], inks[size]);
     // Two wires 6 units apart run close: not one colour either.
@@ -139,7 +139,7 @@ TEST(PageColouring, NetsThatCrossOrRunCloseNeverShareAColour) {
     d.nets.push_back(b);
     colours = net_colours(d);
     ASSERT_EQ(colours.of("A"), colours.of("B"));
-    nets = gather_page_nets(d, 0);
+    nets = design::build_page_view(d, 0);
     inks = page_net_colours(d, 0, nets, colours);
     std::string ink_a, ink_b;
     for (std::size_t i = 0; i < nets.nets.size(); ++i) {

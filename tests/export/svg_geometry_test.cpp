@@ -67,13 +67,6 @@ TEST(PictureGeometry, GroundGlyphHangsFromThePartOrigin) {
     EXPECT_EQ((Point{100, 40}), foot);
 }
 
-TEST(PictureGeometry, CommaTextDrawnFromItsFirstCharacter) {
-    Element text = testing::make_text(-240, -113, "CLK,5c");
-    EXPECT_EQ((Point{-272, -113}), text_point_in_drawing(text));
-    text.name = "5c";
-    EXPECT_EQ((Point{-240, -113}), text_point_in_drawing(text));
-}
-
 TEST(SvgText, EscapesMarkupAndMapsDosBytes) {
     EXPECT_EQ("a&lt;b&gt;&amp;&quot;&#39;", xml_text("a<b>&\"'"));
     EXPECT_EQ("\xC3\x9C", xml_text("\x9A"));                      // CP437 0x9A is U+00DC

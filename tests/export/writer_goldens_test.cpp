@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "cli/pavo_main.h"
-#include "designs.h"
+#include "support/bench_designs.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {

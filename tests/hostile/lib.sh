@@ -35,18 +35,8 @@ is_root() { [ "$(id -u)" = 0 ]; }
 
 # --- designs -------------------------------------------------------------
 
-gate_part() {
-    cat <<'EOF'
-version 3
-line -266 -111 -246 -111
-text -262 -111 "1"
-line -206 -111 -186 -111
-text -200 -111 "4"
-text -230 -100 "u?"
-text -230 -90 "p?"
-text 0 0 "g=7"
-EOF
-}
+# The tests' gate part (tests/fixtures/parts/GATE.txt) in picture text.
+gate_part() { cat "$src/tests/fixtures/parts/GATE.txt"; }
 
 # The example design RADIO: run as `pavo RADIOp1 MODE lib` with "1 2".
 make_radio() {

@@ -208,7 +208,7 @@ shape 105 1 2 3 4 tag=6
     EXPECT_EQ(slot(4).name, "u:GATE");
     EXPECT_EQ(slot(4).attr, 1);
     EXPECT_EQ(slot(4).ref, 0x81);
-    EXPECT_EQ(slot(5).kind, KIND_SHAPE_9);
+    EXPECT_EQ(slot(5).kind, KIND_ARC);
     EXPECT_EQ(slot(5).ref, 5);
     // A kind above 100 holds words like the shapes.
     EXPECT_EQ(slot(6).kind, 105);

@@ -14,36 +14,6 @@
 
 namespace pavo::testing {
 
-const char* const GATE_PART = R"(
-version 3
-line -266 -111 -246 -111
-text -262 -111 "1"
-line -206 -111 -186 -111
-text -200 -111 "4"
-text -230 -100 "u?"
-text -230 -90 "p?"
-text 0 0 "g=7"
-)";
-
-const char* const RESISTOR_PART = R"(
-version 3
-line -266 -111 -246 -111
-text -256 -113 "1"
-line -246 -116 -206 -116
-line -246 -106 -206 -106
-line -206 -111 -186 -111
-text -196 -113 "2"
-text -236 -131 "r?"
-text -236 -141 "p?"
-)";
-
-const char* const GROUND_PART = R"(
-version 3
-line -246 -111 -246 -101
-line -256 -101 -236 -101
-text -236 -121 "p?"
-)";
-
 namespace {
 
 std::vector<std::string> split_lines(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "support/fixtures.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
@@ -46,13 +47,5 @@ class Design {
   private:
     TempDir dir_;
 };
-
-// The GATE part used by many designs: pin 1 on the left, pin 4 on the right
-// (20 units long each, 40 apart), a 'u?' name text and the power text g=7.
-extern const char* const GATE_PART;
-// A resistor "r?": pin 1 from (x-20,y) to (x,y), pin 2 from (x+40,y) to (x+60,y).
-extern const char* const RESISTOR_PART;
-// A ground symbol: a stem and a bar, no pins.
-extern const char* const GROUND_PART;
 
 }  // namespace pavo::testing

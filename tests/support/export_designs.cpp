@@ -9,41 +9,6 @@ namespace pavo::testing {
 
 namespace {
 
-// A quad gate package: gate 1 drawn (inputs 1a and 2b, output 3y), gates 2
-// to 4 from the %pins lists, ground pin 7 and supply pin 14 not drawn.
-const char* const QUAD_PART = R"(
-version 3
-line -266 -121 -246 -121
-text -256 -123 "1a"
-line -266 -101 -246 -101
-text -256 -103 "2b"
-line -246 -131 -246 -91
-line -246 -131 -206 -111
-line -246 -91 -206 -111
-line -206 -111 -186 -111
-text -196 -113 "3y"
-text -236 -116 "u?"
-text -236 -106 "p?"
-text 0 0 "p=4"
-text 0 0 "%pins 4 5 6"
-text 0 0 "%pins 9 10 8"
-text 0 0 "%pins 12 13 11"
-text 0 0 "g=7"
-text 0 0 "v=14"
-)";
-
-const char* const LED_PART = R"(
-version 3
-line -266 -111 -246 -111
-text -256 -113 "A"
-line -246 -119 -226 -111
-line -246 -103 -226 -111
-line -226 -111 -206 -111
-text -216 -113 "K"
-text -246 -131 "d?"
-text -246 -141 "p?"
-)";
-
 // Small, portable and deterministic.
 class Random {
   public:

@@ -11,54 +11,6 @@ namespace pavo::testing {
 
 namespace {
 
-// A resistor: pin 1 from (x-20,y) to (x,y), pin 2 from (x+40,y) to (x+60,y);
-// upright (orientation 1) pin 1 runs from (x,y-20) to (x,y), pin 2 from
-// (x,y+40) to (x,y+60).
-const char* const RES_PART = R"(
-version 3
-line -266 -111 -246 -111
-text -256 -113 "1"
-line -246 -116 -206 -116
-line -246 -106 -206 -106
-line -246 -116 -246 -106
-line -206 -116 -206 -106
-line -206 -111 -186 -111
-text -196 -113 "2"
-text -236 -131 "r?"
-text -236 -141 "p?"
-)";
-
-// Two gates in a package: inputs a and b on the left at y-10 and y+10,
-// output y on the right from (x+40,y) to (x+60,y); power on pins 7 and 14.
-const char* const GATE2_PART = R"(
-version 3
-line -266 -121 -246 -121
-text -256 -123 "1a"
-line -266 -101 -246 -101
-text -256 -103 "2b"
-line -246 -131 -246 -91
-line -246 -131 -226 -131
-line -246 -91 -226 -91
-line -226 -131 -206 -111
-line -226 -91 -206 -111
-line -206 -111 -186 -111
-text -196 -113 "3y"
-text -236 -116 "u?"
-text -236 -106 "p?"
-text 0 0 "p=2"
-text 0 0 "%pins 4 5 6"
-text 0 0 "g=7"
-text 0 0 "v=14"
-)";
-
-// Two parallel wires, 40 long and 20 apart.
-const char* const BUNDLE_PART = R"(
-version 3
-line -246 -111 -206 -111
-line -246 -91 -206 -91
-text -236 -71 "p?"
-)";
-
 class Builder {
   public:
     explicit Builder(unsigned seed) : rng_(seed) {}
@@ -267,8 +219,10 @@ LeptonCase generate_lepton_design(unsigned seed) {
     LeptonCase lc;
     lc.root = "GENp1";
     lc.answer = "1 2\n";
-    lc.parts = {
-        {"RES", RES_PART}, {"GATE2", GATE2_PART}, {"GND", GROUND_PART}, {"BUS2LINES", BUNDLE_PART}};
+    lc.parts = {{"RES", RESISTOR_BOXED_PART},
+                {"GATE2", GATE2_PART},
+                {"GND", GROUND_PART},
+                {"BUS2LINES", BUNDLE_PART}};
     std::vector<Scenario> all = {
         ends_apart,
         [](Builder& b, Cell c, LeptonCase& lc, std::string& o) { tee(b, c, lc, o, false); },
@@ -303,7 +257,7 @@ LeptonCase generate_lepton_tangle(unsigned seed) {
     Builder b(seed);
     LeptonCase lc;
     lc.root = "TANGLE";
-    lc.parts = {{"RES", RES_PART}, {"GATE2", GATE2_PART}, {"GND", GROUND_PART}};
+    lc.parts = {{"RES", RESISTOR_BOXED_PART}, {"GATE2", GATE2_PART}, {"GND", GROUND_PART}};
     std::string page = "version 3\n";
     auto grid = [&](int n) { return 40 + 20 * b.pick(0, n); };
     auto jitter = [&]() { return b.pick(0, 3) == 0 ? b.pick(-3, 3) : 0; };

@@ -28,7 +28,7 @@ Element make_line(int x1, int y1, int x2, int y2);
 Element make_text(int x, int y, const std::string& text, int attr = 0);
 
 // A generated page in pictool text, the same for the same seed: a grid of
-// GATE parts (tests/support/design.h GATE_PART) in all orientations, wires
+// GATE parts (tests/fixtures/parts/GATE.txt) in all orientations, wires
 // between their pins with junction dots and labels, some left open, and with
 // `damage` raw records of any kind and value and texts of any bytes.
 std::string generated_page(unsigned seed, int parts, int damage);

@@ -255,9 +255,9 @@ class Converter {
                          ids_.next() + "\"))\n";
                     break;
                 }
-                case KIND_SHAPE_2:
-                case KIND_SHAPE_5:
-                case KIND_SHAPE_9:
+                case KIND_BOX:
+                case KIND_FILLED_BOX:
+                case KIND_ARC:
                     if (e.xu == e.xv && e.yu == e.yv) break;
                     s += "\t(polyline (pts (xy " + mm(e.xu) + " " + mm(e.yu) + ") (xy " + mm(e.xv) +
                          " " + mm(e.yv) + ")) " + stroke() + " (uuid \"" + ids_.next() + "\"))\n";

@@ -43,9 +43,9 @@ std::string graphics(const std::vector<Element>& drawing) {
     for (const Element& e : drawing) {
         switch (e.kind) {
             case KIND_LINE:
-            case KIND_SHAPE_2:
-            case KIND_SHAPE_5:
-            case KIND_SHAPE_9:
+            case KIND_BOX:
+            case KIND_FILLED_BOX:
+            case KIND_ARC:
                 if (e.xu == e.xv && e.yu == e.yv) break;
                 s += polyline({symbol_point({e.xu, e.yu}), symbol_point({e.xv, e.yv})});
                 break;

@@ -78,9 +78,9 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
         switch (e.kind) {
-            case KIND_SHAPE_2:
-            case KIND_SHAPE_5:
-            case KIND_SHAPE_9:
+            case KIND_BOX:
+            case KIND_FILLED_BOX:
+            case KIND_ARC:
                 if (e.xu != e.xv || e.yu != e.yv)
                     s << line_object(page_x(e.xu), page_y(e.yu), page_x(e.xv), page_y(e.yv));
                 break;

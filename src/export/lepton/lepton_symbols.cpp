@@ -65,9 +65,9 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
         const Element& e = drawing[i];
         switch (e.kind) {
             case KIND_LINE:
-            case KIND_SHAPE_2:
-            case KIND_SHAPE_5:
-            case KIND_SHAPE_9:
+            case KIND_BOX:
+            case KIND_FILLED_BOX:
+            case KIND_ARC:
                 if (e.xu == e.xv && e.yu == e.yv) break;
                 s += line_object(symbol_x(e.xu), symbol_y(e.yu), symbol_x(e.xv), symbol_y(e.yv));
                 break;

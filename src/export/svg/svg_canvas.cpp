@@ -76,8 +76,8 @@ void Canvas::element(const Element& e, const Placement* place, int turns, const 
             if (turns & 1) std::swap(rx, ry);
             body.add(a.x - rx, a.y - ry);
             body.add(a.x + rx, a.y + ry);
-        } else if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_5 ||
-                   e.kind == KIND_SHAPE_9) {
+        } else if (e.kind == KIND_LINE || e.kind == KIND_BOX || e.kind == KIND_FILLED_BOX ||
+                   e.kind == KIND_ARC) {
             const Point b = at(e.xv, e.yv);
             body.add(a.x, a.y);
             body.add(b.x, b.y);
@@ -116,18 +116,18 @@ void Canvas::element(const Element& e, const Placement* place, int turns, const 
                 << "\" ry=\"" << ry << "\"/>\n";
             return;
         }
-        case KIND_SHAPE_2:
-        case KIND_SHAPE_5: {
+        case KIND_BOX:
+        case KIND_FILLED_BOX: {
             const Point a = at(e.xu, e.yu), b = at(e.xv, e.yv);
             const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
             bounds.add(a.x, a.y);
             bounds.add(b.x, b.y);
-            out << "<rect class=\"" << (e.kind == KIND_SHAPE_5 ? "pv-fill" : "pv-ink") << "\" x=\""
-                << x << "\" y=\"" << y << "\" width=\"" << std::abs(a.x - b.x) << "\" height=\""
-                << std::abs(a.y - b.y) << "\"/>\n";
+            out << "<rect class=\"" << (e.kind == KIND_FILLED_BOX ? "pv-fill" : "pv-ink")
+                << "\" x=\"" << x << "\" y=\"" << y << "\" width=\"" << std::abs(a.x - b.x)
+                << "\" height=\"" << std::abs(a.y - b.y) << "\"/>\n";
             return;
         }
-        case KIND_SHAPE_9: {
+        case KIND_ARC: {
             // A quarter arc from the first point to the second.
             const Point a = at(e.xu, e.yu), b = at(e.xv, e.yv);
             bounds.add(a.x, a.y);

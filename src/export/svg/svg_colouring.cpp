@@ -25,18 +25,19 @@ bool meet(const Box& a, const Box& b) {
 
 // Which nets of the page are neighbours: their segments, widened by half
 // the nearness each way, overlap. Segments are sorted into square cells.
-std::vector<std::set<int>> neighbours(const design::Design& d, int page, const PageNets& nets) {
+std::vector<std::set<int>> neighbours(const design::Design& d, int page,
+                                      const design::PageView& nets) {
     constexpr int CELL = 64;
     const design::Page& p = d.pages[page];
     std::vector<std::pair<int, Box>> segments;  // net, box
     for (std::size_t n = 0; n < nets.nets.size(); ++n) {
-        const NetOnPage& net = nets.nets[n];
+        const design::ViewNet& net = nets.nets[n];
         for (int slot : net.lines) {
             const Element& e = p.elements[slot];
             segments.emplace_back(static_cast<int>(n), box_of(e.xu, e.yu, e.xv, e.yv));
         }
         for (int pin : net.pins) {
-            const Segment& s = d.pins[pin].placed;
+            const Segment& s = d.pins[nets.pins[pin].pin].placed;
             segments.emplace_back(static_cast<int>(n), box_of(s.xu, s.yu, s.xv, s.yv));
         }
     }
@@ -74,8 +75,8 @@ std::vector<std::set<int>> neighbours(const design::Design& d, int page, const P
 
 }  // namespace
 
-std::vector<std::string> page_net_colours(const design::Design& d, int page, const PageNets& nets,
-                                          const NetColours& colours) {
+std::vector<std::string> page_net_colours(const design::Design& d, int page,
+                                          const design::PageView& nets, const NetColours& colours) {
     const std::vector<std::string>& pal = palette();
     std::vector<std::string> result(nets.nets.size());
     if (page < 0 || page >= static_cast<int>(d.pages.size()) || nets.nets.empty()) return result;

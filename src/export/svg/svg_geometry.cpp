@@ -109,10 +109,4 @@ const std::vector<Element>& ground_glyph() {
     return glyph;
 }
 
-Point text_point_in_drawing(const Element& text) {
-    const std::size_t comma = text.name.find(',');
-    if (comma == std::string::npos) return {text.xu, text.yu};
-    return {w16(text.xu - CHAR_UNITS * static_cast<int>(comma + 1)), text.yu};
-}
-
 }  // namespace pavo::svg

@@ -53,8 +53,5 @@ struct Bounds {
 // The ground symbol the pictures draw where a ground instance stands, in
 // library coordinates (the stem's top at the part origin).
 const std::vector<Element>& ground_glyph();
-// A text of a library drawing that the reader moved to the character after
-// its first comma: its point before the move.
-Point text_point_in_drawing(const Element& text);
 
 }  // namespace pavo::svg

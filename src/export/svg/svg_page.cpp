@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <tuple>
 
+#include "design/page_view.h"
 #include "export/svg/svg_canvas.h"
 #include "export/svg/svg_colouring.h"
 #include "export/svg/svg_geometry.h"
-#include "export/svg/svg_page_nets.h"
 #include "export/svg/svg_style.h"
 #include "export/svg/svg_text.h"
 #include "model/geometry.h"
@@ -25,14 +26,31 @@ namespace {
 
 constexpr int MARGIN = 24;
 constexpr int FOOTER = 34;
+// The narrowest drawing, in page units.
+constexpr int MIN_WIDTH = 320;
+// The width of a letter of the 11-unit sans-serif lines under the drawing.
+constexpr double FOOTER_CHAR_WIDTH = 6.2;
+// The height of a legend line under the drawing.
+constexpr int LEGEND_LINE = 16;
 // CSS pixels per page unit of a page on its own.
 constexpr double SCALE = 1.5;
 constexpr double MAX_PIXELS = 4000;
 
 using design::Design;
 using design::Instance;
+using design::member_item;
 using design::Page;
+using design::PageView;
 using design::Pin;
+using design::ViewConnector;
+using design::ViewNet;
+using design::ViewPin;
+
+struct SegmentOrder {
+    bool operator()(const Segment& a, const Segment& b) const {
+        return std::tie(a.xu, a.yu, a.xv, a.yv) < std::tie(b.xu, b.yu, b.xv, b.yv);
+    }
+};
 
 class PageDrawer {
   public:
@@ -44,10 +62,10 @@ class PageDrawer {
           own_colours_(options.prepared ? NetColours{} : net_colours(d)),
           colours_(options.prepared ? options.prepared->colours : own_colours_),
           symbols_(options.symbols ? options.symbols : &own_symbols_),
-          own_nets_(options.prepared ? PageNets{} : gather_page_nets(d, page)),
-          nets_(options.prepared ? options.prepared->nets[page] : own_nets_),
+          own_view_(options.prepared ? PageView{} : design::build_page_view(d, page)),
+          view_(options.prepared ? options.prepared->views[page] : own_view_),
           own_inks_(options.prepared ? std::vector<std::string>{}
-                                     : page_net_colours(d, page, nets_, colours_)),
+                                     : page_net_colours(d, page, view_, colours_)),
           inks_(options.prepared ? options.prepared->inks[page] : own_inks_),
           dropped_(dropped_nets_note(d, page)) {}
 
@@ -62,12 +80,11 @@ class PageDrawer {
         canvas_.bounds.add(0, 0);
         const int left = canvas_.bounds.left - MARGIN;
         const int top = canvas_.bounds.top - MARGIN;
-        int width = std::max(canvas_.bounds.right - canvas_.bounds.left + 2 * MARGIN, 320);
-        // Room for the longest line under the drawing (11-unit sans-serif
-        // letters are about 6.2 units wide).
+        int width = std::max(canvas_.bounds.right - canvas_.bounds.left + 2 * MARGIN, MIN_WIDTH);
+        // Room for the longest line under the drawing.
         std::size_t longest = title_line(d_, index_).size();
         for (const std::string& words : legend_lines()) longest = std::max(longest, words.size());
-        width = std::max(width, static_cast<int>(longest * 6.2) + 2 * MARGIN);
+        width = std::max(width, static_cast<int>(longest * FOOTER_CHAR_WIDTH) + 2 * MARGIN);
         const int height =
             canvas_.bounds.bottom - canvas_.bounds.top + 2 * MARGIN + FOOTER + legend_height();
         draw_footer(left, top + height - FOOTER - legend_height(), width);
@@ -112,9 +129,8 @@ class PageDrawer {
         canvas_.out << "<g class=\"pv-elements\">\n";
         for (int slot = 1; slot < static_cast<int>(page_.elements.size()); ++slot) {
             const Element& e = page_.elements[slot];
-            if (e.kind == KIND_LINE && nets_.lines.count(slot)) continue;
-            if (e.kind == KIND_DOT && nets_.dots.count(slot)) continue;
-            if (e.kind == KIND_TEXT && nets_.labels.count(slot)) continue;
+            // A net's lines, dots and written labels are drawn with the net.
+            if (view_.net_of(slot) >= 0) continue;
             canvas_.element(e, nullptr, 0, e.kind == KIND_TEXT ? e.name : std::string(), "pv-wire");
         }
         canvas_.out << "</g>\n";
@@ -154,8 +170,8 @@ class PageDrawer {
                 canvas_.text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
                              " style=\"fill:#777\"");
             } else if (!draw_shared(in, turns)) {
-                for (const Element& e : in.drawing)
-                    draw_drawing_element(canvas_, in, e, place, turns);
+                for (std::size_t i = 0; i < in.drawing.size(); ++i)
+                    draw_drawing_element(canvas_, in, i, place, turns);
             }
             canvas_.out << "</g>\n";
         }
@@ -174,7 +190,7 @@ class PageDrawer {
         int left = middle - half, right = middle + half;
         int body_left = INT32_MAX, body_right = INT32_MIN;
         for (const Element& e : in.drawing)
-            if (e.kind == KIND_LINE || e.kind == KIND_SHAPE_2 || e.kind == KIND_SHAPE_9) {
+            if (e.kind == KIND_LINE || e.kind == KIND_BOX || e.kind == KIND_ARC) {
                 body_left = std::min<int>(body_left, std::min(e.xu, e.xv));
                 body_right = std::max<int>(body_right, std::max(e.xu, e.xv));
             }
@@ -200,10 +216,11 @@ class PageDrawer {
         return p.x + shift;
     }
 
-    void draw_drawing_element(Canvas& canvas, const Instance& in, const Element& e,
+    void draw_drawing_element(Canvas& canvas, const Instance& in, std::size_t index,
                               const Placement& place, int turns) const {
+        const Element& e = in.drawing[index];
         if (e.kind == KIND_TEXT) {
-            Point p = text_point_in_drawing(e);
+            Point p = design::drawn_text_point(in, index);
             if (starts_with_p_mark(e.name))
                 p.x = w16(clear_type_text(in, e, p, static_cast<int>(in.type.size())));
             Element moved = e;
@@ -229,8 +246,8 @@ class PageDrawer {
     bool draw_shared(const Instance& in, int turns) {
         Canvas part;
         const Placement origin{0, 0};
-        for (const Element& e : in.drawing)
-            if (!instance_text(e)) draw_drawing_element(part, in, e, origin, turns);
+        for (std::size_t i = 0; i < in.drawing.size(); ++i)
+            if (!instance_text(in.drawing[i])) draw_drawing_element(part, in, i, origin, turns);
         if (part.bounds.empty) return false;
         auto fits = [](int v) { return v >= -32768 && v <= 32767; };
         if (!fits(part.bounds.left + in.x) || !fits(part.bounds.right + in.x) ||
@@ -249,8 +266,8 @@ class PageDrawer {
         canvas_.out << "<use href=\"#pvs" << it->second << "\" x=\"" << in.x << "\" y=\"" << in.y
                     << "\"/>\n";
         const Placement place{in.x, in.y};
-        for (const Element& e : in.drawing)
-            if (instance_text(e)) draw_drawing_element(canvas_, in, e, place, turns);
+        for (std::size_t i = 0; i < in.drawing.size(); ++i)
+            if (instance_text(in.drawing[i])) draw_drawing_element(canvas_, in, i, place, turns);
         return true;
     }
 
@@ -261,8 +278,8 @@ class PageDrawer {
     // itself and leaves it (and the page slots) out.
     void draw_nets() {
         const bool own = options_.standalone;
-        for (std::size_t i = 0; i < nets_.nets.size(); ++i) {
-            const NetOnPage& n = nets_.nets[i];
+        for (std::size_t i = 0; i < view_.nets.size(); ++i) {
+            const ViewNet& n = view_.nets[i];
             const std::string& colour = inks_[i];
             canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name) << "\" stroke=\""
                         << colour << "\" fill=\"" << colour << "\"><title>" << xml_text(n.name)
@@ -279,7 +296,7 @@ class PageDrawer {
                 canvas_.dot(e.xu, e.yu, "pv-dot");
             }
             for (int p : n.pins) {
-                const Pin& pin = d_.pins[p];
+                const Pin& pin = d_.pins[view_.pins[p].pin];
                 const Segment& s = pin.placed;
                 canvas_.line(
                     s.xu, s.yu, s.xv, s.yv,
@@ -287,14 +304,15 @@ class PageDrawer {
                 if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
             }
             for (int slot : n.labels) draw_written_label(page_.elements[slot]);
-            for (const auto& [c, words] : n.connectors) {
-                for (int p : d_.instances[c].pins) {
+            for (int c : n.connectors) {
+                const ViewConnector& connector = view_.connectors[c];
+                for (int p : d_.instances[connector.instance].pins) {
                     if (!valid_pin(p)) continue;
                     const Segment& s = d_.pins[p].placed;
                     canvas_.line(s.xu, s.yu, s.xv, s.yv, " class=\"pv-pin\"");
                     if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
                 }
-                draw_connector(d_.instances[c], words, n.name);
+                draw_connector(d_.instances[connector.instance], connector.text, n.name);
             }
             if (own && !hit.view().empty())
                 canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.view() << "\"/>\n";
@@ -308,15 +326,12 @@ class PageDrawer {
         const Segment s{label.xu, label.yu, label.xv, label.yv};
         Point outer{label.xu, label.yu};
         Point inner{label.xv, label.yv};
-        for (int index : page_.instances) {
-            if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
-            const Instance& in = d_.instances[index];
-            for (int p : in.pins)
-                if (valid_pin(p) && d_.pins[p].placed == s) {
-                    outer = outer_end(in, s);
-                    inner =
-                        outer.x == s.xu && outer.y == s.yu ? Point{s.xv, s.yv} : Point{s.xu, s.yu};
-                }
+        if (pin_on_.empty())
+            for (std::size_t k = 0; k < view_.pins.size(); ++k)
+                pin_on_[d_.pins[view_.pins[k].pin].placed] = static_cast<int>(k);
+        if (auto it = pin_on_.find(s); it != pin_on_.end()) {
+            outer = view_.pins[it->second].outer;
+            inner = view_.pins[it->second].inner;
         }
         // Beside the wire, away from the part: on the side where the first
         // free place is (texts of the drawing stand over wires and pins).
@@ -413,20 +428,18 @@ class PageDrawer {
     // Pins of traced parts that ended in no net: a ring on the outer end.
     // Not on a page the run ended on: the pins after that were never traced.
     void draw_loose_pins() {
-        for (int index : page_.instances)
-            if (index >= 0 && index < static_cast<int>(d_.instances.size()) &&
-                d_.instances[index].is_connector && !nets_.connectors.count(index))
-                draw_connector(d_.instances[index], "", "");
+        for (const ViewConnector& c : view_.connectors)
+            if (c.net < 0) draw_connector(d_.instances[c.instance], "", "");
         canvas_.out << "<g class=\"pv-nonets\">\n";
-        for (int index : page_.instances) {
-            if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
-            const Instance& in = d_.instances[index];
-            if (!in.traced || !page_.complete || nets_.connectors.count(index)) continue;
-            for (int p : in.pins) {
-                if (!valid_pin(p) || nets_.pins.count(p)) continue;
-                const Pin& pin = d_.pins[p];
-                if (pin.net >= 0 || pin.power_net >= 0) continue;
-                const Point outer = outer_end(in, pin.placed);
+        for (const design::ViewInstance& vi : view_.instances) {
+            const Instance& in = d_.instances[vi.instance];
+            if (!in.traced || !page_.complete) continue;
+            if (vi.connector >= 0 && view_.connectors[vi.connector].net >= 0) continue;
+            for (int k = vi.first_pin; k < vi.first_pin + vi.pin_count; ++k) {
+                const ViewPin& vp = view_.pins[k];
+                const Pin& pin = d_.pins[vp.pin];
+                if (vp.net >= 0 || pin.net >= 0 || pin.power_net >= 0) continue;
+                const Point outer = vp.outer;
                 canvas_.bounds.add(outer.x - 4, outer.y - 4);
                 canvas_.bounds.add(outer.x + 4, outer.y + 4);
                 canvas_.out << "<g class=\"pv-nonet\" data-member=\""
@@ -436,12 +449,6 @@ class PageDrawer {
             }
         }
         canvas_.out << "</g>\n";
-    }
-
-    static Point outer_end(const Instance& in, const Segment& s) {
-        auto far = [&](int x, int y) { return std::abs(x - in.x) + std::abs(y - in.y); };
-        if (far(s.xu, s.yu) >= far(s.xv, s.yv)) return {s.xu, s.yu};
-        return {s.xv, s.yv};
     }
 
     // --- what went wrong ---
@@ -566,7 +573,7 @@ class PageDrawer {
         return lines;
     }
 
-    int legend_height() const { return 16 * static_cast<int>(legend_lines().size()); }
+    int legend_height() const { return LEGEND_LINE * static_cast<int>(legend_lines().size()); }
 
     void draw_footer(int left, int y, int width) {
         canvas_.out << "<g class=\"pv-legend\">\n";
@@ -575,7 +582,7 @@ class PageDrawer {
             canvas_.out << "<text x=\"" << left + MARGIN << "\" y=\"" << line_y
                         << "\" font-size=\"11\" fill=\"" << WARNING << "\">" << xml_text(words)
                         << "</text>\n";
-            line_y += 16;
+            line_y += LEGEND_LINE;
         }
         canvas_.out << "</g>\n<g class=\"pv-title\">\n";
         const int ty = y + legend_height() + 6;
@@ -596,11 +603,15 @@ class PageDrawer {
     PartSymbols own_symbols_;
     PartSymbols* symbols_;
     Canvas canvas_;
-    PageNets own_nets_;
-    const PageNets& nets_;
-    std::vector<Bounds> bodies_;  // the parts' bodies (their drawings but pins and texts)
+    PageView own_view_;
+    const PageView& view_;
+    std::vector<Bounds> bodies_;
+    // The page's pins by their placed segment (the last of a segment), made
+    // when a written label first asks.
+    std::map<Segment, int, SegmentOrder>
+        pin_on_;  // the parts' bodies (their drawings but pins and texts)
     std::vector<std::string> own_inks_;
-    const std::vector<std::string>& inks_;  // the colour of each of nets_.nets
+    const std::vector<std::string>& inks_;  // the colour of each of view_.nets
     std::string dropped_;
 };
 
@@ -641,16 +652,16 @@ std::string title_line(const Design& design, int page) {
 }
 
 PagesPrepared prepare_pages(const Design& design) {
-    PagesPrepared p{net_colours(design), gather_all_page_nets(design), {}};
+    PagesPrepared p{net_colours(design), design::build_page_views(design), {}};
     for (std::size_t i = 0; i < design.pages.size(); ++i)
-        p.inks.push_back(page_net_colours(design, static_cast<int>(i), p.nets[i], p.colours));
+        p.inks.push_back(page_net_colours(design, static_cast<int>(i), p.views[i], p.colours));
     return p;
 }
 
 PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,
                          std::ostream& out) {
     if (page < 0 || page >= static_cast<int>(design.pages.size())) return {};
-    if (options.prepared && options.prepared->nets.size() != design.pages.size()) return {};
+    if (options.prepared && options.prepared->views.size() != design.pages.size()) return {};
     return PageDrawer(design, page, options).write(out);
 }
 

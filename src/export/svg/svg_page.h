@@ -8,7 +8,7 @@
 
 #include "design/design.h"
 #include "design/finding.h"
-#include "export/svg/svg_page_nets.h"
+#include "design/page_view.h"
 #include "export/svg/svg_style.h"
 
 // One page of the traced design as an SVG drawing: the page's elements and
@@ -18,10 +18,10 @@
 // page's own: x to the right, y downwards.
 namespace pavo::svg {
 
-// What every page's drawing reads: the nets' colours and each page's nets.
+// What every page's drawing reads: the nets' colours and each page's view.
 struct PagesPrepared {
     NetColours colours;
-    std::vector<PageNets> nets;                  // by page
+    std::vector<design::PageView> views;         // by page
     std::vector<std::vector<std::string>> inks;  // by page, by net of the page
 };
 PagesPrepared prepare_pages(const design::Design& design);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "designs.h"
+#include "support/bench_designs.h"
 
 #include <algorithm>
 #include <filesystem>

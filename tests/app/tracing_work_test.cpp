@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Whole runs on the shapes that give a tracer the most work per element:
 // many unwired pins, a long comb of pins on one wire through dots, dots
-// stacked on one point, a long range of missing pages. They are scaled down
-// so that they stay quick with a plain scan; their netlists are what the
-// slot-order rules give, and must stay so whatever index a tracer uses.
+// stacked on one point, a long range of missing pages, lines nested one
+// inside the other. They are scaled down so that they stay quick with a
+// plain scan; their netlists are what the slot-order rules give, and must
+// stay so whatever index a tracer uses.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "support/design.h"
 
 namespace pavo {
@@ -155,6 +157,43 @@ TEST(HardShapes, ALongRangeOfMissingPages) {
         ++missing;
     EXPECT_EQ(missing, 2998);
     EXPECT_EQ(r.ref, "u1 GATE 1 1\r\nu2 GATE 1 1\r\n");
+}
+
+// u1's pin 4 (at x 140..160, y 100) wired to the outermost of `n` horizontal
+// lines lying one inside the other. Each line touches every line inside it
+// but none around it, so the follower can enter the innermost line along
+// 2^(n-1) paths.
+std::string nested_lines_page(int n) {
+    std::string page = "part 100 100 64 \"u:GATE\"\n" + line(160, 100, 200, 100);
+    for (int i = 0; i < n; ++i) page += line(200 + 10 * i, 100, 2000 - 10 * i, 100);
+    return page;
+}
+
+TEST(HardShapes, NestedLinesEndTheRunInsteadOfBranchingForever) {
+    // Each further line doubled the time: 22 lines took 20 s, 27 would take hours.
+    const std::string net_error =
+        "Net error----check schematic near pin u1-4, for error:\n"
+        "   a) no connector dot at line junction\n"
+        "   b) break in line\n"
+        "   c) line too small (less than 2 screen pixels)\n"
+        "You may want to re-draw this net!\n";
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("d", nested_lines_page(20));
+    DesignRun r = d.run("d");
+    EXPECT_EQ(r.status, EXIT_FATAL);
+    ASSERT_GE(r.console.size(), net_error.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - net_error.size()), net_error);
+}
+
+TEST(HardShapes, FewNestedLinesAreStillFollowed) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("d", nested_lines_page(8));
+    DesignRun r = d.run("d");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.console.find("Net error"), std::string::npos);
+    EXPECT_NE(r.console.find("Number of signals found="), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+# Writes OUTPUT, a C++ source defining pavo::testing::NAME_PART for every
+# part fixture NAME.txt in PARTS_DIR, the file's text as it stands.
+# Run as cmake -DPARTS_DIR=... -DOUTPUT=... -P embed_fixtures.cmake.
+file(GLOB parts ${PARTS_DIR}/*.txt)
+list(SORT parts)
+set(content "// Generated from tests/fixtures/parts by tests/support/embed_fixtures.cmake.\n")
+string(APPEND content "#include \"support/fixtures.h\"\n\nnamespace pavo::testing {\n")
+foreach(part IN LISTS parts)
+  get_filename_component(name ${part} NAME_WE)
+  if(NOT name MATCHES "^[A-Z][A-Z0-9_]*$")
+    message(FATAL_ERROR "${part}: a part fixture is named in capitals, digits and '_'")
+  endif()
+  file(READ ${part} text)
+  if(text MATCHES "\\)pavo_fixture\"")
+    message(FATAL_ERROR "${part}: holds the end mark )pavo_fixture\"")
+  endif()
+  string(APPEND content "\nextern const char* const ${name}_PART;\n")
+  string(APPEND content "const char* const ${name}_PART = R\"pavo_fixture(\n${text})pavo_fixture\";\n")
+endforeach()
+string(APPEND content "\n}  // namespace pavo::testing\n")
+# Rewritten only when it changes, so that nothing relinks for nothing.
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+  if(old STREQUAL content)
+    return()
+  endif()
+endif()
+file(WRITE ${OUTPUT} "${content}")

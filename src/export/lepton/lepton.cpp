@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
 
+#include "design/page_view.h"
 #include "export/left_out.h"
 #include "export/lepton/lepton_format.h"
 #include "export/lepton/lepton_names.h"
 #include "export/lepton/lepton_symbols.h"
 #include "export/schematic_wiring.h"
+#include "export/svg/svg_geometry.h"
 #include "model/geometry.h"
 #include "model/text_stream.h"
 
@@ -75,25 +78,19 @@ std::map<int, std::vector<std::string>> power_attributes(const design::Design& d
 // Drawing elements of a page that are neither wiring nor parts.
 void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out) {
     using namespace lepton;
+    const PointMap to_page = [](double x, double y) {
+        return std::array<int, 2>{static_cast<int>(std::lround(x * MILS_PER_UNIT)),
+                                  static_cast<int>(std::lround((FLIP_Y - y) * MILS_PER_UNIT))};
+    };
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
         switch (e.kind) {
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
-                if (e.xu != e.xv || e.yu != e.yv)
-                    s << line_object(page_x(e.xu), page_y(e.yu), page_x(e.xv), page_y(e.yv));
+            case KIND_ELLIPSE:
+                s << shape_objects(e, to_page);
                 break;
-            case KIND_ELLIPSE: {
-                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
-                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
-                if (rx == 0 && ry == 0) break;
-                if (rx == ry)
-                    s << circle_object(page_x(e.xu), page_y(e.yu), rx);
-                else
-                    s << ellipse_object(page_x(e.xu), page_y(e.yu), rx, ry);
-                break;
-            }
             case KIND_DELETED:
             case KIND_LINE:
             case KIND_TEXT:
@@ -106,29 +103,25 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
     }
 }
 
-// Which side of an off-page connector its wire meets: the text goes opposite.
-bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
-    for (const Wire& w : wires)
-        if (near_segment(w16(in.x + CONNECTOR_LEFT_PROBE), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x),
-                         w16(w.b.y), 1))
-            return true;
-    for (const Wire& w : wires)
-        if (near_segment(w16(in.x + CONNECTOR_RIGHT_PROBE), in.y, w16(w.a.x), w16(w.a.y),
-                         w16(w.b.x), w16(w.b.y), 1))
-            return false;
-    return true;
-}
-
-// The name the net attached to a connector carries (a connector whose item
-// the netlist already held on another page has no member of its own).
-std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<int>& g,
-                              const design::Instance& in) {
-    const int wire = wiring::connector_wire(wires, in);
-    const int group = wire < 0 ? -1 : g[wire];
-    if (group < 0) return "";
-    for (std::size_t i = 0; i < wires.size(); ++i)
-        if (g[i] == group && !wires[i].labels.empty()) return wires[i].labels.front().name;
-    return "";
+// An instance's refdes where PAVO's pictures write its designator: at the
+// drawing's "u?" text, placed and turned with the part, reading upright (or
+// bottom to top where the turned text stands on end).
+std::string designator_attribute(const design::Instance& in, const lepton::Symbol& sym) {
+    using namespace lepton;
+    const int t = designator_text(in.drawing);
+    if (t < 0) {
+        const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
+        return attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
+    }
+    const Point lib = design::drawn_text_point(in, static_cast<std::size_t>(t));
+    const Spot at = place_spot(in.x, in.y, {lib.x, lib.y}, in.orientation);
+    const svg::TextPlacement placed = svg::place_text(
+        at.x, at.y, in.designator.size(), svg::text_style(in.drawing[t]), in.orientation);
+    // The middle of the text's baseline, in mils.
+    const int x = static_cast<int>(std::lround(placed.x * MILS_PER_UNIT));
+    const int y = static_cast<int>(std::lround((FLIP_Y - placed.y) * MILS_PER_UNIT));
+    return attribute_object(x, y, "refdes", in.designator, true, TEXT_SIZE, ALIGN_LOWER_MIDDLE,
+                            placed.vertical ? 90 : 0);
 }
 
 // The converted page as Lepton joins it: groups of wires and pins, the net
@@ -218,6 +211,7 @@ void no_connect_marks(const design::Design& d, const LeptonView& v, std::ostream
 std::string page_schematic(const design::Design& d, int page_index,
                            const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
                            const std::vector<wiring::PagePin>& pins,
+                           const design::PageView& view_page,
                            const std::map<int, std::vector<std::string>>& power,
                            const lepton::NetNames& names, Report& report,
                            const std::string& page_name) {
@@ -239,14 +233,16 @@ std::string page_schematic(const design::Design& d, int page_index,
     // Where the pins of grounds and connectors go: a ground's on the wire at
     // its point, a connector's on the wire at the point where it found it.
     std::vector<Spot> ground_points, connector_points;
-    std::vector<char> on_left;
-    for (int i : page.instances) {
-        const design::Instance& in = d.instances[i];
+    std::vector<const design::ViewConnector*> connectors;
+    for (std::size_t v = 0; v < page.instances.size(); ++v) {
+        const design::Instance& in = d.instances[page.instances[v]];
         if (in.is_ground) ground_points.push_back({in.x, in.y});
-        if (!in.is_connector) continue;
-        on_left.push_back(wire_on_left(laid.wires, in));
+        const int c = view_page.instances[v].connector;
+        if (!in.is_connector || c < 0) continue;
+        connectors.push_back(&view_page.connectors[c]);
+        const bool right = connectors.back()->side == design::Side::right;
         connector_points.push_back(
-            {in.x + (on_left.back() ? CONNECTOR_LEFT_PROBE : CONNECTOR_RIGHT_PROBE), in.y});
+            {in.x + (right ? CONNECTOR_RIGHT_PROBE : CONNECTOR_LEFT_PROBE), in.y});
     }
     const std::vector<GlyphPin> ground_pins = glyph_pins(view, ground_points, TOUCH_TOL);
     const std::vector<GlyphPin> connector_pins = glyph_pins(view, connector_points, 1);
@@ -266,22 +262,25 @@ std::string page_schematic(const design::Design& d, int page_index,
         const design::Instance& in = d.instances[i];
         const int x = page_x(in.x), y = page_y(in.y);
         if (in.is_connector) {
+            if (next_connector >= connectors.size()) continue;  // not in the page's view
             const std::size_t c = next_connector++;
-            const bool left = on_left[c];
+            const design::ViewConnector& vc = *connectors[c];
+            const bool right = vc.side == design::Side::right;
             const GlyphPin& g = connector_pins[c];
             if (g.groups.size() > 1) {
                 s << component_object(x, y, 0, CONNECTOR_GLYPH);
                 apart(g, "off-page connector");
+            } else if (g.groups.empty()) {  // nothing for a pin to meet
+                s << component_object(x, y, 0, CONNECTOR_GLYPH);
             } else {  // the connector moves by at most one unit onto its wire
                 const Spot shift{g.at.x - connector_points[c].x, g.at.y - connector_points[c].y};
                 s << component_object(page_x(in.x + shift.x), page_y(in.y + shift.y), 0,
-                                      left ? CONNECTOR_SYMBOL : CONNECTOR_RIGHT_SYMBOL);
+                                      right ? CONNECTOR_RIGHT_SYMBOL : CONNECTOR_SYMBOL);
             }
-            std::string name = wiring::connector_name(d, i);
-            if (name.empty()) name = attached_net_name(laid.wires, view.group, in);
-            if (!name.empty())
-                s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
-                                 plain_text(name));
+            // The text it carries, on the side away from its wire.
+            if (!vc.text.empty())
+                s << text_object(page_x(right ? in.x - 28 : in.x + 14), page_y(in.y - 3),
+                                 plain_text(vc.text));
             continue;
         }
         if (in.is_ground) {
@@ -324,8 +323,7 @@ std::string page_schematic(const design::Design& d, int page_index,
         const Symbol& sym = symbols.symbols[k];
         s << component_object(x, y, orientation_angle(in.orientation), sym.file);
         s << "{\n";
-        const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
-        s << attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
+        s << designator_attribute(in, sym);
         if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
         auto it = power.find(i);
         if (it != power.end())
@@ -368,6 +366,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
     const NetNames names = net_names(net_list);
     for (const std::string& line : names.renames) report.lines.push_back(line);
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
+    const std::vector<design::PageView> views = design::build_page_views(d);
     std::set<std::string> stems;
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
@@ -389,8 +388,9 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
             nets);
         const wiring::PageWiring laid =
             wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
-        out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
-                                                           pins, power, names, report, stem)});
+        out.files.push_back(
+            {stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid, pins, views[p],
+                                           power, names, report, stem)});
     }
     for (const std::string& line : wiring::join_notes(d, nets)) report.note(line);
     TextStream r;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "export/lepton/lepton_format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "export/text_utf8.h"
+#include "model/shapes.h"
 
 namespace pavo::lepton {
 
@@ -87,6 +90,55 @@ std::string ellipse_object(int x, int y, int rx, int ry) {
     return s;
 }
 
+std::string box_object(int x1, int y1, int x2, int y2, bool filled) {
+    const int x = std::min(x1, x2), y = std::min(y1, y2);
+    // Fill type 1 is a solid fill (0 hollow); pitch and angle fields unused (-1).
+    return "B " + std::to_string(x) + " " + std::to_string(y) + " " +
+           std::to_string(std::abs(x2 - x1)) + " " + std::to_string(std::abs(y2 - y1)) + " " +
+           std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 " + (filled ? "1" : "0") +
+           " -1 -1 -1 -1 -1\n";
+}
+
+std::string curve_object(const std::array<std::array<int, 2>, 4>& p) {
+    auto pt = [](const std::array<int, 2>& q) {
+        return std::to_string(q[0]) + "," + std::to_string(q[1]);
+    };
+    return "H " + std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM " + pt(p[0]) +
+           "\nC " + pt(p[1]) + " " + pt(p[2]) + " " + pt(p[3]) + "\n";
+}
+
+std::string shape_objects(const Element& e, const PointMap& to) {
+    const shapes::Corner a{e.xu, e.yu}, b{e.xv, e.yv};
+    if (e.kind == KIND_LINE || e.kind == KIND_ARC) {
+        if (a == b) return "";
+        const shapes::Arc arc = shapes::arc_of(a, b);
+        if (e.kind == KIND_LINE || arc.flat) {
+            const auto p = to(a.x, a.y), q = to(b.x, b.y);
+            return line_object(p[0], p[1], q[0], q[1]);
+        }
+        std::array<std::array<int, 2>, 4> points;
+        const auto curve = shapes::arc_bezier(arc);
+        for (std::size_t i = 0; i < 4; ++i) points[i] = to(curve[i][0], curve[i][1]);
+        return curve_object(points);
+    }
+    if (shapes::is_box(e)) {
+        const shapes::Box box = shapes::box_of(a, b);
+        if (box.left == box.right && box.top == box.bottom) return "";
+        const auto p = to(box.left, box.top), q = to(box.right, box.bottom);
+        if (box.left == box.right || box.top == box.bottom)  // a box of no width or height
+            return line_object(p[0], p[1], q[0], q[1]);
+        return box_object(p[0], p[1], q[0], q[1], e.kind == KIND_FILLED_BOX);
+    }
+    if (e.kind == KIND_ELLIPSE) {
+        const int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
+        const int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
+        if (rx == 0 && ry == 0) return "";
+        const auto c = to(e.xu, e.yu);
+        return rx == ry ? circle_object(c[0], c[1], rx) : ellipse_object(c[0], c[1], rx, ry);
+    }
+    return "";
+}
+
 std::string net_object(int x1, int y1, int x2, int y2) {
     return "N " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
            std::to_string(y2) + " 4\n";
@@ -106,29 +158,29 @@ namespace {
 
 // A text object of one line of Lepton text.
 std::string text_line(int x, int y, const std::string& line, bool visible, int color, int size,
-                      bool value_only, int alignment) {
+                      bool value_only, int alignment, int angle) {
     return "T " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(color) + " " +
            std::to_string(size) + " " + (visible ? "1" : "0") + " " + (value_only ? "1" : "0") +
-           " 0 " + std::to_string(alignment) + " 1\n" + line + "\n";
+           " " + std::to_string(angle) + " " + std::to_string(alignment) + " 1\n" + line + "\n";
 }
 
 }  // namespace
 
 std::string text_object(int x, int y, const std::string& text, bool visible, int color, int size,
-                        int alignment) {
-    return text_line(x, y, lepton_shown_text(text), visible, color, size, false, alignment);
+                        int alignment, int angle) {
+    return text_line(x, y, lepton_shown_text(text), visible, color, size, false, alignment, angle);
 }
 
 std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
-                             bool visible, int size, int alignment) {
-    return lepton_attribute_object(x, y, name, lepton_text(value), visible, size, alignment);
+                             bool visible, int size, int alignment, int angle) {
+    return lepton_attribute_object(x, y, name, lepton_text(value), visible, size, alignment, angle);
 }
 
 std::string lepton_attribute_object(int x, int y, const std::string& name,
                                     const std::string& lepton_value, bool visible, int size,
-                                    int alignment) {
+                                    int alignment, int angle) {
     return text_line(x, y, name + "=" + lepton_value, visible, COLOR_ATTRIBUTE, size, true,
-                     alignment);
+                     alignment, angle);
 }
 
 }  // namespace pavo::lepton

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 
 #include "export/schematic_wiring.h"
+#include "model/element.h"
 
 // The text objects of Lepton EDA's schematic and symbol files.
 namespace pavo::lepton {
@@ -21,6 +24,11 @@ constexpr int COLOR_GRAPHIC = 3;
 constexpr int COLOR_NET = 4;
 constexpr int COLOR_ATTRIBUTE = 5;
 constexpr int COLOR_TEXT = 9;
+
+// Text alignments: of the point, the text's lower left corner, or the middle
+// of its lower edge.
+constexpr int ALIGN_LOWER_LEFT = 0;
+constexpr int ALIGN_LOWER_MIDDLE = 3;
 
 // Text sizes (points).
 constexpr int TEXT_SIZE = 10;
@@ -63,21 +71,34 @@ std::string line_object(int x1, int y1, int x2, int y2, int color = COLOR_GRAPHI
 std::string circle_object(int x, int y, int radius);
 // An ellipse as a closed path of four Bezier curves.
 std::string ellipse_object(int x, int y, int rx, int ry);
+// A box by two opposite corners, outlined or filled.
+std::string box_object(int x1, int y1, int x2, int y2, bool filled);
+// One cubic Bezier curve (start, two control points, end) as a path.
+std::string curve_object(const std::array<std::array<int, 2>, 4>& points);
+
+// A drawing's line, box, filled box, arc or ellipse (model/shapes.h says
+// what each means) as Lepton objects, its points placed by `to` (a drawing
+// point -> Lepton mils; radii scale by MILS_PER_UNIT); "" for other kinds
+// and for shapes without a size.
+using PointMap = std::function<std::array<int, 2>(double x, double y)>;
+std::string shape_objects(const Element& e, const PointMap& to);
+
 std::string net_object(int x1, int y1, int x2, int y2);
 // A pin whose active end (where nets attach) is (x1, y1).
 std::string pin_object(int x1, int y1, int x2, int y2);
 std::string component_object(int x, int y, int angle, const std::string& symbol);
 // A text object of a drawing text (written by `lepton_shown_text`).
 std::string text_object(int x, int y, const std::string& text, bool visible = true,
-                        int color = COLOR_TEXT, int size = TEXT_SIZE, int alignment = 0);
+                        int color = COLOR_TEXT, int size = TEXT_SIZE, int alignment = 0,
+                        int angle = 0);
 // An attribute "name=value" as a text object that shows only its value when
 // shown; the value is a drawing text (written by `lepton_text`).
 std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
-                             bool visible, int size = TEXT_SIZE, int alignment = 0);
+                             bool visible, int size = TEXT_SIZE, int alignment = 0, int angle = 0);
 // The same for a value that is Lepton text already (made of `lepton_text`
 // pieces, such as "GROUND:7" of a net= attribute).
 std::string lepton_attribute_object(int x, int y, const std::string& name,
                                     const std::string& lepton_value, bool visible,
-                                    int size = TEXT_SIZE, int alignment = 0);
+                                    int size = TEXT_SIZE, int alignment = 0, int angle = 0);
 
 }  // namespace pavo::lepton

@@ -2,6 +2,7 @@
 #include "export/lepton/lepton_symbols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -40,6 +41,11 @@ std::string file_stem(const std::string& type) {
 }
 
 std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_out) {
+    const PointMap to_symbol = [](double x, double y) {
+        return std::array<int, 2>{
+            static_cast<int>(std::lround((x + LIB_ORIGIN_X) * MILS_PER_UNIT)),
+            static_cast<int>(std::lround(-(y + LIB_ORIGIN_Y) * MILS_PER_UNIT))};
+    };
     std::string s = std::string(FILE_VERSION) + "\n";
     const std::vector<Element>& drawing = ref.drawing;
     std::set<std::size_t> used_texts;
@@ -60,7 +66,7 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
     std::string refdes_prefix = "U";
     sym.refdes_at = {-LIB_ORIGIN_X, -LIB_ORIGIN_Y - 10};
     int refdes_x = symbol_x(-LIB_ORIGIN_X), refdes_y = symbol_y(-LIB_ORIGIN_Y) + 100;
-    bool refdes_seen = false;
+    const int refdes_index = designator_text(drawing);
     for (std::size_t i = 0; i < drawing.size(); ++i) {
         const Element& e = drawing[i];
         switch (e.kind) {
@@ -68,24 +74,13 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
-                if (e.xu == e.xv && e.yu == e.yv) break;
-                s += line_object(symbol_x(e.xu), symbol_y(e.yu), symbol_x(e.xv), symbol_y(e.yv));
+            case KIND_ELLIPSE:
+                s += shape_objects(e, to_symbol);
                 break;
-            case KIND_ELLIPSE: {
-                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
-                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
-                if (rx == 0 && ry == 0) break;
-                if (rx == ry)
-                    s += circle_object(symbol_x(e.xu), symbol_y(e.yu), rx);
-                else
-                    s += ellipse_object(symbol_x(e.xu), symbol_y(e.yu), rx, ry);
-                break;
-            }
             case KIND_TEXT:
                 if (used_texts.count(i) || e.name.empty()) break;
                 if (e.name.size() == 2 && e.name[1] == '?') {
-                    if (e.name[0] != 'p' && !refdes_seen) {
-                        refdes_seen = true;
+                    if (static_cast<int>(i) == refdes_index) {
                         refdes_prefix = std::string(1, e.name[0]);
                         refdes_x = symbol_x(e.xu);
                         refdes_y = symbol_y(e.yu);
@@ -144,6 +139,15 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
 }
 
 }  // namespace
+
+int designator_text(const std::vector<Element>& drawing) {
+    for (std::size_t i = 0; i < drawing.size(); ++i) {
+        const Element& e = drawing[i];
+        if (e.kind == KIND_TEXT && e.name.size() == 2 && e.name[1] == '?' && e.name[0] != 'p')
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 int symbol_x(int x) {
     return (x + LIB_ORIGIN_X) * MILS_PER_UNIT;

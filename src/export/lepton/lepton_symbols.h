@@ -77,6 +77,10 @@ bool is_pin_text_of(const Element& text, const Element& pin);
 // letter, else the text itself.
 std::string pin_label(const std::string& text);
 
+// The text of a part drawing that stands for the designator ("u?", "r?":
+// a letter and '?', the type's "p?" aside): its index, -1 for none.
+int designator_text(const std::vector<Element>& drawing);
+
 SymbolSet build_symbols(const design::Design& d);
 // The glyph files above, by name ("" for a name that is none of them).
 std::string glyph_text(const std::string& file);

@@ -15,6 +15,8 @@
 //   expected.stderr   optional: its standard error; without it, standard error is empty
 //   expected.net      the netlist, lines without CR; absent when none may be written
 //   expected.ref      the reference list, likewise
+//   exports/          with expected.net: every export option's output, whole, as
+//                     tests/export/writer_goldens_test.cpp runs the case
 //
 // Clock-dependent values (the time, the date, the processing time) are masked
 // after their format has been checked.
@@ -192,7 +194,7 @@ TEST_P(EndToEnd, WritesTheExpectedConsoleNetlistAndReferenceList) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, EndToEnd, ::testing::ValuesIn(pavo::test::e2e_case_names()),
+INSTANTIATE_TEST_SUITE_P(e2e, EndToEnd, ::testing::ValuesIn(pavo::testing::e2e_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

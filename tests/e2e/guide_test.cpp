@@ -49,6 +49,8 @@ TEST(DrawingGuide, ShowsTheWorkedPageAsTheTestRunsIt) {
     for (const auto& entry : fs::recursive_directory_iterator(case_dir)) {
         if (!entry.is_regular_file()) continue;
         std::string name = fs::relative(entry.path(), case_dir).string();
+        // The recorded exports (writer_goldens_test.cpp) are not in the guide.
+        if (name.rfind("exports/", 0) == 0) continue;
         if (entry.path().extension() == ".txt" || name == "expected.console" ||
             name == "expected.net")
             files[name] = read_text_file(entry.path());

@@ -109,7 +109,7 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
     EXPECT_EQ(pavo::testing::lepton_export_all(out.string()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, LeptonEndToEnd, ::testing::ValuesIn(pavo::test::e2e_case_names()),
+INSTANTIATE_TEST_SUITE_P(e2e, LeptonEndToEnd, ::testing::ValuesIn(pavo::testing::e2e_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // The same cases converted with --kicad-sch: kicad-cli's netlist of the
@@ -141,7 +141,7 @@ TEST_P(KicadEndToEnd, KicadNetlistEqualsPavos) {
     EXPECT_EQ(pavo::testing::erc_faults(violations, pavo), "") << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, KicadEndToEnd, ::testing::ValuesIn(pavo::test::e2e_case_names()),
+INSTANTIATE_TEST_SUITE_P(e2e, KicadEndToEnd, ::testing::ValuesIn(pavo::testing::e2e_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // The board pcb-rnd makes of the --kicad netlist is the board it makes of

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The writers of every output on generated designs (the benchmarks' pages:
-// packages, resistors, wiring trees with dots, labels, grounds, page series),
-// compared with the outputs recorded in golden/writers.txt as a size and a
-// digest per file. A speed-up must leave every byte as it was; a change meant
-// to alter an output records the new figures with
+// The writers of every output, run with every export option:
+//
+// - on generated designs (the benchmarks' pages: packages, resistors, wiring
+//   trees with dots, labels, grounds, page series), compared with the outputs
+//   recorded in golden/writers.txt as a size and a digest per file;
+// - on the end-to-end cases that write a netlist (tests/e2e/<case>), each
+//   output kept whole in tests/e2e/<case>/exports/, so that a change in any
+//   writer shows as a diff of that file.
+//
+// A speed-up must leave every byte as it was; a change meant to alter an
+// output records the new outputs with
 //
 //   PAVO_UPDATE_GOLDENS=1 build/default/tests/pavo_tests --gtest_filter='WriterGoldens.*'
 //
@@ -17,9 +23,13 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/pavo_main.h"
+#include "pictext/picture_text.h"
 #include "support/bench_designs.h"
+#include "support/e2e_cases.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
@@ -50,6 +60,14 @@ std::string digest(const std::string& bytes) {
     return out.str();
 }
 
+// Every export option, each output named "out" with its kind's ending.
+std::vector<std::string> export_options() {
+    return {"-q",          "--kicad",   "out.kicad",      "--tedax",       "out.tdx",
+            "--bom",       "out.csv",   "--json",         "out.json",      "--lepton",
+            "out-lepton",  "--svg",     "out-svg",        "--html",        "out.html",
+            "--kicad-sch", "out-kicad", "--check-report", "out.check.json"};
+}
+
 // "case/file size digest" for every file the run wrote.
 std::map<std::string, std::string> run_case(const Case& c) {
     TempDir dir;
@@ -63,27 +81,8 @@ std::map<std::string, std::string> run_case(const Case& c) {
     // its relative path, the same in every temporary folder.
     const fs::path before = fs::current_path();
     fs::current_path(root);
-    const std::string out = "out";
-    std::vector<std::string> args = {"-q",
-                                     "--kicad",
-                                     out + ".kicad",
-                                     "--tedax",
-                                     out + ".tdx",
-                                     "--bom",
-                                     out + ".csv",
-                                     "--json",
-                                     out + ".json",
-                                     "--lepton",
-                                     out + "-lepton",
-                                     "--svg",
-                                     out + "-svg",
-                                     "--html",
-                                     out + ".html",
-                                     "--check-report",
-                                     out + ".check.json",
-                                     design.args[0],
-                                     design.args[1],
-                                     design.args[2]};
+    std::vector<std::string> args = export_options();
+    args.insert(args.end(), design.args.begin(), design.args.end());
     TestRun t(design.answers);
     const int status = pavo_main(t.platform, args);
     fs::current_path(before);
@@ -133,6 +132,90 @@ TEST(WriterGoldens, EveryOutputOfTheGeneratedDesignsIsAsRecorded) {
     }
     for (const auto& [name, figures] : found)
         EXPECT_TRUE(goldens.count(name)) << name << " is new (" << figures << ")";
+}
+
+// The files below `dir`, by path relative to it.
+std::map<std::string, std::string> files_below(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!fs::is_directory(dir)) return files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = read_file(e.path());
+    return files;
+}
+
+// The outputs of the export options for an end-to-end case, by path
+// relative to the run's folder; the netlist and the reference list are the
+// case's own expected files.
+std::map<std::string, std::string> export_case(const std::string& name) {
+    std::string why;
+    const std::vector<CaseSource> sources = e2e_case_sources(name, why);
+    EXPECT_TRUE(why.empty()) << why;
+    TempDir dir;
+    for (const CaseSource& source : sources)
+        dir.write(source.picture, build_picture(read_file(source.source)));
+    std::vector<std::string> args = export_options();
+    std::istringstream words(e2e_case_line(name, "args"));
+    for (std::string word; words >> word;) args.push_back(word);
+    const fs::path input = e2e_case_dir(name) / "stdin";
+    TestRun t(fs::exists(input) ? read_file(input) : std::string());
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    pavo_main(t.platform, args);
+    fs::current_path(before);
+    std::map<std::string, std::string> outputs;
+    for (auto& [path, bytes] : files_below(dir.path()))
+        if (path.rfind("out", 0) == 0) outputs[path] = std::move(bytes);
+    return outputs;
+}
+
+// Where two texts first differ, by line.
+std::string first_difference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(a, x));
+        const bool more_b = static_cast<bool>(std::getline(b, y));
+        if (!more_a && !more_b) return "they differ in their line ends";
+        if (x != y || more_a != more_b)
+            return "line " + std::to_string(line) + ": recorded \"" + (more_a ? x : "(end)") +
+                   "\", written \"" + (more_b ? y : "(end)") + "\"";
+    }
+}
+
+TEST(WriterGoldens, EveryExportOfTheEndToEndCasesIsAsRecorded) {
+    const bool update = std::getenv("PAVO_UPDATE_GOLDENS") != nullptr;
+    int cases = 0;
+    for (const std::string& name : e2e_case_names()) {
+        if (!fs::exists(e2e_case_dir(name) / "expected.net")) continue;
+        SCOPED_TRACE(name);
+        ++cases;
+        const std::map<std::string, std::string> found = export_case(name);
+        EXPECT_FALSE(found.empty()) << "no export written";
+        const fs::path goldens = e2e_case_dir(name) / "exports";
+        if (update) {
+            fs::remove_all(goldens);
+            for (const auto& [path, bytes] : found) {
+                fs::create_directories((goldens / path).parent_path());
+                std::ofstream(goldens / path, std::ios::binary) << bytes;
+            }
+            continue;
+        }
+        const std::map<std::string, std::string> recorded = files_below(goldens);
+        for (const auto& [path, bytes] : recorded) {
+            auto it = found.find(path);
+            if (it == found.end())
+                ADD_FAILURE() << "tests/e2e/" << name << "/exports/" << path
+                              << " is no longer written";
+            else if (it->second != bytes)
+                ADD_FAILURE() << "tests/e2e/" << name << "/exports/" << path << " changed, "
+                              << first_difference(bytes, it->second);
+        }
+        for (const auto& [path, bytes] : found)
+            EXPECT_TRUE(recorded.count(path))
+                << "tests/e2e/" << name << "/exports/" << path << " is new";
+    }
+    EXPECT_GT(cases, 0) << "no end-to-end case writes a netlist";
+    if (update) GTEST_SKIP() << "recorded the exports of " << cases << " end-to-end cases";
 }
 
 }  // namespace

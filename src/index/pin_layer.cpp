@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+#include "index/pin_layer.h"
+
+#include <algorithm>
+
+#include "index/page_index.h"
+#include "index/slot_grid.h"
+#include "model/strings.h"
+
+namespace pavo {
+
+namespace {
+
+bool is_layer_pin(const PinLayer& layer, const Element& pin) {
+    return layer.use == PinUse::LOAD ? pin.kind == KIND_PIN : pin.kind_word() == KIND_PIN;
+}
+
+int orientation_of(const PinLayer& layer, const Element& inst) {
+    return layer.use == PinUse::TRACE ? inst.word_orientation() : inst.attr_orientation();
+}
+
+// Instances the layer's scan never looks at the pins of, whatever happens.
+bool pins_unused(const PinLayer& layer, const Element& inst) {
+    if (layer.use == PinUse::CONNECT) return false;
+    if (name_is(inst.name, "GND")) return true;
+    return layer.use == PinUse::TRACE && name_is(inst.name, "CONN");
+}
+
+// Instances the layer's scan never looks up (their names never change).
+bool never_looked_up(const PinLayer& layer, const Element& inst) {
+    return layer.use == PinUse::TRACE && name_is(inst.name, "CONN");
+}
+
+// The box the pin test accepts a line end in, exactly as it computes it.
+PinBox pin_box(const Placement& place, const Element& pin, int orientation, int slot) {
+    Segment s = place_segment(place, pin, orientation);
+    PinBox b;
+    b.lib_slot = w16(slot);
+    b.usable = !(abs16(w16(s.xu - s.xv)) >= 2 && abs16(w16(s.yu - s.yv)) >= 2);
+    b.x_lo = w16((s.xu < s.xv ? s.xu : s.xv) - 3);
+    b.x_hi = w16((s.xu < s.xv ? s.xv : s.xu) + 3);
+    b.y_lo = w16((s.yu < s.yv ? s.yu : s.yv) - 3);
+    b.y_hi = w16((s.yu < s.yv ? s.yv : s.yu) + 3);
+    if (b.x_lo > b.x_hi || b.y_lo > b.y_hi) b.usable = false;
+    return b;
+}
+
+void add_instance(const DesignTables& t, PinLayer& layer, int e, const PinRange& range) {
+    const Element& inst = t.pic[e];
+    InstancePins& ip = layer.instances[e];
+    ip.cached = true;
+    ip.first_pin = range.first_pin;
+    ip.pin_slots = range.pin_slots;
+    ip.place = {inst.xu, inst.yu};
+    ip.orientation = orientation_of(layer, inst);
+    ip.begin = static_cast<int>(layer.boxes.size());
+    for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
+        const Element& pin = t.lib[i];
+        if (!is_layer_pin(layer, pin)) continue;
+        PinBox b = pin_box(ip.place, pin, ip.orientation, i);
+        layer.boxes.push_back(b);
+        if (layer.use == PinUse::CONNECT) {
+            // The connector tests points near the pin (5 across, 1 along).
+            Segment s = place_segment(ip.place, pin, ip.orientation);
+            grid_insert_box(layer.grid, std::min<int>(s.xu, s.xv) - ACROSS_TOL,
+                            std::min<int>(s.yu, s.yv) - ACROSS_TOL,
+                            std::max<int>(s.xu, s.xv) + ACROSS_TOL,
+                            std::max<int>(s.yu, s.yv) + ACROSS_TOL, w16(e));
+        } else if (b.usable) {
+            grid_insert_box(layer.grid, b.x_lo, b.y_lo, b.x_hi, b.y_hi, w16(e));
+        }
+    }
+    ip.end = static_cast<int>(layer.boxes.size());
+}
+
+void make_loose(PinLayer& layer, int e) {
+    layer.loose.push_back(w16(e));
+    layer.is_loose[e] = 1;
+}
+
+// Is instance e unbound and named GND, in a layer whose scan skips those?
+bool is_dormant(const PinLayer& layer, const Element& inst) {
+    return layer.use != PinUse::CONNECT && inst.kind == KIND_PART && name_is(inst.name, "GND");
+}
+
+// Files instance e as bound (with its pins), loose or dormant.
+void place_instance(const DesignTables& t, PinLayer& layer, int e) {
+    const Element& inst = t.pic[e];
+    PinRange range;
+    PartPeek peek = peek_part(t, e, range);
+    if (peek == PartPeek::BOUND) {
+        if (!pins_unused(layer, inst)) add_instance(t, layer, e, range);
+    } else if (is_dormant(layer, inst)) {
+        layer.dormant.push_back(w16(e));
+    } else if (!never_looked_up(layer, inst)) {
+        make_loose(layer, e);
+    }
+}
+
+}  // namespace
+
+LibrarySignature library_signature(const DesignTables& t) {
+    const PlistEntry& conn = t.plist[CONN_ENTRY];
+    return {t.plist_count, t.lib_count, t.lib_high, conn.words[0], conn.words[1]};
+}
+
+bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
+    const DesignTables& t = lookup.tables;
+    const LibrarySignature now = library_signature(t);
+    // No look-up has bound anything since: nothing to settle.
+    if (now == layer.signature && lookup.library.bindings == layer.bindings) return false;
+    layer.bindings = lookup.library.bindings;
+    if (now == layer.signature) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < layer.loose.size(); ++i) {
+            const int e = layer.loose[i];
+            if (layer.is_loose[e]) settle_instance(lookup, layer, e);
+            if (layer.is_loose[e]) layer.loose[kept++] = w16(e);
+        }
+        layer.loose.resize(kept);
+        std::vector<std::int16_t> woken;
+        kept = 0;
+        for (std::int16_t e : layer.dormant) {
+            if (is_dormant(layer, t.pic[e])) {
+                layer.dormant[kept++] = e;
+            } else {
+                woken.push_back(e);
+            }
+        }
+        layer.dormant.resize(kept);
+        for (std::int16_t e : woken) place_instance(t, layer, e);
+        return false;
+    }
+    layer.signature = now;
+    grid_reset_like(layer.grid, lookup.index.named_points);
+    layer.boxes.clear();
+    layer.instances.assign(PIC_SLOTS, InstancePins{});
+    layer.loose.clear();
+    layer.is_loose.assign(PIC_SLOTS, 0);
+    layer.dormant.clear();
+    const int n = lookup.index.built_count;
+    for (int e = 1; e <= n; ++e)
+        if (t.pic[e].is_part()) place_instance(t, layer, e);
+    return true;
+}
+
+void settle_instance(const PageLookup& lookup, PinLayer& layer, int e) {
+    if (e < 1 || e >= PIC_SLOTS || !layer.is_loose[e]) return;
+    PinRange range;
+    if (peek_part(lookup.tables, e, range) != PartPeek::BOUND) return;
+    layer.is_loose[e] = 0;
+    if (!pins_unused(layer, lookup.tables.pic[e])) add_instance(lookup.tables, layer, e, range);
+}
+
+bool pins_changed(const PageLookup& lookup, PinLayer& layer, int last) {
+    if (!(library_signature(lookup.tables) == layer.signature)) return true;
+    settle_instance(lookup, layer, last);
+    return false;
+}
+
+void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out) {
+    grid_collect(layer.grid, s.xu, s.yu, s.xu, s.yu, out);
+    if (s.xv != s.xu || s.yv != s.yu) grid_collect(layer.grid, s.xv, s.yv, s.xv, s.yv, out);
+    for (std::int16_t e : layer.loose)
+        if (layer.is_loose[e]) out.add(e);
+}
+
+const InstancePins* cached_pins(const PageLookup& lookup, const PinLayer& layer, int e,
+                                const PinRange& range, const Placement& place, int orientation) {
+    if (!page_index_ready(lookup.index) || e < 1 || e >= static_cast<int>(layer.instances.size()))
+        return nullptr;
+    const InstancePins& ip = layer.instances[e];
+    if (!ip.cached || ip.first_pin != range.first_pin || ip.pin_slots != range.pin_slots ||
+        ip.place.place_x != place.place_x || ip.place.place_y != place.place_y ||
+        ip.orientation != orientation || !(layer.signature == library_signature(lookup.tables)))
+        return nullptr;
+    return &ip;
+}
+
+int first_pin_touching(const PinLayer& layer, const InstancePins& pins, const Segment& line) {
+    for (int i = pins.begin; i < pins.end; ++i) {
+        const PinBox& b = layer.boxes[i];
+        if (b.usable && (box_holds(b, line.xu, line.yu) || box_holds(b, line.xv, line.yv)))
+            return b.lib_slot;
+    }
+    return -1;
+}
+
+}  // namespace pavo

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "record/design_record.h"
+
+namespace pavo {
+
+void note_problem(DesignRecord& record, design::ProblemKind kind, const std::string& file,
+                  const std::string& subject, const std::string& message) {
+    auto& problems = record.design.problems;
+    if (!record.problems_noted.emplace(static_cast<int>(kind), record.page, file, subject).second)
+        return;
+    std::string text = message;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    problems.push_back({kind, record.page, file, subject, text});
+}
+
+void note_pin_line(DesignRecord& record, int slot) {
+    if (!record.detailed || record.page < 0 ||
+        record.page >= static_cast<int>(record.design.pages.size()))
+        return;
+    record.design.pages[record.page].pin_lines.push_back(slot);
+}
+
+design::Member resolve_member(const DesignRecord& record, const MemberRef& ref) {
+    design::Member m;
+    m.kind = ref.kind;
+    m.text = ref.text;
+    m.page = ref.page;
+    m.pin_number = ref.pin_number;
+    m.designator = ref.designator;
+    m.item = ref.item;
+    if (ref.page < 0 || ref.page >= static_cast<int>(record.instance_at.size())) return m;
+    const std::vector<int>& at = record.instance_at[ref.page];
+    if (ref.slot <= 0 || ref.slot >= static_cast<int>(at.size())) return m;
+    m.instance = at[ref.slot];
+    if (m.instance < 0 || ref.kind != design::MemberKind::pin) return m;
+    for (int p : record.design.instances[m.instance].pins) {
+        if (record.design.pins[p].lib_slot != ref.lib_slot) continue;
+        m.pin = p;
+        m.pin_number = record.design.pins[p].number;
+        break;
+    }
+    return m;
+}
+
+std::string without_comma(const std::string& item) {
+    if (!item.empty() && item.back() == ',') return item.substr(0, item.size() - 1);
+    return item;
+}
+
+}  // namespace pavo

@@ -263,9 +263,14 @@ class Clearance {
 
 class PageConverter {
   public:
-    PageConverter(const design::Design& d, int page, const std::vector<PagePin>& pins,
-                  const Target& target)
-        : d_(d), page_(d.pages[page]), page_index_(page), pins_(pins), t_(target) {}
+    PageConverter(const design::Design& d, const design::PageView& view,
+                  const std::vector<PagePin>& pins, const Target& target)
+        : d_(d),
+          view_(view),
+          page_(d.pages[view.page]),
+          page_index_(view.page),
+          pins_(pins),
+          t_(target) {}
 
     PageWiring run() {
         collect_votes();
@@ -335,11 +340,12 @@ class PageConverter {
                 change(w.b, "line end moved by " + std::to_string(dx) +
                                 " to make the line vertical, as PAVO takes it");
             }
-            // The first pin that the line lies along end to end, either way round.
+            // A line the run laid along a pin: the first pin it lies along.
             std::size_t first = pins_.size();
-            for (const auto& ends : {std::pair{w.a, w.b}, std::pair{w.b, w.a}})
-                if (auto it = pin_at.find(ends); it != pin_at.end())
-                    first = std::min(first, it->second);
+            if (view_.pin_line(w.origin))
+                for (const auto& ends : {std::pair{w.a, w.b}, std::pair{w.b, w.a}})
+                    if (auto it = pin_at.find(ends); it != pin_at.end())
+                        first = std::min(first, it->second);
             if (first < pins_.size()) pin_line_[w.origin] = pins_[first].active;
             wires_.push_back(w);
         }
@@ -774,7 +780,7 @@ class PageConverter {
         // The page's texts by name (trailing blanks cut), in slot order.
         std::unordered_map<std::string, std::vector<std::size_t>> texts;
         for (std::size_t s = 1; s < el.size(); ++s) {
-            if (el[s].kind != KIND_TEXT || el[s].ref == DEF_NET_MARK) continue;
+            if (el[s].kind != KIND_TEXT || view_.default_label(static_cast<int>(s))) continue;
             std::string name = el[s].name;
             while (!name.empty() && name.back() == ' ') name.pop_back();
             texts[name].push_back(s);
@@ -837,6 +843,7 @@ class PageConverter {
     }
 
     const design::Design& d_;
+    const design::PageView& view_;
     const design::Page& page_;
     int page_index_;
     const std::vector<PagePin>& pins_;
@@ -1023,13 +1030,6 @@ std::vector<std::string> join_notes(const design::Design& d, const design::Elect
     return lines;
 }
 
-std::string connector_name(const design::Design& d, int instance) {
-    for (const design::Net& net : d.nets)
-        for (const design::Member& m : net.members)
-            if (m.kind == design::MemberKind::connector && m.instance == instance) return m.text;
-    return "";
-}
-
 int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     for (std::size_t i = 0; i < wires.size(); ++i) {
         const Wire& w = wires[i];
@@ -1040,9 +1040,9 @@ int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     return -1;
 }
 
-PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
-                          const Target& target) {
-    return PageConverter(d, page, pins, target).run();
+PageWiring convert_wiring(const design::Design& d, const design::PageView& view,
+                          const std::vector<PagePin>& pins, const Target& target) {
+    return PageConverter(d, view, pins, target).run();
 }
 
 }  // namespace pavo::wiring

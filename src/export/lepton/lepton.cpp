@@ -78,19 +78,24 @@ std::map<int, std::vector<std::string>> power_attributes(const design::Design& d
 // Drawing elements of a page that are neither wiring nor parts.
 void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out) {
     using namespace lepton;
-    const PointMap to_page = [](double x, double y) {
-        return std::array<int, 2>{static_cast<int>(std::lround(x * MILS_PER_UNIT)),
-                                  static_cast<int>(std::lround((FLIP_Y - y) * MILS_PER_UNIT))};
-    };
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
         switch (e.kind) {
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
-            case KIND_ELLIPSE:
-                s << shape_objects(e, to_page);
+                s << shape_object(e, MilsFrame{0, FLIP_Y});
                 break;
+            case KIND_ELLIPSE: {
+                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
+                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
+                if (rx == 0 && ry == 0) break;
+                if (rx == ry)
+                    s << circle_object(page_x(e.xu), page_y(e.yu), rx);
+                else
+                    s << ellipse_object(page_x(e.xu), page_y(e.yu), rx, ry);
+                break;
+            }
             case KIND_DELETED:
             case KIND_LINE:
             case KIND_TEXT:
@@ -208,28 +213,28 @@ void no_connect_marks(const design::Design& d, const LeptonView& v, std::ostream
     }
 }
 
-std::string page_schematic(const design::Design& d, int page_index,
+std::string page_schematic(const design::Design& d, const design::PageView& view,
                            const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
                            const std::vector<wiring::PagePin>& pins,
-                           const design::PageView& view_page,
                            const std::map<int, std::vector<std::string>>& power,
                            const lepton::NetNames& names, Report& report,
                            const std::string& page_name) {
     using namespace lepton;
-    const design::Page& page = d.pages[page_index];
+    const design::Page& page = d.pages[view.page];
     TextStream s;
     s << FILE_VERSION << "\n";
     // Texts that are not labels.
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
-        if (e.kind != KIND_TEXT || e.ref == DEF_NET_MARK || e.name.empty()) continue;
+        if (e.kind != KIND_TEXT || view.default_label(static_cast<int>(i)) || e.name.empty())
+            continue;
         if (laid.label_slots.count(static_cast<int>(i))) continue;
         s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
     }
     LeftOut left_out;
     page_graphics(page, s, left_out);
     for (const std::string& line : left_out.lines(page_name, "Lepton")) report.note(line);
-    const LeptonView view(laid.wires, pins);
+    const LeptonView joined(laid.wires, pins);
     // Where the pins of grounds and connectors go: a ground's on the wire at
     // its point, a connector's on the wire at the point where it found it.
     std::vector<Spot> ground_points, connector_points;
@@ -237,26 +242,26 @@ std::string page_schematic(const design::Design& d, int page_index,
     for (std::size_t v = 0; v < page.instances.size(); ++v) {
         const design::Instance& in = d.instances[page.instances[v]];
         if (in.is_ground) ground_points.push_back({in.x, in.y});
-        const int c = view_page.instances[v].connector;
+        const int c = view.instances[v].connector;
         if (!in.is_connector || c < 0) continue;
-        connectors.push_back(&view_page.connectors[c]);
+        connectors.push_back(&view.connectors[c]);
         const bool right = connectors.back()->side == design::Side::right;
         connector_points.push_back(
             {in.x + (right ? CONNECTOR_RIGHT_PROBE : CONNECTOR_LEFT_PROBE), in.y});
     }
-    const std::vector<GlyphPin> ground_pins = glyph_pins(view, ground_points, TOUCH_TOL);
-    const std::vector<GlyphPin> connector_pins = glyph_pins(view, connector_points, 1);
+    const std::vector<GlyphPin> ground_pins = glyph_pins(joined, ground_points, TOUCH_TOL);
+    const std::vector<GlyphPin> connector_pins = glyph_pins(joined, connector_points, 1);
     std::size_t next_ground = 0, next_connector = 0;
     auto apart = [&](const GlyphPin& g, const std::string& what) {
-        std::string joined;
+        std::string nets;
         for (int group : g.groups) {
-            auto it = view.name.find(group);
-            joined +=
-                (joined.empty() ? "" : " and ") +
-                (it == view.name.end() ? std::string("a net PAVO does not name") : it->second);
+            auto it = joined.name.find(group);
+            nets +=
+                (nets.empty() ? "" : " and ") +
+                (it == joined.name.end() ? std::string("a net PAVO does not name") : it->second);
         }
         report.add(page_name, g.at,
-                   what + " drawn without a pin: a pin here would join " + joined + " in Lepton");
+                   what + " drawn without a pin: a pin here would join " + nets + " in Lepton");
     };
     for (int i : page.instances) {
         const design::Instance& in = d.instances[i];
@@ -290,9 +295,10 @@ std::string page_schematic(const design::Design& d, int page_index,
                 apart(g, "ground symbol " + in.name);
             } else {  // its pin on the wire it names, at most TOUCH_TOL away
                 s << component_object(page_x(g.at.x), page_y(g.at.y), 0, GROUND_SYMBOL);
-                auto named = g.groups.empty() ? view.name.end() : view.name.find(g.groups.front());
+                auto named =
+                    g.groups.empty() ? joined.name.end() : joined.name.find(g.groups.front());
                 s << "{\n";
-                if (named != view.name.end())
+                if (named != joined.name.end())
                     s << lepton_attribute_object(page_x(g.at.x), page_y(g.at.y), "net",
                                                  names(named->second) + ":1", false);
                 else  // on no net PAVO names: it draws, and names nothing
@@ -336,7 +342,7 @@ std::string page_schematic(const design::Design& d, int page_index,
         const std::string attributes = label_attributes(w, names);
         if (!attributes.empty()) s << "{\n" << attributes << "}\n";
     }
-    no_connect_marks(d, view, s, report, page_name);
+    no_connect_marks(d, joined, s, report, page_name);
     for (const wiring::Change& c : laid.changes) report.add(page_name, c.at, c.what);
     return s.str();
 }
@@ -386,11 +392,9 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
                 return k < 0 ? nullptr : &symbols.symbols[k].pins;
             },
             nets);
-        const wiring::PageWiring laid =
-            wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
-        out.files.push_back(
-            {stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid, pins, views[p],
-                                           power, names, report, stem)});
+        const wiring::PageWiring laid = wiring::convert_wiring(d, views[p], pins, LEPTON);
+        out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, pins, power,
+                                                           names, report, stem)});
     }
     for (const std::string& line : wiring::join_notes(d, nets)) report.note(line);
     TextStream r;

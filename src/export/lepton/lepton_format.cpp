@@ -2,6 +2,7 @@
 #include "export/lepton/lepton_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -90,52 +91,42 @@ std::string ellipse_object(int x, int y, int rx, int ry) {
     return s;
 }
 
-std::string box_object(int x1, int y1, int x2, int y2, bool filled) {
-    const int x = std::min(x1, x2), y = std::min(y1, y2);
-    // Fill type 1 is a solid fill (0 hollow); pitch and angle fields unused (-1).
-    return "B " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(std::abs(x2 - x1)) + " " + std::to_string(std::abs(y2 - y1)) + " " +
-           std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 " + (filled ? "1" : "0") +
-           " -1 -1 -1 -1 -1\n";
-}
-
-std::string curve_object(const std::array<std::array<int, 2>, 4>& p) {
-    auto pt = [](const std::array<int, 2>& q) {
-        return std::to_string(q[0]) + "," + std::to_string(q[1]);
+std::string shape_object(const Element& e, const MilsFrame& f) {
+    if (e.xu == e.xv && e.yu == e.yv) return "";
+    auto pt = [](double px, double py) {
+        return std::to_string(std::lround(px)) + "," + std::to_string(std::lround(py));
     };
-    return "H " + std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM " + pt(p[0]) +
-           "\nC " + pt(p[1]) + " " + pt(p[2]) + " " + pt(p[3]) + "\n";
-}
-
-std::string shape_objects(const Element& e, const PointMap& to) {
     const shapes::Corner a{e.xu, e.yu}, b{e.xv, e.yv};
-    if (e.kind == KIND_LINE || e.kind == KIND_ARC) {
-        if (a == b) return "";
-        const shapes::Arc arc = shapes::arc_of(a, b);
-        if (e.kind == KIND_LINE || arc.flat) {
-            const auto p = to(a.x, a.y), q = to(b.x, b.y);
-            return line_object(p[0], p[1], q[0], q[1]);
-        }
-        std::array<std::array<int, 2>, 4> points;
-        const auto curve = shapes::arc_bezier(arc);
-        for (std::size_t i = 0; i < 4; ++i) points[i] = to(curve[i][0], curve[i][1]);
-        return curve_object(points);
-    }
     if (shapes::is_box(e)) {
-        const shapes::Box box = shapes::box_of(a, b);
-        if (box.left == box.right && box.top == box.bottom) return "";
-        const auto p = to(box.left, box.top), q = to(box.right, box.bottom);
-        if (box.left == box.right || box.top == box.bottom)  // a box of no width or height
-            return line_object(p[0], p[1], q[0], q[1]);
-        return box_object(p[0], p[1], q[0], q[1], e.kind == KIND_FILLED_BOX);
+        const int x1 = f.x(a.x), y1 = f.y(a.y), x2 = f.x(b.x), y2 = f.y(b.y);
+        if (x1 == x2 || y1 == y2) return line_object(x1, y1, x2, y2);
+        // Corner, size, colour, line (width, cap, dash, its length and gap),
+        // fill (type, width, two angles and pitches): solid or none.
+        return "B " + std::to_string(std::min(x1, x2)) + " " + std::to_string(std::min(y1, y2)) +
+               " " + std::to_string(std::abs(x2 - x1)) + " " + std::to_string(std::abs(y2 - y1)) +
+               " " + std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 " +
+               (e.kind == KIND_FILLED_BOX ? "1" : "0") + " -1 -1 -1 -1 -1\n";
     }
-    if (e.kind == KIND_ELLIPSE) {
-        const int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
-        const int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
-        if (rx == 0 && ry == 0) return "";
-        const auto c = to(e.xu, e.yu);
-        return rx == ry ? circle_object(c[0], c[1], rx) : ellipse_object(c[0], c[1], rx, ry);
+    if (e.kind == KIND_ARC) {
+        const shapes::Arc arc = shapes::arc_of(a, b);
+        if (arc.flat) return line_object(f.x(a.x), f.y(a.y), f.x(b.x), f.y(b.y));
+        if (arc.rx == arc.ry) {
+            // Lepton's angles turn the other way (y upwards): the arc runs
+            // counter-clockwise from its end to its start.
+            const int start = ((-(arc.start + 90)) % 360 + 360) % 360;
+            return "A " + std::to_string(f.x(arc.centre.x)) + " " +
+                   std::to_string(f.y(arc.centre.y)) + " " +
+                   std::to_string(arc.rx * MILS_PER_UNIT) + " " + std::to_string(start) + " 90 " +
+                   std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1\n";
+        }
+        const auto c = shapes::arc_bezier(arc);
+        auto at = [&](const std::array<double, 2>& p) {
+            return pt((p[0] + f.origin_x) * MILS_PER_UNIT, (f.flip_y - p[1]) * MILS_PER_UNIT);
+        };
+        return "H " + std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM " +
+               at(c[0]) + "\nC " + at(c[1]) + " " + at(c[2]) + " " + at(c[3]) + "\n";
     }
+    if (e.kind == KIND_LINE) return line_object(f.x(a.x), f.y(a.y), f.x(b.x), f.y(b.y));
     return "";
 }
 

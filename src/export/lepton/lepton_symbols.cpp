@@ -2,7 +2,6 @@
 #include "export/lepton/lepton_symbols.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -41,11 +40,6 @@ std::string file_stem(const std::string& type) {
 }
 
 std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_out) {
-    const PointMap to_symbol = [](double x, double y) {
-        return std::array<int, 2>{
-            static_cast<int>(std::lround((x + LIB_ORIGIN_X) * MILS_PER_UNIT)),
-            static_cast<int>(std::lround(-(y + LIB_ORIGIN_Y) * MILS_PER_UNIT))};
-    };
     std::string s = std::string(FILE_VERSION) + "\n";
     const std::vector<Element>& drawing = ref.drawing;
     std::set<std::size_t> used_texts;
@@ -74,9 +68,18 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
-            case KIND_ELLIPSE:
-                s += shape_objects(e, to_symbol);
+                s += shape_object(e, MilsFrame{LIB_ORIGIN_X, -LIB_ORIGIN_Y});
                 break;
+            case KIND_ELLIPSE: {
+                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
+                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
+                if (rx == 0 && ry == 0) break;
+                if (rx == ry)
+                    s += circle_object(symbol_x(e.xu), symbol_y(e.yu), rx);
+                else
+                    s += ellipse_object(symbol_x(e.xu), symbol_y(e.yu), rx, ry);
+                break;
+            }
             case KIND_TEXT:
                 if (used_texts.count(i) || e.name.empty()) break;
                 if (e.name.size() == 2 && e.name[1] == '?') {

@@ -1061,7 +1061,7 @@ std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
     for (std::size_t i = 0; i < points.size(); ++i) {
         std::vector<int>& g = out[i];
         const Spot p = points[i];
-        for (int w : index.ends_at(p)) g.push_back(group[w]);
+        index.each_end_at(p, [&](int w) { g.push_back(group[w]); });
         index.holding(p, [&](int w) { g.push_back(group[w]); });
         if (auto it = pin_at.find(p); it != pin_at.end())
             for (int k : it->second) g.push_back(group[nw + k]);
@@ -1079,8 +1079,9 @@ std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
     for (std::size_t i = 0; i < wires.size(); ++i)
         for (int e = 0; e < 2; ++e) {
             const Spot p = end_of(wires[i], e);
-            const std::vector<int>& there = index.ends_at(p);
-            out[i][e] = there.size() == 1 && !index.any_holding(p) && !pin_ends.count(p) &&
+            bool other = false;  // another wire ends here
+            index.each_end_at(p, [&](int w) { other |= w != static_cast<int>(i); });
+            out[i][e] = !other && !index.any_holding(p) && !pin_ends.count(p) &&
                         !(wires[i].a == wires[i].b);
         }
     return out;

@@ -40,8 +40,10 @@ def run(pavo, args, cwd, stdin):
     return best
 
 
+# From the action to the second frame after the pages it asked for are drawn.
 FRAME = """new Promise(done => { const t0 = performance.now(); %s;
-  requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0))); })"""
+  (window.pavoViewer ? pavoViewer.settled() : Promise.resolve()).then(() =>
+  requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0)))); })"""
 
 
 def main():
@@ -79,18 +81,26 @@ def main():
     if not cdp.find_chromium():
         print("chromium is not installed: browser timings skipped")
         return
-    b = cdp.Browser(1400, 900)
-    try:
-        for attempt in range(3):
-            b.open("about:blank")
+    # Cold: a new browser (an empty profile) each time.
+    for attempt in range(3):
+        b = cdp.Browser(1400, 900)
+        try:
             b.open("file://" + html)
             ready = b.js(FRAME % "0") + b.js(
                 "pavoViewer.startMs + pavoViewer.initMs")
             nav = b.js("performance.getEntriesByType('navigation')[0].responseEnd")
-            print("clickable after %.0f ms (file read by %.0f ms)" % (ready, nav))
-        far = b.js("document.querySelectorAll('#nets li').length") // 2
-        print("pick in the net list (another page): %.0f ms" % b.js(
-            FRAME % ("document.querySelectorAll('#nets li')[%d].click()" % far)))
+            print("cold: clickable after %.0f ms (file read by %.0f ms)" % (ready, nav))
+        finally:
+            b.close()
+    b = cdp.Browser(1400, 900)
+    try:
+        b.open("file://" + html)
+        b.js(FRAME % "0")
+        count = b.js("document.querySelectorAll('#nets li').length")
+        for share in (0.5, 0.9, 0.2):
+            print("pick in the net list (another page), net %d of %d: %.0f ms" % (
+                int(count * share), count, b.js(FRAME % (
+                    "document.querySelectorAll('#nets li')[%d].click()" % int(count * share)))))
         x, y = b.js("""(() => { const l = document.querySelector('#view .sheet svg .net line');
             const m = l.getScreenCTM(); const p = new DOMPoint((+l.getAttribute('x1') +
             +l.getAttribute('x2')) / 2, (+l.getAttribute('y1') + +l.getAttribute('y2')) / 2)

@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/pavo_main.h"
 #include "export/svg/viewer_assets.h"
+#include "export/svg/viewer_pages.h"
 #include "fuzz_input.h"
 #include "platform/exit_status.h"
 #include "platform/platform.h"
@@ -218,13 +220,14 @@ void check_html(const std::string& file, const std::string& text) {
     const Markup m = read_markup(text);
     if (m.broken) fault(file, "markup does not end");
     if (has_event_attribute(m)) fault(file, "an event attribute in the viewer");
-    // The pages' drawings (inert text the viewer's script puts in while a
-    // page is in view: each held to the rules of a picture), then the net
-    // data (JSON) and the viewer's script, nothing else.
+    // The pages' drawings (packed text the viewer's script unpacks and puts
+    // in while a page is in view: each held to the rules of a picture), then
+    // the net data (JSON) and the viewer's script, nothing else.
     std::vector<std::string> scripts;
     for (const std::string& s : m.scripts) {
-        if (s.rfind("<svg ", 0) == 0)
-            check_svg(file + " (a page's drawing)", s);
+        const std::optional<std::string> page = pavo::svg::unpack_page(s);
+        if (page && page->rfind("<svg ", 0) == 0)
+            check_svg(file + " (a page's drawing)", *page);
         else
             scripts.push_back(s);
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/answers.h"
 
+#include "app/run.h"
 #include "model/strings.h"
-#include "state/run.h"
 
 namespace pavo {
 
@@ -11,8 +11,8 @@ namespace {
 std::string next_answer(Run& run) {
     auto word = run.platform.console.read_word();
     if (!word) {
-        run.say("\nNo more input----quitting\n");
-        run.end(EXIT_USAGE);
+        run.console.say("\nNo more input----quitting\n");
+        run.console.end(EXIT_USAGE);
     }
     if (word->size() > MAX_ANSWER) word->resize(MAX_ANSWER);
     return *word;
@@ -30,8 +30,8 @@ std::int16_t ask_number(Run& run) {
     bool negative = false;
     if (pos < word.size() && (word[pos] == '+' || word[pos] == '-')) negative = word[pos++] == '-';
     if (pos >= word.size() || word[pos] < '0' || word[pos] > '9') {
-        run.say(format("\nNot a page number: %s----quitting\n", word.c_str()));
-        run.end(EXIT_USAGE);
+        run.console.say(format("\nNot a page number: %s----quitting\n", word.c_str()));
+        run.console.end(EXIT_USAGE);
     }
     long value = 0;
     while (pos < word.size() && word[pos] >= '0' && word[pos] <= '9') {

@@ -2,8 +2,8 @@
 #include "app/design_builder.h"
 
 #include "app/design_pages.h"
+#include "app/run.h"
 #include "nets/net_design.h"
-#include "state/run.h"
 
 namespace pavo {
 
@@ -19,7 +19,7 @@ void finish_design(Run& run) {
     // leaves pins in no net, never pointing past the nets it kept.
     for (design::Pin& pin : d.pins) pin.net = pin.power_net = -1;
     add_terminal_pins(run);
-    collect_nets(run, d);
+    collect_nets(run.nets, run.power, run.record, d);
     d.drawing_errors.assign(run.errors.error_list.begin(),
                             run.errors.error_list.begin() + run.errors.error_count);
     d.signal_count = run.power.power_net_count + run.power.signal_count;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/design_pages.h"
 
+#include "app/run.h"
 #include "model/geometry.h"
 #include "model/strings.h"
-#include "state/run.h"
 #include "trace/pin_names.h"
 
 namespace pavo {
@@ -50,8 +50,8 @@ void begin_design_page(Run& run) {
     design::Page& page = d.pages[r.page];
     page.loaded = r.page_opened;
     if (!page.loaded)
-        note_problem(run, design::ProblemKind::page_not_opened, page.file_name + ".pic", "",
-                     "Can't open this file:" + page.file_name);
+        run.console.note_problem(design::ProblemKind::page_not_opened, page.file_name + ".pic", "",
+                                 "Can't open this file:" + page.file_name);
     if (!r.detailed) return;
     const DesignTables& t = run.tables;
     for (int e = 1; e <= t.pic_count && e < PIC_SLOTS; ++e) {
@@ -107,7 +107,7 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
         pin.instance = index;
         pin.lib_slot = p;
         pin.text = lib.name;
-        if (!in.is_connector) pin.item = without_comma(pin_name(run, p, el.pin_number_bit()));
+        if (!in.is_connector) pin.item = without_comma(pin_name(run.parts, p, el.pin_number_bit()));
         pin.number = pin_number_of(lib.name);
         pin.placed = place_segment(place, lib, in.orientation);
         // The pin first: an instance never lists a pin that memory did not

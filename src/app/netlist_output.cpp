@@ -3,19 +3,19 @@
 
 #include <sstream>
 
+#include "app/run.h"
 #include "model/strings.h"
 #include "model/text_stream.h"
 #include "nets/net_design.h"
 #include "platform/files.h"
-#include "state/run.h"
 
 namespace pavo {
 
 void write_net_entries(Run& run, const design::Design& d, platform::OutputFile& out) {
     for (const design::Net& net : d.nets) {
         if (!net.omitted) continue;
-        run.say(format("Too many pins in net %s\n", net.name.c_str()));
-        run.wait_key();
+        run.console.say(format("Too many pins in net %s\n", net.name.c_str()));
+        run.console.wait_key();
     }
     TextStream text;
     write_net_entries(d, text);
@@ -24,7 +24,7 @@ void write_net_entries(Run& run, const design::Design& d, platform::OutputFile& 
 
 void write_nets(Run& run, platform::OutputFile& out) {
     design::Design d;
-    collect_nets(run, d);
+    collect_nets(run.nets, run.power, run.record, d);
     write_net_entries(run, d, out);
     // The power nets are left as written: names trimmed, final commas cut.
     PowerNets& power = run.power;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/design_pages.h"
+#include "app/run.h"
 #include "app/setup.h"
 #include "drawing/line_bundles.h"
 #include "drawing/wire_cleanup.h"
@@ -12,8 +13,7 @@
 #include "model/strings.h"
 #include "nets/net_table.h"
 #include "nets/power_nets.h"
-#include "state/ref_list.h"
-#include "state/run.h"
+#include "nets/reference_table.h"
 #include "trace/connectors.h"
 #include "trace/follower.h"
 #include "trace/pin_names.h"
@@ -26,7 +26,7 @@ namespace {
 void add_filed_member(Run& run, int k, const std::string& item, const MemberRef& member) {
     platform::TextBlock& list = run.nets.net_members[k];
     const std::size_t before = list.text.size();
-    add_member(run, list, item, LIST_HEADROOM);
+    add_member(run.book, list, item, LIST_HEADROOM);
     if (list.text.size() != before && run.record.detailed) run.record.net_refs[k].push_back(member);
 }
 
@@ -46,11 +46,11 @@ void record_trace(Run& run) {
     FollowState& f = run.follow;
     PagePassState& pass = run.pass;
     DesignTables& t = run.tables;
-    const int room = check_capacity(run);
+    const int room = check_capacity(run.nets, run.tables);
     if (room == 0 && (f.net_named == 1 || f.pins_found == 1))
-        note_problem(run, design::ProblemKind::members_lost, "", f.start_pin,
-                     "the net or page table was full: " + without_comma(f.start_pin) +
-                         " was filed in no net");
+        run.console.note_problem(design::ProblemKind::members_lost, "", f.start_pin,
+                                 "the net or page table was full: " + without_comma(f.start_pin) +
+                                     " was filed in no net");
     if (room == 1 && f.pins_found == 1 && f.net_named == 0) {
         f.net_name = format("def%d", pass.def_counter);
         f.net_name_slot = 0;
@@ -63,7 +63,7 @@ void record_trace(Run& run) {
         label.yv = pass.yy1;
         label.ref = DEF_NET_MARK;
         label.name = f.net_name;
-        append_pic_element(run, label);
+        append_pic_element(run.tables, label);
         t.pic_count = t.pic_last;
         f.net_named = 1;
     }
@@ -73,7 +73,7 @@ void record_trace(Run& run) {
     if (room == 0 || f.net_named != 1) return;
 
     std::string copy;
-    int k = find_net(run, f.net_name, copy);
+    int k = find_net(run.book, f.net_name, copy);
     if (k > 0) {
         if (!contains(copy, f.start_pin)) add_filed_member(run, k, f.start_pin, run.record.start);
         if (!f.terminal_item.empty() && !contains(copy, f.terminal_item))
@@ -82,7 +82,7 @@ void record_trace(Run& run) {
         return;
     }
     if (f.net_name.empty()) return;
-    int created = add_net(run, f.net_name, f.start_pin);
+    int created = add_net(run.book, f.net_name, f.start_pin);
     run.record.net_refs[created].clear();
     if (!f.start_pin.empty() && run.record.detailed)
         run.record.net_refs[created].push_back(run.record.start);
@@ -100,8 +100,7 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     f.first_terminal.clear();
 
     const Element& inst = t.pic[e];
-    run.place = {inst.xu, inst.yu};
-    f.current_line = place_segment(run.place, t.lib[p], inst.word_orientation());
+    f.current_line = place_segment(Placement{inst.xu, inst.yu}, t.lib[p], inst.word_orientation());
     pass.xx0 = f.current_line.xu;
     pass.yy0 = f.current_line.yu;
     pass.xx1 = f.current_line.xv;
@@ -111,14 +110,14 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     r.entered.clear();
     r.terminal = MemberRef{};
     if (inst.name != "CONN") {
-        const std::string item = pin_name(run, p, pin_number_bit);
+        const std::string item = pin_name(run.parts, p, pin_number_bit);
         f.start_pin = pass.ref_designator + "-" + item;
         if (r.detailed)
             r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {},
                        pass.ref_designator,     without_comma(item),        {},     {}};
     } else {
         const int errors = run.errors.error_count;
-        attach_connector(run, e);
+        attach_connector(run.tracer, e);
         if (r.detailed) {
             r.start = {design::MemberKind::connector,
                        without_comma(f.start_pin),
@@ -142,7 +141,7 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     f.net_name_slot = 0;
     f.net_named = 0;
     f.terminal_repeats = 0;
-    follow_net(run);
+    follow_net(run.tracer);
     record_trace(run);
 }
 
@@ -150,7 +149,7 @@ void visit_instance(Run& run, int e) {
     DesignTables& t = run.tables;
     PagePassState& pass = run.pass;
     if (!t.pic[e].is_part() || t.pic[e].name == "GND") return;
-    PinRange range = find_part(run, e);
+    PinRange range = find_part(run.parts, e);
     const Element& inst = t.pic[e];
     const int ref_number = inst.ref_number();
     if (!inst.name.empty()) {
@@ -161,15 +160,16 @@ void visit_instance(Run& run, int e) {
         }
     }
     if (inst.name != "CONN")
-        run.say("Processing part:" + std::string(c_text(pass.ref_designator)) + "\n");
+        run.console.say("Processing part:" + std::string(c_text(pass.ref_designator)) + "\n");
     const bool pin_number_bit = inst.pin_number_bit();
     if (!inst.name.empty() && inst.name[0] == 'u') {
         const int k = inst.kind - KIND_PART;
-        collect_power_pins(run, k, pass.ref_designator, pin_number_bit);
-        SectionLookup sec = find_section(run, k, 0);
+        collect_power_pins(run.book, run.tables, k, pass.ref_designator, pin_number_bit,
+                           run.pass.current_part);
+        SectionLookup sec = find_section(run.parts, k, 0);
         const PlistEntry& entry = t.plist[k < PLIST_SLOTS ? k : 0];
-        add_reference(run, entry.words[7], pass.ref_designator, entry.name,
-                      sec.found ? sec.units : 1);
+        add_reference(run.refs, run.record, run.console, entry.words[7], pass.ref_designator,
+                      entry.name, sec.found ? sec.units : 1);
     }
     note_traced_instance(run, e, range);
     // The loop keeps the slots of this lookup, whatever the traces look up.
@@ -187,11 +187,11 @@ void page_pass(Run& run) {
         s.current_page = w16(page);
         s.page_file_name =
             s.multi_page == 1 ? format("%sp%d", s.design_name.c_str(), page) : s.design_name;
-        run.say(format("Reading file %s\n", s.page_file_name.c_str()));
+        run.console.say(format("Reading file %s\n", s.page_file_name.c_str()));
         open_design_page(run);
-        load_page(run);
-        expand_line_bundles(run);
-        complete_page_index(run);
+        load_page(run.parts, run.lookup, run.settings.page_file_name);
+        expand_line_bundles(run.parts, run.index);
+        complete_page_index(run.index, run.tables);
         begin_design_page(run);
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);
@@ -201,8 +201,8 @@ void page_pass(Run& run) {
     }
     run.pass.end_time = seconds_of_day(run);
     run.power.signal_count = run.nets.net_count;
-    merge_power_net(run, "GND", "g");
-    merge_power_net(run, "Vcc", "v");
+    merge_power_net(run.book, "GND", "g");
+    merge_power_net(run.book, "Vcc", "v");
 }
 
 }  // namespace pavo

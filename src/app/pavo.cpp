@@ -6,10 +6,11 @@
 
 #include "app/design_builder.h"
 #include "app/page_pass.h"
+#include "app/run.h"
 #include "app/setup.h"
 #include "app/summary.h"
 #include "platform/process.h"
-#include "state/run.h"
+#include "platform/run_end.h"
 
 namespace pavo {
 

@@ -2,9 +2,9 @@
 #include "app/setup.h"
 
 #include "app/answers.h"
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "model/strings.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 
 namespace pavo {
 
@@ -20,11 +20,11 @@ namespace {
     run.record.design.fatal.message =
         "Incorrect command line format: the arguments are <filename> <pinmode> <library "
         "path>, p or n for <pinmode>";
-    run.say("Incorrect command line format\n");
-    run.say("Correct usage for one file netlist is:\n");
-    run.say("pavo <filename> <pinmode> <library path>\n");
-    run.say("Use p or n for <pinmode> (see manual)\n");
-    run.end(EXIT_USAGE);
+    run.console.say("Incorrect command line format\n");
+    run.console.say("Correct usage for one file netlist is:\n");
+    run.console.say("pavo <filename> <pinmode> <library path>\n");
+    run.console.say("Use p or n for <pinmode> (see manual)\n");
+    run.console.end(EXIT_USAGE);
 }
 
 // Removes a final "P" with one or two digits; true when the name was cut.
@@ -87,15 +87,15 @@ void command_line_mode(Run& run, const std::vector<std::string>& args) {
 void interactive_mode(Run& run) {
     Settings& s = run.settings;
     s.multi_page = 1;
-    run.ask("Enter drawing root name:");
+    run.console.ask("Enter drawing root name:");
     s.design_name = ask_word(run);
     ask_page_range(run);
-    run.ask("Enter local library pathname:");
+    run.console.ask("Enter local library pathname:");
     s.library_path = ask_word(run) + "\\";
     set_output_names(s);
     for (;;) {
-        run.ask("Enter \"p\" for listing with pin designators\n");
-        run.ask("      or \"n\" for no designators:");
+        run.console.ask("Enter \"p\" for listing with pin designators\n");
+        run.console.ask("      or \"n\" for no designators:");
         std::string answer = ask_word(run);
         if (!answer.empty() && answer[0] == 'p') {
             s.no_pin_designators = 0;
@@ -114,16 +114,16 @@ void ask_page_range(Run& run) {
     Settings& s = run.settings;
     if (s.given_first_page > 0) {
         // The questions are put as ever; the options answer them.
-        run.ask("Enter first drawing page:");
-        run.ask("Enter final drawing page:");
+        run.console.ask("Enter first drawing page:");
+        run.console.ask("Enter final drawing page:");
         s.first_page = s.given_first_page;
         s.last_page = s.given_last_page;
         return;
     }
     do {
-        run.ask("Enter first drawing page:");
+        run.console.ask("Enter first drawing page:");
         s.first_page = ask_number(run);
-        run.ask("Enter final drawing page:");
+        run.console.ask("Enter final drawing page:");
         s.last_page = ask_number(run);
     } while (s.last_page < s.first_page);
 }
@@ -135,8 +135,8 @@ float seconds_of_day(Run& run) {
 }
 
 void set_up_run(Run& run, const std::vector<std::string>& args) {
-    allocate_tables(run);
-    run.say(BANNER);
+    allocate_tables(run.tables, run.platform.allocator, run.console);
+    run.console.say(BANNER);
     if (args.size() >= 2) {
         command_line_mode(run, args);
     } else {

@@ -5,12 +5,12 @@
 
 #include "app/design_builder.h"
 #include "app/netlist_output.h"
+#include "app/run.h"
 #include "model/strings.h"
 #include "model/text_stream.h"
 #include "netlist/netlist.h"
 #include "netlist/reference_list.h"
 #include "platform/files.h"
-#include "state/run.h"
 
 namespace pavo {
 
@@ -23,9 +23,9 @@ void report_file_error(Run& run, const platform::OutputFile& file) {
 
 [[noreturn]] void disk_error(Run& run, const platform::OutputFile& file) {
     report_file_error(run, file);
-    run.say("Disk error----push ENTER\n");
-    run.wait_key();
-    run.end(EXIT_DISK);
+    run.console.say("Disk error----push ENTER\n");
+    run.console.wait_key();
+    run.console.end(EXIT_DISK);
 }
 
 // The header's time and date: two clock readings, as the header is written.
@@ -58,11 +58,11 @@ void write_text(platform::OutputFile& out, auto writer, const design::Design& d)
 int finish_run(Run& run) {
     const ErrorList& errors = run.errors;
     if (errors.error_count > 0)
-        run.say(format("******Found %d errors----see netlist file\n", errors.error_count));
+        run.console.say(format("******Found %d errors----see netlist file\n", errors.error_count));
     const int signals = run.power.power_net_count + run.power.signal_count;
-    run.say(format("Number of signals found=%d\n", signals));
+    run.console.say(format("Number of signals found=%d\n", signals));
     const float elapsed = run.pass.end_time - run.settings.start_time;
-    run.say(format("Processing time:%.1f\n", static_cast<double>(elapsed)));
+    run.console.say(format("Processing time:%.1f\n", static_cast<double>(elapsed)));
 
     finish_design(run);
     design::Design& d = run.record.design;

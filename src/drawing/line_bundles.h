@@ -3,9 +3,10 @@
 
 namespace pavo {
 
-struct Run;
+struct PageIndex;
+struct PartLibrary;
 
 // Replaces every "LINES" part instance of the page by the lines of its drawing.
-void expand_line_bundles(Run& run);
+void expand_line_bundles(PartLibrary& parts, PageIndex& index);
 
 }  // namespace pavo

@@ -5,13 +5,13 @@
 
 #include "drawing/page_reader.h"
 #include "index/page_index.h"
+#include "index/pin_layer.h"
 #include "index/slot_walk.h"
+#include "library/part_library.h"
 #include "library/part_lookup.h"
-#include "library/pin_layer.h"
+#include "library/part_reader.h"
 #include "model/geometry.h"
 #include "model/strings.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 
 namespace pavo {
 
@@ -37,57 +37,57 @@ void absorb_span(std::int16_t& lo, std::int16_t& hi, std::int16_t other_lo, std:
 }
 
 // Instances with a pin box holding the dot, and instances not bound yet.
-void collect_pins_at_dot(Run& run, const Segment& dot, SlotSet& out) {
-    PinLayer& layer = run.index.load_pins;
+void collect_pins_at_dot(const PageLookup& lookup, const Segment& dot, SlotSet& out) {
+    PinLayer& layer = lookup.index.load_pins;
     layer.use = PinUse::LOAD;
-    refresh_pin_layer(run, layer);
+    refresh_pin_layer(lookup, layer);
     collect_pin_candidates(layer, dot, out);
 }
 
-bool pins_at_dot_changed(Run& run, int last) {
-    return pins_changed(run, run.index.load_pins, last);
+bool pins_at_dot_changed(const PageLookup& lookup, int last) {
+    return pins_changed(lookup, lookup.index.load_pins, last);
 }
 
-void collect_dots_on(Run& run, const Segment& line, SlotSet& out) {
-    collect_dots(run, line, ACROSS_TOL, out);
+void collect_dots_on(const PageLookup& lookup, const Segment& line, SlotSet& out) {
+    collect_dots(lookup.index, line, ACROSS_TOL, out);
 }
 
-void collect_lines_at(Run& run, const Segment& dot, SlotSet& out) {
-    collect_line_boxes(run, dot, out);
+void collect_lines_at(const PageLookup& lookup, const Segment& dot, SlotSet& out) {
+    collect_line_boxes(lookup.index, dot, out);
 }
 
 }  // namespace
 
-bool append_pic_element(Run& run, const Element& e) {
-    DesignTables& t = run.tables;
+bool append_pic_element(DesignTables& t, const Element& e) {
     if (t.pic_last + 1 >= PIC_SLOTS) return false;
     t.pic_last += 1;
     t.pic[t.pic_last] = e;
     return true;
 }
 
-void load_page(Run& run) {
-    DesignTables& t = run.tables;
-    clear_library(run);
+void load_page(PartLibrary& parts, const PageLookup& lookup, const std::string& page_file) {
+    DesignTables& t = parts.tables;
+    clear_library(t);
     t.lib_count = 0;
     for (int i = 0; i <= t.power_pin_count && i < POWER_PIN_SLOTS; ++i) t.power_pins[i].clear();
     t.power_pin_count = 0;
     t.plist_count = 0;
-    read_page(run);
+    lookup.index.built = false;
+    parts.record.page_opened =
+        read_page(parts.picture, t, parts.console, page_file, &parts.directories);
     t.pic_count += 1;
-    run.say(format("Loaded %d elements\n", t.pic_count));
+    parts.console.say(format("Loaded %d elements\n", t.pic_count));
     // A missing page keeps the previous count; after a full page the empty
     // slot would lie past the table, so the scans stop at its last slot.
     if (t.pic_count > PIC_SLOTS - 1) t.pic_count = PIC_SLOTS - 1;
     t.pic_last = t.pic_count;
-    remove_bad_lines(run);
-    build_page_index(run);
-    add_pin_lines(run);
-    combine_lines(run);
+    remove_bad_lines(t, parts.console);
+    build_page_index(lookup.index, t);
+    add_pin_lines(parts, lookup);
+    combine_lines(t, lookup, parts.console);
 }
 
-void remove_bad_lines(Run& run) {
-    DesignTables& t = run.tables;
+void remove_bad_lines(DesignTables& t, Console& console) {
     int removed = 0;
     for (int i = 1; i <= t.pic_count; ++i) {
         Element& e = t.pic[i];
@@ -96,7 +96,7 @@ void remove_bad_lines(Run& run) {
         bool horizontal = is_horizontal(e);
         bool keep = vertical || horizontal;
         if (vertical && horizontal) {
-            run.say("Found small line\n");
+            console.say("Found small line\n");
             keep = false;
         }
         if (!keep) {
@@ -104,11 +104,11 @@ void remove_bad_lines(Run& run) {
             ++removed;
         }
     }
-    run.say(format("Removed %d non-orthogonal or small lines\n", removed));
+    console.say(format("Removed %d non-orthogonal or small lines\n", removed));
 }
 
-void add_pin_lines(Run& run) {
-    DesignTables& t = run.tables;
+void add_pin_lines(PartLibrary& parts, const PageLookup& lookup) {
+    DesignTables& t = parts.tables;
     const int n = t.pic_count;
     for (int d = 1; d <= n; ++d) {
         if (t.pic[d].kind != KIND_DOT) continue;
@@ -116,56 +116,56 @@ void add_pin_lines(Run& run) {
         const std::int16_t dy = t.pic[d].yu;
         bool done = false;
         int p = 0;
-        for (SlotWalk walk(run, Segment{dx, dy, dx, dy}, collect_pins_at_dot, pins_at_dot_changed,
-                           n);
+        for (SlotWalk walk(lookup, Segment{dx, dy, dx, dy}, collect_pins_at_dot,
+                           pins_at_dot_changed, n);
              !done && walk.next(p);) {
             if (!t.pic[p].is_part() || name_is(t.pic[p].name, "GND")) continue;
-            PinRange range = find_part(run, p);
-            run.place = {t.pic[p].xu, t.pic[p].yu};
+            PinRange range = find_part(parts, p);
+            const Placement place{t.pic[p].xu, t.pic[p].yu};
             int orientation = t.pic[p].attr_orientation();
             int hit = -1;
             if (const InstancePins* cached =
-                    cached_pins(run, run.index.load_pins, p, range, run.place, orientation)) {
-                hit = first_pin_touching(run.index.load_pins, *cached, Segment{dx, dy, dx, dy});
+                    cached_pins(lookup, lookup.index.load_pins, p, range, place, orientation)) {
+                hit = first_pin_touching(lookup.index.load_pins, *cached, Segment{dx, dy, dx, dy});
             } else {
                 for (int k = range.first_pin; k < range.first_pin + range.pin_slots; ++k) {
                     const Element& pin = t.lib[k];
                     if (pin.kind != KIND_PIN) continue;
-                    if (!pin_touches_line(run.place, pin, dx, dy, dx, dy, orientation)) continue;
+                    if (!pin_touches_line(place, pin, dx, dy, dx, dy, orientation)) continue;
                     hit = k;
                     break;
                 }
             }
             if (hit < 0) continue;
-            Element line = line_element(place_segment(run.place, t.lib[hit], orientation));
+            Element line = line_element(place_segment(place, t.lib[hit], orientation));
             // When the table is full the remaining dots get no line.
-            if (!append_pic_element(run, line)) {
+            if (!append_pic_element(t, line)) {
                 t.pic_count = t.pic_last;
                 return;
             }
-            index_line_appended(run, t.pic_last);
-            note_pin_line(run.record, t.pic_last);
+            index_line_appended(lookup.index, t, t.pic_last);
+            note_pin_line(parts.record, t.pic_last);
             done = true;
         }
     }
     t.pic_count = t.pic_last;
 }
 
-void combine_lines(Run& run) {
-    DesignTables& t = run.tables;
+void combine_lines(DesignTables& t, const PageLookup& lookup, Console& console) {
     int combined = 0;
     for (int j = 1; j <= t.pic_count; ++j) {
         if (t.pic[j].kind != KIND_LINE) continue;
         Element& line = t.pic[j];
         std::int16_t xu = line.xu, yu = line.yu, xv = line.xv, yv = line.yv;
         int k = 0;
-        for (SlotWalk dots(run, Segment{xu, yu, xv, yv}, collect_dots_on); dots.next(k);) {
+        for (SlotWalk dots(lookup, Segment{xu, yu, xv, yv}, collect_dots_on); dots.next(k);) {
             if (t.pic[k].kind != KIND_DOT) continue;
             const std::int16_t px = t.pic[k].xu;
             const std::int16_t py = t.pic[k].yu;
             if (!near_segment(px, py, xu, yu, xv, yv, TOUCH_TOL)) continue;
             int i = 0;
-            for (SlotWalk lines(run, Segment{px, py, px, py}, collect_lines_at); lines.next(i);) {
+            for (SlotWalk lines(lookup, Segment{px, py, px, py}, collect_lines_at);
+                 lines.next(i);) {
                 if (i == j || t.pic[i].kind != KIND_LINE) continue;
                 Element& other = t.pic[i];
                 if (!near_segment(px, py, other.xu, other.yu, other.xv, other.yv, TOUCH_TOL))
@@ -177,7 +177,7 @@ void combine_lines(Run& run) {
                     absorb_span(yu, yv, other.yu, other.yv);
                     line.yu = yu;
                     line.yv = yv;
-                    index_line_grew(run, j);
+                    index_line_grew(lookup.index, t, j);
                     ++combined;
                     break;
                 }
@@ -186,7 +186,7 @@ void combine_lines(Run& run) {
                     absorb_span(xu, xv, other.xu, other.xv);
                     line.xu = xu;
                     line.xv = xv;
-                    index_line_grew(run, j);
+                    index_line_grew(lookup.index, t, j);
                     ++combined;
                     break;
                 }
@@ -195,7 +195,7 @@ void combine_lines(Run& run) {
             dots.retarget(Segment{xu, yu, xv, yv});
         }
     }
-    run.say(format("Combined %d connecting lines\n", combined));
+    console.say(format("Combined %d connecting lines\n", combined));
 }
 
 }  // namespace pavo

@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 namespace pavo {
 
-struct Run;
+class Console;
+struct DesignTables;
+struct Element;
+struct PageLookup;
+struct PartLibrary;
 
-// Empties the library side, reads the page and normalises its wiring.
-void load_page(Run& run);
+// Empties the library side, reads the page "<page_file>.pic" and normalises
+// its wiring.
+void load_page(PartLibrary& parts, const PageLookup& lookup, const std::string& page_file);
 // Removes lines that are neither horizontal nor vertical, and tiny ones.
-void remove_bad_lines(Run& run);
+void remove_bad_lines(DesignTables& t, Console& console);
 // Adds a line along the first part pin that touches each junction dot.
-void add_pin_lines(Run& run);
+void add_pin_lines(PartLibrary& parts, const PageLookup& lookup);
 // Joins collinear lines that meet at a junction dot.
-void combine_lines(Run& run);
+void combine_lines(DesignTables& t, const PageLookup& lookup, Console& console);
 // Appends an element at pic_last + 1; false (nothing written) when the page
 // table is full.
-bool append_pic_element(Run& run, const struct Element& e);
+bool append_pic_element(DesignTables& t, const Element& e);
 
 }  // namespace pavo

@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "index/slot_grid.h"
-#include "state/run.h"
 
 namespace pavo {
 
@@ -42,9 +41,7 @@ void collect_box(const SlotGrid& grid, const Segment& s, int margin, SlotSet& ou
 
 }  // namespace
 
-void build_page_index(Run& run) {
-    PageIndex& index = run.index;
-    const DesignTables& t = run.tables;
+void build_page_index(PageIndex& index, const DesignTables& t) {
     index.built = false;
     if (!index.enabled) return;
     const int n = std::min<int>(t.pic_count, PIC_SLOTS - 1);
@@ -90,9 +87,8 @@ void build_page_index(Run& run) {
     index.built = true;
 }
 
-void complete_page_index(Run& run) {
-    const PageIndex& index = run.index;
-    if (index.enabled && index.built && index.built_count == run.tables.pic_count) {
+void complete_page_index(PageIndex& index, const DesignTables& t) {
+    if (index.enabled && index.built && index.built_count == t.pic_count) {
         // What the load inserted late is packed with the rest for the trace.
         grid_pack(index.named_points);
         grid_pack(index.line_ends);
@@ -100,46 +96,44 @@ void complete_page_index(Run& run) {
         grid_pack(index.dots);
         return;
     }
-    build_page_index(run);
+    build_page_index(index, t);
 }
 
-bool page_index_ready(const Run& run) {
-    return run.index.enabled && run.index.built;
+bool page_index_ready(const PageIndex& index) {
+    return index.enabled && index.built;
 }
 
-void index_line_appended(Run& run, int slot) {
-    PageIndex& index = run.index;
+void index_line_appended(PageIndex& index, const DesignTables& t, int slot) {
     if (!index.built || slot != index.built_count + 1) return;
-    const Element& line = run.tables.pic[slot];
+    const Element& line = t.pic[slot];
     grid_insert_point(index.line_ends, line.xu, line.yu, w16(slot));
     grid_insert_point(index.line_ends, line.xv, line.yv, w16(slot));
     insert_line_box(index.line_boxes, line, slot);
     index.built_count = slot;
 }
 
-void index_line_grew(Run& run, int slot) {
-    PageIndex& index = run.index;
+void index_line_grew(PageIndex& index, const DesignTables& t, int slot) {
     if (!index.built || slot < 1 || slot > index.built_count) return;
-    const Element& line = run.tables.pic[slot];
+    const Element& line = t.pic[slot];
     insert_line_box(index.line_boxes, line, slot);
     grid_insert_point(index.line_ends, line.xu, line.yu, w16(slot));
     grid_insert_point(index.line_ends, line.xv, line.yv, w16(slot));
 }
 
-void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet& out) {
-    collect_box(run.index.named_points, s, margin, out);
+void collect_named_points(const PageIndex& index, const Segment& s, int margin, SlotSet& out) {
+    collect_box(index.named_points, s, margin, out);
 }
 
-void collect_line_ends(const Run& run, const Segment& s, int margin, SlotSet& out) {
-    collect_box(run.index.line_ends, s, margin, out);
+void collect_line_ends(const PageIndex& index, const Segment& s, int margin, SlotSet& out) {
+    collect_box(index.line_ends, s, margin, out);
 }
 
-void collect_dots(const Run& run, const Segment& s, int margin, SlotSet& out) {
-    collect_box(run.index.dots, s, margin, out);
+void collect_dots(const PageIndex& index, const Segment& s, int margin, SlotSet& out) {
+    collect_box(index.dots, s, margin, out);
 }
 
-void collect_line_boxes(const Run& run, const Segment& s, SlotSet& out) {
-    collect_box(run.index.line_boxes, s, 0, out);
+void collect_line_boxes(const PageIndex& index, const Segment& s, SlotSet& out) {
+    collect_box(index.line_boxes, s, 0, out);
 }
 
 }  // namespace pavo

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "index/pin_layer.h"
+#include "index/slot_grid.h"
+#include "index/slot_set.h"
+#include "library/library_state.h"
 #include "model/geometry.h"
+#include "model/tables.h"
 
 namespace pavo {
-
-struct Run;
-struct SlotSet;
 
 // How far a line's box reaches beyond the line: the widest joining
 // tolerance any lookup applies to a line.
@@ -18,19 +22,48 @@ constexpr int LINE_BOX_MARGIN = 5;
 // where the tests' arithmetic wraps.
 constexpr int EDGE_MARGIN = 64;
 
+// The spatial index of the page, built after the page is loaded. Queries
+// return candidate slots in ascending order; slots appended after the build
+// are visited one by one after them.
+struct PageIndex {
+    // Off: every lookup is the plain scan of the table.
+    bool enabled = true;
+    bool built = false;
+    int built_count = 0;
+    SlotGrid named_points;  // texts (and an added label's second point), named elements
+    SlotGrid line_ends;     // line end points and dots
+    SlotGrid dots;          // dots alone (no element becomes one after the build)
+    SlotGrid line_boxes;    // line boxes widened by the joining tolerance
+    PinLayer trace_pins;
+    PinLayer load_pins;
+    PinLayer connect_pins;
+    // Candidate lists of the walks in progress (walks nest; each list stays
+    // where it is while deeper ones are added).
+    std::vector<std::unique_ptr<SlotSet>> buffers;
+    std::size_t depth = 0;
+};
+
+// What the page's lookups work with: the index, the tables it indexes and the
+// library's count of bindings (which tells when a pin layer may be stale).
+struct PageLookup {
+    PageIndex& index;
+    const DesignTables& tables;
+    const LibraryState& library;
+};
+
 // Indexes the page as it stands (slots 1..pic_count). Does nothing when the
 // index is switched off.
-void build_page_index(Run& run);
+void build_page_index(PageIndex& index, const DesignTables& t);
 // Builds the index unless it already holds every slot of the page (the one
 // made while the page loaded, with what was appended since).
-void complete_page_index(Run& run);
+void complete_page_index(PageIndex& index, const DesignTables& t);
 // Is the index there to be asked?
-bool page_index_ready(const Run& run);
+bool page_index_ready(const PageIndex& index);
 // Line `slot` was appended to the page: later queries find it (as they
 // would the slots appended after the build, but without visiting it always).
-void index_line_appended(Run& run, int slot);
+void index_line_appended(PageIndex& index, const DesignTables& t, int slot);
 // Line `slot` has grown: later queries must find it along its new length.
-void index_line_grew(Run& run, int slot);
+void index_line_grew(PageIndex& index, const DesignTables& t, int slot);
 // May a query of the segment (widened by a few units) use the index?
 inline bool query_safe(const Segment& s) {
     auto ok = [](std::int16_t v) { return v > -32768 + EDGE_MARGIN && v < 32767 - EDGE_MARGIN; };
@@ -39,9 +72,9 @@ inline bool query_safe(const Segment& s) {
 
 // Candidates of the page's layers reaching into the segment's box widened by
 // `margin`.
-void collect_named_points(const Run& run, const Segment& s, int margin, SlotSet& out);
-void collect_line_ends(const Run& run, const Segment& s, int margin, SlotSet& out);
-void collect_dots(const Run& run, const Segment& s, int margin, SlotSet& out);
-void collect_line_boxes(const Run& run, const Segment& s, SlotSet& out);
+void collect_named_points(const PageIndex& index, const Segment& s, int margin, SlotSet& out);
+void collect_line_ends(const PageIndex& index, const Segment& s, int margin, SlotSet& out);
+void collect_dots(const PageIndex& index, const Segment& s, int margin, SlotSet& out);
+void collect_line_boxes(const PageIndex& index, const Segment& s, SlotSet& out);
 
 }  // namespace pavo

@@ -1,12 +1,45 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "state/page_index.h"
+#include "index/slot_set.h"
 
 namespace pavo {
+
+// One slot inserted into one cell.
+struct CellEntry {
+    std::int16_t cx = 0;
+    std::int16_t cy = 0;
+    std::int16_t slot = 0;
+};
+
+// A uniform grid of page slot numbers: each cell lists the slots of the
+// elements whose point or box reaches into it. Positions outside the grid are
+// taken to its edge cells, so a query never misses an element.
+//
+// Every insert is kept in `entries`; a query packs them into one array
+// (`start` and `packed`, cell by cell). Entries inserted after a packing are
+// read one by one by each query until queries have read about as many as
+// packing again costs: then everything is packed again.
+struct SlotGrid {
+    int x0 = 0;
+    int y0 = 0;
+    int shift = 5;
+    int nx = 1;
+    int ny = 1;
+    std::vector<CellEntry> entries;
+    mutable std::vector<std::uint32_t> start;
+    mutable std::vector<std::int16_t> packed;
+    // How many of `entries` the packed array holds; -1 before the first packing.
+    mutable std::ptrdiff_t packed_count = -1;
+    // Late entries read by queries since the last packing.
+    mutable std::size_t late_reads = 0;
+    // Something was inserted beyond the grid's area (and so into its edge cells).
+    bool spilled = false;
+};
 
 // Most cells a grid has; a wider page gets larger cells.
 constexpr int GRID_MAX_CELLS_PER_AXIS = 256;

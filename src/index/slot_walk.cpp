@@ -4,27 +4,26 @@
 #include <memory>
 
 #include "index/page_index.h"
-#include "state/run.h"
 
 namespace pavo {
 
-SlotWalk::SlotWalk(Run& run, int limit)
-    : run_(run),
-      pic_count_(&run.tables.pic_count),
-      built_count_(&run.index.built_count),
+SlotWalk::SlotWalk(const PageLookup& lookup, int limit)
+    : lookup_(lookup),
+      pic_count_(&lookup.tables.pic_count),
+      built_count_(&lookup.index.built_count),
       limit_(limit) {}
 
-SlotWalk::SlotWalk(Run& run, const Segment& query, CollectSlots collect, SlotsChanged changed,
-                   int limit)
-    : run_(run),
-      pic_count_(&run.tables.pic_count),
-      built_count_(&run.index.built_count),
+SlotWalk::SlotWalk(const PageLookup& lookup, const Segment& query, CollectSlots collect,
+                   SlotsChanged changed, int limit)
+    : lookup_(lookup),
+      pic_count_(&lookup.tables.pic_count),
+      built_count_(&lookup.index.built_count),
       query_(query),
       collect_(collect),
       changed_(changed),
       limit_(limit) {
-    if (!page_index_ready(run) || !query_safe(query)) return;
-    PageIndex& index = run.index;
+    if (!page_index_ready(lookup.index) || !query_safe(query)) return;
+    PageIndex& index = lookup.index;
     if (index.buffers.size() <= index.depth) index.buffers.push_back(std::make_unique<SlotSet>());
     candidates_ = index.buffers[index.depth++].get();
     use_index_ = true;
@@ -32,12 +31,12 @@ SlotWalk::SlotWalk(Run& run, const Segment& query, CollectSlots collect, SlotsCh
 }
 
 SlotWalk::~SlotWalk() {
-    if (candidates_ != nullptr) run_.index.depth -= 1;
+    if (candidates_ != nullptr) lookup_.index.depth -= 1;
 }
 
 void SlotWalk::gather() {
     candidates_->clear();
-    collect_(run_, query_, *candidates_);
+    collect_(lookup_, query_, *candidates_);
 }
 
 void SlotWalk::retarget(const Segment& query) {

@@ -4,19 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "index/page_index.h"
+#include "index/slot_set.h"
 #include "model/geometry.h"
-#include "state/page_index.h"
 
 namespace pavo {
 
-struct Run;
-
 // Gathers a query's candidate slots.
-using CollectSlots = void (*)(Run& run, const Segment& query, SlotSet& out);
+using CollectSlots = void (*)(const PageLookup& lookup, const Segment& query, SlotSet& out);
 // Called before each step with the slot visited last; true when what the
 // visit did makes the candidates stale: the rest of the walk is then the
 // plain one (the next query gathers candidates afresh).
-using SlotsChanged = bool (*)(Run& run, int last);
+using SlotsChanged = bool (*)(const PageLookup& lookup, int last);
 
 // The slots of the page in ascending order, as a scan of the table visits
 // them: with the index, only the query's candidates up to the slot count of
@@ -26,9 +25,9 @@ using SlotsChanged = bool (*)(Run& run, int last);
 class SlotWalk {
   public:
     // Every slot up to pic_count (or up to `limit` when it is not negative).
-    explicit SlotWalk(Run& run, int limit = -1);
-    SlotWalk(Run& run, const Segment& query, CollectSlots collect, SlotsChanged changed = nullptr,
-             int limit = -1);
+    explicit SlotWalk(const PageLookup& lookup, int limit = -1);
+    SlotWalk(const PageLookup& lookup, const Segment& query, CollectSlots collect,
+             SlotsChanged changed = nullptr, int limit = -1);
     SlotWalk(const SlotWalk&) = delete;
     SlotWalk& operator=(const SlotWalk&) = delete;
     ~SlotWalk();
@@ -64,7 +63,7 @@ class SlotWalk {
     [[gnu::always_inline]] int step() {
         const int end = end_slot();
         if (!use_index_) return last_ + 1 <= end ? last_ + 1 : 0;
-        if (changed_ != nullptr && last_ > 0 && changed_(run_, last_)) {
+        if (changed_ != nullptr && last_ > 0 && changed_(lookup_, last_)) {
             use_index_ = false;
             return last_ + 1 <= end ? last_ + 1 : 0;
         }
@@ -76,7 +75,7 @@ class SlotWalk {
         return tail <= end ? tail : 0;
     }
 
-    Run& run_;
+    const PageLookup& lookup_;
     // The run's slot counts, read as they change during the walk.
     const std::int16_t* pic_count_;
     const int* built_count_;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "library/part_lookup.h"
 
+#include "library/part_library.h"
 #include "library/part_reader.h"
 #include "library/pin_marking.h"
 #include "model/geometry.h"
 #include "model/strings.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 
 namespace pavo {
 
@@ -21,8 +20,8 @@ int unit_of(std::int16_t ref) {
 
 // The built-in drawing of an off-page connector: one pin CONNECTOR_PIN_REACH
 // units either side of the part origin.
-void build_connector_part(Run& run) {
-    DesignTables& t = run.tables;
+void build_connector_part(PartLibrary& parts) {
+    DesignTables& t = parts.tables;
     int h = t.lib_count + 1;
     if (h + 3 >= LIB_SLOTS) return;  // no room: connectors have no pin on this page
     for (int i = h; i <= h + 3; ++i) t.lib[i].clear();
@@ -46,8 +45,8 @@ void build_connector_part(Run& run) {
 
 // Binds an unresolved instance to its part type; false when the page already
 // uses as many part types as plist holds.
-bool resolve_part(Run& run, int e, int& k) {
-    DesignTables& t = run.tables;
+bool resolve_part(PartLibrary& parts, int e, int& k) {
+    DesignTables& t = parts.tables;
     Element& inst = t.pic[e];
     std::size_t colon = inst.name.find(':');
     std::string key = colon == std::string::npos ? inst.name : inst.name.substr(colon + 1);
@@ -63,12 +62,12 @@ bool resolve_part(Run& run, int e, int& k) {
         t.plist_count += 1;
         k = t.plist_count;
         t.plist[k].name = key;
-        run.say(format("Loading part: %s\n", key.c_str()));
-        load_part(run, k);
-        mark_pins(run, k);
+        parts.console.say(format("Loading part: %s\n", key.c_str()));
+        load_part(parts, k);
+        mark_pins(parts, k);
     }
     inst.kind = static_cast<std::uint8_t>(KIND_PART + k);
-    name_instance(run, k, e);
+    name_instance(parts, k, e);
     return true;
 }
 
@@ -101,13 +100,13 @@ SectionLookup read_section(const DesignTables& t, int k, int s, bool& pointer_er
     return result;
 }
 
-SectionLookup find_section(Run& run, int k, int s) {
+SectionLookup find_section(PartLibrary& parts, int k, int s) {
     bool pointer_error = false;
-    SectionLookup result = read_section(run.tables, k, s, pointer_error);
+    SectionLookup result = read_section(parts.tables, k, s, pointer_error);
     if (pointer_error) {
-        run.say(format("Pointer error in part %s\n", run.tables.plist[k].name.c_str()));
-        run.wait_key();
-        run.end(EXIT_FATAL);
+        parts.console.say(format("Pointer error in part %s\n", parts.tables.plist[k].name.c_str()));
+        parts.console.wait_key();
+        parts.console.end(EXIT_FATAL);
     }
     return result;
 }
@@ -126,8 +125,8 @@ PinRange unit_pins(const SectionLookup& sec, int unit) {
 
 }  // namespace
 
-PinRange find_part(Run& run, int e) {
-    DesignTables& t = run.tables;
+PinRange find_part(PartLibrary& parts, int e) {
+    DesignTables& t = parts.tables;
     if (!pic_slot_ok(e)) return {};
     Element& inst = t.pic[e];
     int k = inst.kind - KIND_PART;
@@ -135,22 +134,21 @@ PinRange find_part(Run& run, int e) {
     int unit = unit_of(inst.ref);
     int section = section_of(inst.ref);
     if (k == 0 && !name_is(inst.name, "CONN")) {
-        run.library.bindings += 1;
-        if (!resolve_part(run, e, k)) return {};
+        parts.state.bindings += 1;
+        if (!resolve_part(parts, e, k)) return {};
     }
     if (name_is(inst.name, "CONN")) {
-        if (inst.ref != 0) run.library.bindings += 1;
+        if (inst.ref != 0) parts.state.bindings += 1;
         inst.ref = 0;
         k = CONN_ENTRY;
         section = 0;
         unit = 1;
-        if (t.plist[CONN_ENTRY].record_count() == 0) build_connector_part(run);
+        if (t.plist[CONN_ENTRY].record_count() == 0) build_connector_part(parts);
     }
-    return unit_pins(find_section(run, k, section), unit);
+    return unit_pins(find_section(parts, k, section), unit);
 }
 
-PartPeek peek_part(const Run& run, int e, PinRange& range) {
-    const DesignTables& t = run.tables;
+PartPeek peek_part(const DesignTables& t, int e, PinRange& range) {
     range = {};
     if (!pic_slot_ok(e)) return PartPeek::BOUND;
     const Element& inst = t.pic[e];
@@ -172,14 +170,14 @@ PartPeek peek_part(const Run& run, int e, PinRange& range) {
     return PartPeek::BOUND;
 }
 
-void name_instance(Run& run, int k, int e) {
-    DesignTables& t = run.tables;
+void name_instance(PartLibrary& parts, int k, int e) {
+    DesignTables& t = parts.tables;
     Element& inst = t.pic[e];
     int s = section_of(inst.ref);
     if (right_chars(inst.name, 3) == "GND" || inst.name == "CONN" ||
         right_chars(inst.name, 5) == "LINES")
         s = 0;
-    SectionLookup sec = find_section(run, k, s);
+    SectionLookup sec = find_section(parts, k, s);
     if (!sec.found) return;
     int first = sec.first_slot;
     int last = first + sec.section_slots - 1;

@@ -5,7 +5,7 @@
 
 namespace pavo {
 
-struct Run;
+struct PartLibrary;
 struct DesignTables;
 
 constexpr int CONN_ENTRY = 39;
@@ -28,9 +28,9 @@ struct SectionLookup {
 
 // Resolves the part instance in pic_array slot e (loading its part type on
 // first use) and returns the slots of its unit.
-PinRange find_part(Run& run, int e);
+PinRange find_part(PartLibrary& parts, int e);
 // Walks the section headers of plist entry k for section s.
-SectionLookup find_section(Run& run, int k, int s);
+SectionLookup find_section(PartLibrary& parts, int k, int s);
 // The same walk without ending the run: `pointer_error` tells that
 // find_section would end it here.
 SectionLookup read_section(const DesignTables& t, int k, int s, bool& pointer_error);
@@ -41,8 +41,8 @@ enum class PartPeek {
     UNBOUND,  // it would bind the instance (or build the connector drawing)
     FAILS,    // it would end the run on a broken part drawing
 };
-PartPeek peek_part(const Run& run, int e, PinRange& range);
+PartPeek peek_part(const DesignTables& t, int e, PinRange& range);
 // Gives instance e the one-letter name that part k's drawing asks for.
-void name_instance(Run& run, int k, int e);
+void name_instance(PartLibrary& parts, int k, int e);
 
 }  // namespace pavo

@@ -4,18 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "library/part_library.h"
 #include "model/strings.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 
 namespace pavo {
 
 namespace {
 
 // Notes a part type that could not be loaded whole.
-void note_part_problem(Run& run, const std::string& type, const std::string& message) {
-    note_problem(run, design::ProblemKind::part_not_loaded,
-                 run.settings.library_path + type + ".pic", type, message);
+void note_part_problem(PartLibrary& parts, const std::string& type, const std::string& message) {
+    parts.console.note_problem(design::ProblemKind::part_not_loaded, parts.path + type + ".pic",
+                               type, message);
 }
 
 // Does the file of the part type lie inside the library folder? The type is a
@@ -43,7 +42,7 @@ enum class Abandon { none, full, other };
 
 // One load_part call: the open file, its element budget and the slot cursor.
 struct PartLoad {
-    Run& run;
+    PartLibrary& parts;
     int k;
     int n_elements = 0;
     int elements_read = 0;
@@ -51,9 +50,9 @@ struct PartLoad {
     int version = 0;
     int shift_y = OLD_SHIFT_Y;
 
-    DesignTables& t() { return run.tables; }
-    PictureFile& pf() { return run.picture; }
-    PlistEntry& entry() { return run.tables.plist[k]; }
+    DesignTables& t() { return parts.tables; }
+    PictureFile& pf() { return parts.picture; }
+    PlistEntry& entry() { return parts.tables.plist[k]; }
 
     // Reads the next counted element record; false when none remain.
     bool read_element() {
@@ -72,13 +71,13 @@ struct PartLoad {
         return t().lib[i];
     }
     void set_text_shift(int i, int shift) {
-        std::vector<std::int16_t>& shifts = run.library.text_shift;
+        std::vector<std::int16_t>& shifts = parts.state.text_shift;
         if (shift == 0 && i >= static_cast<int>(shifts.size())) return;
         if (i >= static_cast<int>(shifts.size())) shifts.resize(static_cast<std::size_t>(i) + 1, 0);
         shifts[i] = w16(shift);
     }
     int text_shift(int i) const {
-        const std::vector<std::int16_t>& shifts = run.library.text_shift;
+        const std::vector<std::int16_t>& shifts = parts.state.text_shift;
         return i < static_cast<int>(shifts.size()) ? shifts[i] : 0;
     }
 
@@ -88,8 +87,8 @@ struct PartLoad {
             ++j;
             return true;
         }
-        run.say("Library array full [push enter]\n");
-        run.wait_key();
+        parts.console.say("Library array full [push enter]\n");
+        parts.console.wait_key();
         return false;
     }
 
@@ -104,7 +103,7 @@ struct PartLoad {
     // Ends a load that cannot be completed: the slots it wrote above lib_count
     // are emptied and the entry names no section, so its instances have no pins.
     void abandon(Abandon why) {
-        note_part_problem(run, entry().name, run.record.last_said);
+        note_part_problem(parts, entry().name, parts.console.last_said());
         pf().file.close();
         int high = std::min(t().lib_high, LIB_SLOTS - 1);
         for (int i = t().lib_count + 1; i <= high; ++i) t().lib[i].clear();
@@ -129,10 +128,17 @@ std::vector<std::string> split_words(const std::string& text) {
 
 }  // namespace
 
-void prepare_lib_text(const Run& run, std::string& text) {
+void clear_library(DesignTables& t) {
+    int high = std::min<int>(std::max<int>(t.lib_count, t.lib_high), LIB_SLOTS - 1);
+    for (int i = 0; i <= high; ++i) t.lib[i].clear();
+    t.lib_high = 0;
+    for (auto& entry : t.plist) entry.clear();
+}
+
+void prepare_lib_text(const PartLibrary& parts, std::string& text) {
     trim_blanks(text);
     bars_to_blanks(text);
-    if (run.settings.no_pin_designators == 1) {
+    if (parts.no_pin_designators == 1) {
         for (std::size_t i = 1; i < text.size(); ++i) {
             if (text[i] >= 'a' && text[i] <= 'z') {
                 text.resize(i);
@@ -168,29 +174,29 @@ void convert_old_element(Element& slot, int kind, int shift_x, int shift_y) {
     }
 }
 
-void load_part(Run& run, int k) {
-    PartLoad load{run, k};
-    DesignTables& t = run.tables;
-    PictureFile& pf = run.picture;
+void load_part(PartLibrary& parts, int k) {
+    PartLoad load{parts, k};
+    DesignTables& t = parts.tables;
+    PictureFile& pf = parts.picture;
     PlistEntry& entry = t.plist[k];
     const int power_first = t.power_pin_count;
 
     to_upper_ascii(entry.name);
     if (!type_stays_in_library(entry.name)) {
-        run.say(format("Error in loading:%s%s (outside the library)\n",
-                       run.settings.library_path.c_str(), entry.name.c_str()));
-        note_part_problem(run, entry.name, run.record.last_said);
-        run.wait_key();
+        parts.console.say(format("Error in loading:%s%s (outside the library)\n",
+                                 parts.path.c_str(), entry.name.c_str()));
+        note_part_problem(parts, entry.name, parts.console.last_said());
+        parts.console.wait_key();
         return;
     }
-    if (!pf.file.open(run.settings.library_path + entry.name + ".pic", &run.directories)) {
-        run.say(format("Error in loading:%s%s\n", run.settings.library_path.c_str(),
-                       entry.name.c_str()));
-        note_part_problem(run, entry.name, run.record.last_said);
-        run.wait_key();
+    if (!pf.file.open(parts.path + entry.name + ".pic", &parts.directories)) {
+        parts.console.say(
+            format("Error in loading:%s%s\n", parts.path.c_str(), entry.name.c_str()));
+        note_part_problem(parts, entry.name, parts.console.last_said());
+        parts.console.wait_key();
         return;
     }
-    ++run.record.design.part_files_read;
+    ++parts.record.design.part_files_read;
     // A file shorter than its header reads as an empty part.
     pf.read_record();
     PictureHeader header = decode_header(pf.record);
@@ -207,8 +213,8 @@ void load_part(Run& run, int k) {
         const int h = t.lib_count + 1;
         int j = h + 1;
         if (j >= LIB_SLOTS) {
-            run.say("Library array full [push enter]\n");
-            run.wait_key();
+            parts.console.say("Library array full [push enter]\n");
+            parts.console.wait_key();
             load.abandon(Abandon::full);
             return;
         }
@@ -222,7 +228,7 @@ void load_part(Run& run, int k) {
             load.set_text_shift(j, 0);
             if (e.kind == KIND_TEXT) {
                 std::string text = pf.text_field();
-                prepare_lib_text(run, text);
+                prepare_lib_text(parts, text);
                 got_p = text.starts_with("p?");
                 e.name = std::move(text);
                 load.set_text_shift(j, fix_pin_text(e, true));
@@ -248,8 +254,8 @@ void load_part(Run& run, int k) {
             count_text = pf.text_field();
             if (count_text.starts_with("p=")) units = std::atoi(count_text.c_str() + 2);
             if (units > MAX_UNITS) {
-                run.say("Too many parts/package [push enter]\n");
-                run.wait_key();
+                parts.console.say("Too many parts/package [push enter]\n");
+                parts.console.wait_key();
                 load.abandon(Abandon::other);
                 return;
             }
@@ -269,10 +275,10 @@ void load_part(Run& run, int k) {
             for (int r = 0; r < units - 1; ++r) {
                 std::string text;
                 if (load.read_element()) text = read_text(pf);
-                run.library.pins_text = text;
+                parts.state.pins_text = text;
                 if (!text.starts_with("%pins")) {
-                    run.say(format("Format error in part %s\n", entry.name.c_str()));
-                    run.wait_key();
+                    parts.console.say(format("Format error in part %s\n", entry.name.c_str()));
+                    parts.console.wait_key();
                     load.abandon(Abandon::other);
                     return;
                 }
@@ -281,7 +287,7 @@ void load_part(Run& run, int k) {
                 for (std::size_t w = 1; w < words.size(); ++w) {
                     // Numbers beyond the list's 100 entries are dropped, long ones cut.
                     if (fill >= PIN_NUMBER_SLOTS) break;
-                    run.library.pin_number_list[fill++] = left_chars(words[w], PIN_NUMBER_CHARS);
+                    parts.state.pin_number_list[fill++] = left_chars(words[w], PIN_NUMBER_CHARS);
                 }
             }
         }
@@ -292,8 +298,8 @@ void load_part(Run& run, int k) {
             for (int s = 0; s < unit_size; ++s) {
                 int dst = h + 1 + (u - 1) * unit_size + s;
                 if (dst >= LIB_SLOTS) {
-                    run.say("Library array full [push enter]\n");
-                    run.wait_key();
+                    parts.console.say("Library array full [push enter]\n");
+                    parts.console.wait_key();
                     load.abandon(Abandon::full);
                     return;
                 }
@@ -306,10 +312,9 @@ void load_part(Run& run, int k) {
                     if (m < listed) {
                         int index = (u - 2) * listed + m;
                         std::string number =
-                            index < PIN_NUMBER_SLOTS ? run.library.pin_number_list[index] : "";
-                        d.name = run.settings.no_pin_designators == 1
-                                     ? number
-                                     : number + right_chars(src.name, 1);
+                            index < PIN_NUMBER_SLOTS ? parts.state.pin_number_list[index] : "";
+                        d.name = parts.no_pin_designators == 1 ? number
+                                                               : number + right_chars(src.name, 1);
                         fix_pin_text(d, false);
                     } else {
                         d.name = src.name;
@@ -382,9 +387,9 @@ void load_part(Run& run, int k) {
     entry.power_first() = w16(power_first);
     entry.power_count() = w16(t.power_pin_count - power_first);
     if (load.n_elements < 1) {
-        run.say(format("part not found:%s\n", entry.name.c_str()));
-        note_part_problem(run, entry.name, run.record.last_said);
-        run.wait_key();
+        parts.console.say(format("part not found:%s\n", entry.name.c_str()));
+        note_part_problem(parts, entry.name, parts.console.last_said());
+        parts.console.wait_key();
     }
 }
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "library/pin_marking.h"
 
+#include "library/part_library.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 
 namespace pavo {
 
@@ -16,8 +15,8 @@ bool is_pin_text(std::string_view text) {
 
 namespace {
 
-void mark_block(Run& run, int b, int size) {
-    auto& lib = run.tables.lib;
+void mark_block(PartLibrary& parts, int b, int size) {
+    auto& lib = parts.tables.lib;
     for (int j = b; j < b + size; ++j) {
         Element& line = lib[j];
         if (line.kind != KIND_LINE) continue;
@@ -35,10 +34,10 @@ void mark_block(Run& run, int b, int size) {
 
 }  // namespace
 
-void mark_pins(Run& run, int k) {
-    int last_section = find_section(run, k, 0).last_section;
+void mark_pins(PartLibrary& parts, int k) {
+    int last_section = find_section(parts, k, 0).last_section;
     for (int s = 0; s <= last_section; ++s) {
-        SectionLookup sec = find_section(run, k, s);
+        SectionLookup sec = find_section(parts, k, s);
         if (!sec.found) continue;
         int units = sec.units;
         int slots = sec.section_slots;
@@ -47,7 +46,7 @@ void mark_pins(Run& run, int k) {
             continue;
         int unit_size = slots / units;
         for (int u = 1; u <= units; ++u)
-            mark_block(run, sec.first_slot + (u - 1) * unit_size, unit_size);
+            mark_block(parts, sec.first_slot + (u - 1) * unit_size, unit_size);
     }
 }
 

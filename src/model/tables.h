@@ -14,6 +14,9 @@ constexpr int PIC_SLOTS = 2000;
 constexpr int LIB_SLOTS = 2500;
 constexpr int PLIST_SLOTS = 100;
 constexpr int POWER_PIN_SLOTS = 200;
+// Signal nets (numbered from 1) and power nets the net tables hold.
+constexpr int MAX_NETS = 999;
+constexpr int MAX_POWER_NETS = 10;
 
 // Words of a plist entry.
 struct PlistEntry {
@@ -45,5 +48,10 @@ struct DesignTables {
     // slots of an abandoned load too.
     int lib_high = 0;
 };
+
+// Is i a usable slot of the page or of the library table?
+inline bool pic_slot_ok(int i) {
+    return i >= 0 && i < PIC_SLOTS;
+}
 
 }  // namespace pavo

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "state/member_index.h"
+#include "nets/member_index.h"
 
 namespace pavo {
 

@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "model/strings.h"
+#include "nets/net_store.h"
 #include "nets/net_table.h"
-#include "state/run.h"
+#include "record/design_record.h"
 
 namespace pavo {
 
@@ -31,9 +32,8 @@ std::vector<design::NetLines> ordered(std::vector<design::NetLines> lines) {
 
 }  // namespace
 
-void collect_nets(const Run& run, design::Design& d) {
-    const NetTable& nets = run.nets;
-    const DesignRecord& record = run.record;
+void collect_nets(const NetTable& nets, const PowerNets& power, const DesignRecord& record,
+                  design::Design& d) {
     d.nets.clear();
     for (int k = 1; k <= nets.net_count; ++k) {
         if (nets.net_names[k].empty()) continue;
@@ -45,7 +45,6 @@ void collect_nets(const Run& run, design::Design& d) {
         net.omitted = net.member_text.size() >= COPY_LIMIT;
         d.nets.push_back(std::move(net));
     }
-    const PowerNets& power = run.power;
     d.power_nets.clear();
     for (int j = 0; j < power.power_net_count; ++j) {
         std::string stored = power.power_net_names[j];

@@ -5,10 +5,13 @@
 
 namespace pavo {
 
-struct Run;
+struct DesignRecord;
+struct NetTable;
+struct PowerNets;
 
 // The drawn nets and the power nets of the tables, as the netlist writes
 // them, with their members structured. Prints nothing.
-void collect_nets(const Run& run, design::Design& d);
+void collect_nets(const NetTable& nets, const PowerNets& power, const DesignRecord& record,
+                  design::Design& d);
 
 }  // namespace pavo

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "nets/net_lookup.h"
 
-#include "state/run.h"
+#include "nets/net_store.h"
 
 namespace pavo {
 
-const std::vector<std::int16_t>* nets_named(Run& run, const std::string& name) {
-    NetTable& nets = run.nets;
+const std::vector<std::int16_t>* nets_named(NetTable& nets, const std::string& name) {
     NetNameIndex& index = nets.name_index;
     if (name.empty()) return nullptr;
     if (index.indexed > nets.net_count) index = NetNameIndex{};

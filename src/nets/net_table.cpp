@@ -4,66 +4,65 @@
 #include <algorithm>
 
 #include "model/strings.h"
+#include "nets/net_book.h"
 #include "nets/net_lookup.h"
-#include "state/run.h"
 
 namespace pavo {
 
-int check_capacity(const Run& run) {
-    return run.nets.net_count <= MAX_NETS - 1 && run.tables.pic_count <= PIC_SLOTS - 2 ? 1 : 0;
+int check_capacity(const NetTable& nets, const DesignTables& t) {
+    return nets.net_count <= MAX_NETS - 1 && t.pic_count <= PIC_SLOTS - 2 ? 1 : 0;
 }
 
-std::string copy_members(Run& run, int k) {
-    const std::string& list = run.nets.net_members[k].text;
+std::string copy_members(NetBook& book, int k) {
+    const std::string& list = book.nets.net_members[k].text;
     if (list.size() < COPY_LIMIT) return list;
-    run.say(format("Too many pins in net %s\n", run.nets.net_names[k].c_str()));
-    note_problem(run, design::ProblemKind::net_too_long, "", run.nets.net_names[k],
-                 "the net " + run.nets.net_names[k] +
-                     " has too many members for the netlist; they are left out of it");
-    run.wait_key();
+    book.console.say(format("Too many pins in net %s\n", book.nets.net_names[k].c_str()));
+    book.console.note_problem(design::ProblemKind::net_too_long, "", book.nets.net_names[k],
+                              "the net " + book.nets.net_names[k] +
+                                  " has too many members for the netlist; they are left out of it");
+    book.console.wait_key();
     return std::string();
 }
 
-int find_net(Run& run, const std::string& name, std::string& copy) {
+int find_net(NetBook& book, const std::string& name, std::string& copy) {
     // The nets of that name in table order, or else every net.
-    if (const std::vector<std::int16_t>* named = nets_named(run, name)) {
+    if (const std::vector<std::int16_t>* named = nets_named(book.nets, name)) {
         for (int k : *named) {
-            if (k > run.nets.net_count || run.nets.net_names[k] != name) continue;
-            copy = copy_members(run, k);
+            if (k > book.nets.net_count || book.nets.net_names[k] != name) continue;
+            copy = copy_members(book, k);
             if (!copy.empty()) return k;
         }
         copy.clear();
         return 0;
     }
-    for (int k = 1; k <= run.nets.net_count; ++k) {
-        if (run.nets.net_names[k] != name) continue;
-        copy = copy_members(run, k);
+    for (int k = 1; k <= book.nets.net_count; ++k) {
+        if (book.nets.net_names[k] != name) continue;
+        copy = copy_members(book, k);
         if (!copy.empty()) return k;
     }
     copy.clear();
     return 0;
 }
 
-int add_net(Run& run, const std::string& name, const std::string& start_item) {
-    NetTable& nets = run.nets;
-    nets.net_count += 1;
-    const int k = nets.net_count;
-    nets.net_names[k] = name;
+int add_net(NetBook& book, const std::string& name, const std::string& start_item) {
+    book.nets.net_count += 1;
+    const int k = book.nets.net_count;
+    book.nets.net_names[k] = name;
     // A start item longer than the first block holds gets a block that fits it.
     std::size_t size = std::max(NEW_LIST_BLOCK, start_item.size() + 1);
-    if (!run.platform.allocator.grant(size)) {
-        run.say("Out of NET space\n");
-        run.wait_key();
-        run.end(EXIT_FATAL);
+    if (!book.allocator.grant(size)) {
+        book.console.say("Out of NET space\n");
+        book.console.wait_key();
+        book.console.end(EXIT_FATAL);
     }
-    nets.net_members[k] = {start_item, size};
+    book.nets.net_members[k] = {start_item, size};
     return k;
 }
 
-void add_member(Run& run, platform::TextBlock& list, const std::string& item,
+void add_member(NetBook& book, platform::TextBlock& list, const std::string& item,
                 std::size_t headroom) {
     if (list.text.empty() || item.empty()) {
-        run.say("0-length strings!\n");
+        book.console.say("0-length strings!\n");
         return;
     }
     const std::size_t length = list.text.size();
@@ -71,10 +70,10 @@ void add_member(Run& run, platform::TextBlock& list, const std::string& item,
     if (length + n > list.capacity - 2) {
         // Old text plus the headroom, or enough for an item longer than that.
         std::size_t size = std::max(headroom + length, length + n + 1);
-        if (!run.platform.allocator.grant(size)) {
-            run.say("Out of NET space!\n");
-            run.wait_key();
-            run.end(EXIT_FATAL);
+        if (!book.allocator.grant(size)) {
+            book.console.say("Out of NET space!\n");
+            book.console.wait_key();
+            book.console.end(EXIT_FATAL);
         }
         list.capacity = size;
     }

@@ -5,8 +5,8 @@
 
 #include "model/strings.h"
 #include "nets/member_lookup.h"
+#include "nets/net_book.h"
 #include "nets/net_table.h"
-#include "state/run.h"
 
 namespace pavo {
 
@@ -21,35 +21,36 @@ std::string power_pin_choice(const std::string& pins, bool pin_number_bit) {
     return pin_number_bit ? pins.substr(sep + 1) : pins.substr(0, sep);
 }
 
-[[noreturn]] void out_of_space(Run& run, const char* message) {
-    run.say(message);
-    run.wait_key();
-    run.end(EXIT_FATAL);
+[[noreturn]] void out_of_space(Console& console, const char* message) {
+    console.say(message);
+    console.wait_key();
+    console.end(EXIT_FATAL);
 }
 
 }  // namespace
 
-void append_string(Run& run, platform::TextBlock& s, const std::string& item,
+void append_string(NetBook& book, platform::TextBlock& s, const std::string& item,
                    std::size_t headroom) {
     const std::size_t length = s.text.size() + item.size();
     if (length > s.capacity - 2) {
         std::size_t size = std::max(s.text.size() + headroom, length + 1);
-        if (!run.platform.allocator.grant(size)) out_of_space(run, "Out of string space!\n");
-        run.say(format("length=%d\n", static_cast<int>(length)));
+        if (!book.allocator.grant(size)) out_of_space(book.console, "Out of string space!\n");
+        book.console.say(format("length=%d\n", static_cast<int>(length)));
         s.capacity = size;
     }
     s.text += item;
 }
 
-platform::TextBlock join_strings(Run& run, const platform::TextBlock& a, const std::string& b) {
+platform::TextBlock join_strings(NetBook& book, const platform::TextBlock& a,
+                                 const std::string& b) {
     std::size_t size = a.text.size() + b.size() + 2;
-    if (!run.platform.allocator.grant(size)) out_of_space(run, "Out of string space>>>>\n");
+    if (!book.allocator.grant(size)) out_of_space(book.console, "Out of string space>>>>\n");
     return {a.text + b, size};
 }
 
-void collect_power_pins(Run& run, int k, const std::string& designator, bool pin_number_bit) {
-    DesignTables& t = run.tables;
-    PowerNets& power = run.power;
+void collect_power_pins(NetBook& book, const DesignTables& t, int k, const std::string& designator,
+                        bool pin_number_bit, int slot) {
+    PowerNets& power = book.power;
     if (k < 0 || k >= PLIST_SLOTS) return;
     const PlistEntry& entry = t.plist[k];
     const int first = entry.words[8];
@@ -71,9 +72,9 @@ void collect_power_pins(Run& run, int k, const std::string& designator, bool pin
         if (j == power.power_net_count) {
             // An eleventh power name finds no room and is ignored.
             if (power.power_net_count >= MAX_POWER_NETS) {
-                note_problem(run, design::ProblemKind::power_name_dropped, "", name,
-                             "no room for an eleventh power name: " + designator + "-" + pin +
-                                 " is in no power net");
+                book.console.note_problem(design::ProblemKind::power_name_dropped, "", name,
+                                          "no room for an eleventh power name: " + designator +
+                                              "-" + pin + " is in no power net");
                 continue;
             }
             power.power_net_names[j] = name;
@@ -84,34 +85,34 @@ void collect_power_pins(Run& run, int k, const std::string& designator, bool pin
         platform::TextBlock& list = power.power_net_members[j];
         if (list_contains(power.power_member_index[j], list.text, item)) continue;
         if (!created) {
-            append_string(run, list, item, POWER_HEADROOM);
+            append_string(book, list, item, POWER_HEADROOM);
         } else {
             std::size_t size = std::max(NEW_POWER_BLOCK, item.size() + 1);
-            if (!run.platform.allocator.grant(size))
-                out_of_space(run, "Out of string space for POWER nets\n");
+            if (!book.allocator.grant(size))
+                out_of_space(book.console, "Out of string space for POWER nets\n");
             list = {item, size};
         }
-        if (run.record.detailed)
-            run.record.power_refs[j].push_back({design::MemberKind::power_pin,
-                                                without_comma(item),
-                                                run.record.page,
-                                                run.pass.current_part,
-                                                -1,
-                                                pin,
-                                                designator,
-                                                pin,
-                                                {},
-                                                {}});
+        if (book.record.detailed)
+            book.record.power_refs[j].push_back({design::MemberKind::power_pin,
+                                                 without_comma(item),
+                                                 book.record.page,
+                                                 slot,
+                                                 -1,
+                                                 pin,
+                                                 designator,
+                                                 pin,
+                                                 {},
+                                                 {}});
     }
 }
 
-void merge_power_net(Run& run, const std::string& net_name, const std::string& power_name) {
-    NetTable& nets = run.nets;
-    PowerNets& power = run.power;
+void merge_power_net(NetBook& book, const std::string& net_name, const std::string& power_name) {
+    NetTable& nets = book.nets;
+    PowerNets& power = book.power;
     int k = 1;
     while (k <= nets.net_count && nets.net_names[k] != net_name) ++k;
     if (k > nets.net_count) return;
-    std::string copy = copy_members(run, k);
+    std::string copy = copy_members(book, k);
     const bool lost = copy.empty() && !nets.net_members[k].text.empty();
     copy = without_comma(copy);
     for (int j = 0; j < power.power_net_count; ++j) {
@@ -120,24 +121,25 @@ void merge_power_net(Run& run, const std::string& net_name, const std::string& p
         if (list.text.empty()) {
             list = {copy, copy.size() + 1};
         } else {
-            list = join_strings(run, list, copy);
+            list = join_strings(book, list, copy);
         }
-        std::vector<MemberRef>& moved = run.record.net_refs[k];
+        std::vector<MemberRef>& moved = book.record.net_refs[k];
         if (lost) {
-            note_problem(run, design::ProblemKind::ground_merge_lost, "", net_name,
-                         "the net " + net_name + " was too long to join its power net");
+            book.console.note_problem(
+                design::ProblemKind::ground_merge_lost, "", net_name,
+                "the net " + net_name + " was too long to join its power net");
         } else {
             // The list goes in without its final comma: an empty last item
             // (a connector without a text) goes with it.
             if (!moved.empty() && moved.back().text.empty()) moved.pop_back();
-            auto& refs = run.record.power_refs[j];
+            auto& refs = book.record.power_refs[j];
             refs.insert(refs.end(), moved.begin(), moved.end());
-            auto& lines = run.record.power_lines[j];
-            auto& drawn = run.record.net_lines[k];
+            auto& lines = book.record.power_lines[j];
+            auto& drawn = book.record.net_lines[k];
             lines.insert(lines.end(), drawn.begin(), drawn.end());
         }
         moved.clear();
-        run.record.net_lines[k].clear();
+        book.record.net_lines[k].clear();
         nets.net_names[k].clear();
         power.signal_count -= 1;
         nets.net_members[k].text.clear();

@@ -5,9 +5,8 @@
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 #include "model/strings.h"
-#include "state/ref_list.h"
-#include "state/run.h"
 #include "trace/trace_walks.h"
+#include "trace/tracer.h"
 
 namespace pavo {
 
@@ -18,25 +17,25 @@ constexpr int RIGHT_TEXT_GAP = 12;
 
 }  // namespace
 
-int connector_on_part(Run& run, std::int16_t cx, std::int16_t cy, int b) {
-    PinRange range = find_part(run, b);
-    const Element& inst = run.tables.pic[b];
-    run.place = {inst.xu, inst.yu};
+int connector_on_part(PartLibrary& parts, std::int16_t cx, std::int16_t cy, int b) {
+    PinRange range = find_part(parts, b);
+    const Element& inst = parts.tables.pic[b];
+    const Placement place{inst.xu, inst.yu};
     const int orientation = inst.attr_orientation();
     const std::int16_t left = w16(cx + CONNECTOR_LEFT_PROBE);
     const std::int16_t right = w16(cx + CONNECTOR_RIGHT_PROBE);
     for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
-        const Element& pin = run.tables.lib[i];
+        const Element& pin = parts.tables.lib[i];
         if (pin.kind_word() != KIND_PIN) continue;
-        Segment s = place_segment(run.place, pin, orientation);
+        Segment s = place_segment(place, pin, orientation);
         if (near_segment(left, cy, s, 1)) return 1;
         if (near_segment(right, cy, s, 1)) return 2;
     }
     return 0;
 }
 
-void attach_connector(Run& run, int e) {
-    DesignTables& t = run.tables;
+void attach_connector(Tracer& tracer, int e) {
+    DesignTables& t = tracer.parts.tables;
     const std::int16_t cx = t.pic[e].xu;
     const std::int16_t cy = t.pic[e].yu;
     const std::int16_t left = w16(cx + CONNECTOR_LEFT_PROBE);
@@ -44,12 +43,12 @@ void attach_connector(Run& run, int e) {
 
     int side = 0;
     int i = 0;
-    for (SlotWalk walk(run, Segment{left, cy, right, cy}, collect_connector_sides,
+    for (SlotWalk walk(tracer.lookup, Segment{left, cy, right, cy}, collect_connector_sides,
                        connector_sides_changed);
          walk.next(i);) {
         const Element& el = t.pic[i];
         if (el.is_part() && i != e) {
-            side = connector_on_part(run, cx, cy, i);
+            side = connector_on_part(tracer.parts, cx, cy, i);
             if (side > 0) break;
         }
         if (el.kind == KIND_LINE) {
@@ -64,11 +63,11 @@ void attach_connector(Run& run, int e) {
             }
         }
     }
-    const int page = run.settings.current_page;
-    if (side == 0) add_error(run, format("Unattached connector found on page %d", page));
+    const int page = tracer.page_number;
+    if (side == 0) add_error(tracer.errors, format("Unattached connector found on page %d", page));
 
     const Segment span{w16(cx - TEXT_SPAN), cy, w16(cx + TEXT_SPAN), cy};
-    for (SlotWalk walk(run, span, collect_texts_near); walk.next(i);) {
+    for (SlotWalk walk(tracer.lookup, span, collect_texts_near); walk.next(i);) {
         Element& text = t.pic[i];
         if (text.kind != KIND_TEXT) continue;
         std::int16_t x;
@@ -81,13 +80,13 @@ void attach_connector(Run& run, int e) {
         }
         // A text on the wrong side is not this connector's; the scan goes on.
         if ((side == 1 && x > w16(cx + RIGHT_TEXT_GAP)) || (side == 2 && x < cx)) {
-            run.follow.start_pin = text.name + ",";
+            tracer.follow.start_pin = text.name + ",";
             text.set_kind_word(0);
             text.name.clear();
             return;
         }
     }
-    add_error(run, format("Can't find pin no. for connector on page %d", page));
+    add_error(tracer.errors, format("Can't find pin no. for connector on page %d", page));
 }
 
 }  // namespace pavo

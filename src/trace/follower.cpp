@@ -2,14 +2,14 @@
 #include "trace/follower.h"
 
 #include "drawing/wire_cleanup.h"
+#include "index/pin_layer.h"
 #include "index/slot_walk.h"
 #include "library/part_lookup.h"
-#include "library/pin_layer.h"
 #include "model/joining_rules.h"
 #include "model/strings.h"
-#include "state/run.h"
 #include "trace/pin_names.h"
 #include "trace/trace_walks.h"
+#include "trace/tracer.h"
 
 namespace pavo {
 
@@ -27,64 +27,64 @@ bool ends_with_gnd(const std::string& name) {
     return n >= 3 && name[n - 3] == 'G' && name[n - 2] == 'N' && name[n - 1] == 'D';
 }
 
-void name_net(Run& run, int slot) {
-    FollowState& f = run.follow;
+void name_net(Tracer& tracer, int slot) {
+    FollowState& f = tracer.follow;
     f.net_named = 1;
-    f.net_name = run.tables.pic[slot].name;
+    f.net_name = tracer.parts.tables.pic[slot].name;
     f.net_name_slot = slot;
 }
 
 // Ends the run on wiring that the follower cannot get out of.
-[[noreturn]] void net_error(Run& run) {
-    design::Fatal& fatal = run.record.design.fatal;
+[[noreturn]] void net_error(Tracer& tracer) {
+    design::Fatal& fatal = tracer.record.design.fatal;
     fatal.net_error = true;
-    fatal.start_pin = without_comma(run.follow.start_pin);
-    fatal.message =
-        format("Net error----check schematic near pin %s for error:", run.follow.start_pin.c_str());
-    for (int top = 0; top + FRAME_WORDS <= run.follow.follow_top; top += FRAME_WORDS) {
-        const int line = run.follow.follow_stack[top + 5];
+    fatal.start_pin = without_comma(tracer.follow.start_pin);
+    fatal.message = format("Net error----check schematic near pin %s for error:",
+                           tracer.follow.start_pin.c_str());
+    for (int top = 0; top + FRAME_WORDS <= tracer.follow.follow_top; top += FRAME_WORDS) {
+        const int line = tracer.follow.follow_stack[top + 5];
         if (line > 0) fatal.stack_lines.push_back(line);
     }
-    if (run.follow.current_line_index > 0)
-        fatal.stack_lines.push_back(run.follow.current_line_index);
-    fatal.entered_lines.assign(run.record.entered.begin(), run.record.entered.end());
-    run.say(format("Net error----check schematic near pin %s for error:\n",
-                   run.follow.start_pin.c_str()));
+    if (tracer.follow.current_line_index > 0)
+        fatal.stack_lines.push_back(tracer.follow.current_line_index);
+    fatal.entered_lines.assign(tracer.record.entered.begin(), tracer.record.entered.end());
+    tracer.parts.console.say(format("Net error----check schematic near pin %s for error:\n",
+                                    tracer.follow.start_pin.c_str()));
     static const char* const HINTS[] = {"   a) no connector dot at line junction\n",
                                         "   b) break in line\n",
                                         "   c) line too small (less than 2 screen pixels)\n",
                                         "You may want to re-draw this net!\n"};
     fatal.reason = fatal.message;
     for (const char* hint : HINTS) {
-        run.say(hint);
+        tracer.parts.console.say(hint);
         std::string_view line = hint;
         line.remove_prefix(line.find_first_not_of(' '));
         line.remove_suffix(1);  // the line end
         fatal.reason += " ";
         fatal.reason += line;
     }
-    run.end(EXIT_FATAL);
+    tracer.parts.console.end(EXIT_FATAL);
 }
 
 // Makes line k the current line and follows it one level deeper.
-void branch_to(Run& run, int k) {
-    FollowState& f = run.follow;
-    const Element& line = run.tables.pic[k];
-    if (++f.branches > BRANCH_LIMIT) net_error(run);
-    if (run.record.detailed) run.record.entered.push_back(w16(k));
-    follow_push(run);
+void branch_to(Tracer& tracer, int k) {
+    FollowState& f = tracer.follow;
+    const Element& line = tracer.parts.tables.pic[k];
+    if (++f.branches > BRANCH_LIMIT) net_error(tracer);
+    if (tracer.record.detailed) tracer.record.entered.push_back(w16(k));
+    follow_push(tracer);
     f.current_line = {line.xu, line.yu, line.xv, line.yv};
     f.previous_line_index = f.current_line_index;
     f.current_line_index = w16(k);
-    follow_net(run);
-    follow_pop(run);
+    follow_net(tracer);
+    follow_pop(tracer);
 }
 
 }  // namespace
 
-void follow_push(Run& run) {
-    FollowState& f = run.follow;
-    if (f.follow_top > FOLLOW_LIMIT) net_error(run);
+void follow_push(Tracer& tracer) {
+    FollowState& f = tracer.follow;
+    if (f.follow_top > FOLLOW_LIMIT) net_error(tracer);
     std::int16_t* frame = &f.follow_stack[f.follow_top];
     frame[0] = f.scan_index;
     frame[1] = f.current_line.xu;
@@ -96,12 +96,12 @@ void follow_push(Run& run) {
     f.follow_top += FRAME_WORDS;
 }
 
-void follow_pop(Run& run) {
-    FollowState& f = run.follow;
+void follow_pop(Tracer& tracer) {
+    FollowState& f = tracer.follow;
     f.follow_top -= FRAME_WORDS;
     if (f.follow_top < 0) {
-        run.say("Stack underflow\n");
-        run.end(EXIT_FATAL);
+        tracer.parts.console.say("Stack underflow\n");
+        tracer.parts.console.end(EXIT_FATAL);
     }
     const std::int16_t* frame = &f.follow_stack[f.follow_top];
     f.scan_index = frame[0];
@@ -110,16 +110,16 @@ void follow_pop(Run& run) {
     f.previous_line_index = frame[6];
 }
 
-bool lines_touch(const Run& run, int k, const Segment& s) {
-    const Element& line = run.tables.pic[k];
+bool lines_touch(const DesignTables& t, int k, const Segment& s) {
+    const Element& line = t.pic[k];
     return rules::lines_touch<rules::Wrapped16>(Segment{line.xu, line.yu, line.xv, line.yv}, s);
 }
 
-int find_dot_line(Run& run, std::int16_t px, std::int16_t py, const Segment& s) {
-    const DesignTables& t = run.tables;
+int find_dot_line(const PageLookup& lookup, std::int16_t px, std::int16_t py, const Segment& s) {
+    const DesignTables& t = lookup.tables;
     if (!rules::dot_in_reach<rules::Wrapped16>(px, py, s)) return 0;
     int k = 0;
-    for (SlotWalk walk(run, Segment{px, py, px, py}, collect_lines_through); walk.next(k);) {
+    for (SlotWalk walk(lookup, Segment{px, py, px, py}, collect_lines_through); walk.next(k);) {
         const Element& line = t.pic[k];
         if (line.kind != KIND_LINE) continue;
         if (rules::dot_leads_to<rules::Wrapped16>(px, py, s,
@@ -129,28 +129,28 @@ int find_dot_line(Run& run, std::int16_t px, std::int16_t py, const Segment& s) 
     return 0;
 }
 
-void find_terminal(Run& run) {
-    FollowState& f = run.follow;
-    DesignTables& t = run.tables;
+void find_terminal(Tracer& tracer) {
+    FollowState& f = tracer.follow;
+    DesignTables& t = tracer.parts.tables;
     f.net_named = 0;
     const int e = f.scan_index;
-    PinRange range = find_part(run, e);
+    PinRange range = find_part(tracer.parts, e);
     const Element& inst = t.pic[e];
     const int ref_number = inst.ref_number();
     const bool pin_number_bit = inst.pin_number_bit();
-    run.place = {inst.xu, inst.yu};
+    const Placement place{inst.xu, inst.yu};
     const int orientation = inst.word_orientation();
     const Segment saved = f.current_line;
 
     int pin = -1;
-    if (const InstancePins* cached =
-            cached_pins(run, run.index.trace_pins, e, range, run.place, orientation)) {
-        pin = first_pin_touching(run.index.trace_pins, *cached, saved);
+    if (const InstancePins* cached = cached_pins(tracer.lookup, tracer.lookup.index.trace_pins, e,
+                                                 range, place, orientation)) {
+        pin = first_pin_touching(tracer.lookup.index.trace_pins, *cached, saved);
     } else {
         for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
             const Element& p = t.lib[i];
-            if (p.kind_word() == KIND_PIN && pin_touches_line(run.place, p, saved.xu, saved.yu,
-                                                              saved.xv, saved.yv, orientation)) {
+            if (p.kind_word() == KIND_PIN &&
+                pin_touches_line(place, p, saved.xu, saved.yu, saved.xv, saved.yv, orientation)) {
                 pin = i;
                 break;
             }
@@ -158,34 +158,34 @@ void find_terminal(Run& run) {
     }
     if (pin < 0) return;
 
-    std::string pin_text = pin_name(run, pin, pin_number_bit);
+    std::string pin_text = pin_name(tracer.parts, pin, pin_number_bit);
     if (f.pins_found == 0) {
         // "%s%d-%s" of the name, the reference number and the pin.
         std::string designator(c_text(inst.name));
         append_decimal(designator, ref_number);
         const std::string item(c_text(pin_text));
         f.terminal_item = designator + '-' + item;
-        if (run.record.detailed)
-            run.record.terminal = {design::MemberKind::pin,
-                                   without_comma(f.terminal_item),
-                                   run.record.page,
-                                   e,
-                                   pin,
-                                   {},
-                                   designator,
-                                   without_comma(item),
-                                   t.lib[pin].name,
-                                   place_segment(run.place, t.lib[pin], orientation)};
+        if (tracer.record.detailed)
+            tracer.record.terminal = {design::MemberKind::pin,
+                                      without_comma(f.terminal_item),
+                                      tracer.record.page,
+                                      e,
+                                      pin,
+                                      {},
+                                      designator,
+                                      without_comma(item),
+                                      t.lib[pin].name,
+                                      place_segment(place, t.lib[pin], orientation)};
     }
     if (f.terminal_item == f.start_pin) {
         f.terminal_item.clear();
-        run.record.terminal = MemberRef{};
+        tracer.record.terminal = MemberRef{};
         return;
     }
-    follow_push(run);
-    f.current_line = place_segment(run.place, t.lib[pin], orientation);
+    follow_push(tracer);
+    f.current_line = place_segment(place, t.lib[pin], orientation);
     if (f.current_line == saved) {
-        follow_pop(run);
+        follow_pop(tracer);
         return;
     }
     f.pins_found = 1;
@@ -197,14 +197,14 @@ void find_terminal(Run& run) {
 
     const Segment& pin_line = f.current_line;
     int m = 0;
-    for (SlotWalk walk(run, pin_line, collect_texts_near); walk.next(m);) {
+    for (SlotWalk walk(tracer.lookup, pin_line, collect_texts_near); walk.next(m);) {
         if (t.pic[m].kind == KIND_TEXT && text_on(t.pic[m], pin_line)) {
-            name_net(run, m);
+            name_net(tracer, m);
             break;
         }
     }
     if (f.net_named == 0) {
-        for (SlotWalk walk(run, pin_line, collect_dots_near); walk.next(m);) {
+        for (SlotWalk walk(tracer.lookup, pin_line, collect_dots_near); walk.next(m);) {
             Element& dot = t.pic[m];
             if (dot.kind != KIND_DOT || dot.xv != 0) continue;
             if (!near_segment(dot.xu, dot.yu, pin_line, 1)) continue;
@@ -215,62 +215,64 @@ void find_terminal(Run& run) {
                 continue;
             // On a full page table the line is not added and the dot stays unused.
             if (t.pic_last + 1 < PIC_SLOTS) {
-                run.say(format("adding line %d at terminal: %s\n", t.pic_last + 1,
-                               f.terminal_item.c_str()));
-                append_pic_element(run, line_element(pin_line));
+                tracer.parts.console.say(format("adding line %d at terminal: %s\n", t.pic_last + 1,
+                                                f.terminal_item.c_str()));
+                append_pic_element(t, line_element(pin_line));
                 t.pic_count = t.pic_last;
-                note_pin_line(run.record, t.pic_last);
+                note_pin_line(tracer.record, t.pic_last);
                 dot.xv = 1;
             }
             break;
         }
     }
-    follow_pop(run);
+    follow_pop(tracer);
 }
 
-void follow_net(Run& run) {
-    FollowState& f = run.follow;
-    DesignTables& t = run.tables;
+void follow_net(Tracer& tracer) {
+    FollowState& f = tracer.follow;
+    DesignTables& t = tracer.parts.tables;
     // The page pass starts every trace with an empty stack.
     if (f.follow_top == 0) f.branches = 0;
     f.net_named = 0;
     f.scan_index = 1;
 
-    for (SlotWalk walk(run, f.current_line, collect_first_scan, first_scan_changed);
+    for (SlotWalk walk(tracer.lookup, f.current_line, collect_first_scan, first_scan_changed);
          walk.next(f.scan_index);) {
         const Element& e = t.pic[f.scan_index];
         f.net_named = 0;
         if (e.kind == KIND_DELETED) continue;
         if (e.kind == KIND_TEXT) {
             if (text_on(e, f.current_line)) {
-                name_net(run, f.scan_index);
+                name_net(tracer, f.scan_index);
                 return;
             }
             continue;
         }
         if (ends_with_gnd(e.name) && near_segment(e.xu, e.yu, f.current_line, 1)) {
-            name_net(run, f.scan_index);
+            name_net(tracer, f.scan_index);
             return;
         }
-        if (e.is_part() && !name_is(e.name, "GND") && !name_is(e.name, "CONN")) find_terminal(run);
+        if (e.is_part() && !name_is(e.name, "GND") && !name_is(e.name, "CONN"))
+            find_terminal(tracer);
         if (f.net_named == 1) return;
     }
 
     if (f.terminal_repeats > REPEAT_LIMIT) return;
 
-    for (SlotWalk walk(run, f.current_line, collect_line_scan); walk.next(f.scan_index);) {
+    for (SlotWalk walk(tracer.lookup, f.current_line, collect_line_scan);
+         walk.next(f.scan_index);) {
         const Element& e = t.pic[f.scan_index];
         if (e.kind == KIND_LINE) {
-            if (lines_touch(run, f.scan_index, f.current_line) &&
+            if (lines_touch(t, f.scan_index, f.current_line) &&
                 f.scan_index != f.current_line_index && f.scan_index != f.previous_line_index) {
-                branch_to(run, f.scan_index);
+                branch_to(tracer, f.scan_index);
                 if (f.net_named == 1) return;
             }
         } else if (e.kind == KIND_DOT) {
-            int k = find_dot_line(run, e.xu, e.yu, f.current_line);
+            int k = find_dot_line(tracer.lookup, e.xu, e.yu, f.current_line);
             if (k != 0 && k != f.current_line_index && k != f.previous_line_index &&
-                !lines_touch(run, k, f.current_line)) {
-                branch_to(run, k);
+                !lines_touch(t, k, f.current_line)) {
+                branch_to(tracer, k);
                 if (f.net_named == 1) return;
             }
         }

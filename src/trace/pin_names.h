@@ -5,9 +5,9 @@
 
 namespace pavo {
 
-struct Run;
+struct PartLibrary;
 
 // The pin text of lib_array pin k as it stands in a member item, ending in ",".
-std::string pin_name(const Run& run, int k, bool pin_number_bit);
+std::string pin_name(const PartLibrary& parts, int k, bool pin_number_bit);
 
 }  // namespace pavo

@@ -2,47 +2,44 @@
 #include "trace/trace_walks.h"
 
 #include "index/page_index.h"
+#include "index/pin_layer.h"
 #include "index/slot_grid.h"
-#include "library/pin_layer.h"
-#include "state/run.h"
 
 namespace pavo {
 
-namespace {}  // namespace
-
-void collect_first_scan(Run& run, const Segment& line, SlotSet& out) {
-    PinLayer& layer = run.index.trace_pins;
+void collect_first_scan(const PageLookup& lookup, const Segment& line, SlotSet& out) {
+    PinLayer& layer = lookup.index.trace_pins;
     layer.use = PinUse::TRACE;
-    refresh_pin_layer(run, layer);
-    collect_named_points(run, line, ACROSS_TOL, out);
+    refresh_pin_layer(lookup, layer);
+    collect_named_points(lookup.index, line, ACROSS_TOL, out);
     collect_pin_candidates(layer, line, out);
 }
 
-bool first_scan_changed(Run& run, int last) {
-    return pins_changed(run, run.index.trace_pins, last);
+bool first_scan_changed(const PageLookup& lookup, int last) {
+    return pins_changed(lookup, lookup.index.trace_pins, last);
 }
 
-void collect_connector_sides(Run& run, const Segment& sides, SlotSet& out) {
-    PinLayer& layer = run.index.connect_pins;
+void collect_connector_sides(const PageLookup& lookup, const Segment& sides, SlotSet& out) {
+    PinLayer& layer = lookup.index.connect_pins;
     layer.use = PinUse::CONNECT;
-    refresh_pin_layer(run, layer);
+    refresh_pin_layer(lookup, layer);
     collect_pin_candidates(layer, sides, out);
-    collect_line_boxes(run, Segment{sides.xu, sides.yu, sides.xu, sides.yu}, out);
-    collect_line_boxes(run, Segment{sides.xv, sides.yv, sides.xv, sides.yv}, out);
+    collect_line_boxes(lookup.index, Segment{sides.xu, sides.yu, sides.xu, sides.yu}, out);
+    collect_line_boxes(lookup.index, Segment{sides.xv, sides.yv, sides.xv, sides.yv}, out);
 }
 
-bool connector_sides_changed(Run& run, int last) {
-    return pins_changed(run, run.index.connect_pins, last);
+bool connector_sides_changed(const PageLookup& lookup, int last) {
+    return pins_changed(lookup, lookup.index.connect_pins, last);
 }
 
-void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
-    collect_line_ends(run, line, TOUCH_TOL, out);
+void collect_line_scan(const PageLookup& lookup, const Segment& line, SlotSet& out) {
+    collect_line_ends(lookup.index, line, TOUCH_TOL, out);
     // The end-to-end test takes distances in 16 bits, where a distance of
     // 32768 reads as -32768 and so as touching: line ends half the
     // coordinate range away from an end of the line are candidates too.
     // (Almost always such points lie off the page: they are only looked up
     // when they do not.)
-    const SlotGrid& grid = run.index.line_ends;
+    const SlotGrid& grid = lookup.index.line_ends;
     const std::int16_t ends[2][2] = {{line.xu, line.yu}, {line.xv, line.yv}};
     for (const auto& end : ends) {
         const std::int16_t x = end[0], y = end[1];
@@ -51,20 +48,20 @@ void collect_line_scan(Run& run, const Segment& line, SlotSet& out) {
         for (const auto& p : probes)
             if (grid_reaches(grid, p[0] - TOUCH_TOL, p[1] - TOUCH_TOL, p[0] + TOUCH_TOL,
                              p[1] + TOUCH_TOL))
-                collect_line_ends(run, Segment{p[0], p[1], p[0], p[1]}, TOUCH_TOL, out);
+                collect_line_ends(lookup.index, Segment{p[0], p[1], p[0], p[1]}, TOUCH_TOL, out);
     }
 }
 
-void collect_texts_near(Run& run, const Segment& line, SlotSet& out) {
-    collect_named_points(run, line, ACROSS_TOL, out);
+void collect_texts_near(const PageLookup& lookup, const Segment& line, SlotSet& out) {
+    collect_named_points(lookup.index, line, ACROSS_TOL, out);
 }
 
-void collect_dots_near(Run& run, const Segment& line, SlotSet& out) {
-    collect_dots(run, line, ACROSS_TOL, out);
+void collect_dots_near(const PageLookup& lookup, const Segment& line, SlotSet& out) {
+    collect_dots(lookup.index, line, ACROSS_TOL, out);
 }
 
-void collect_lines_through(Run& run, const Segment& point, SlotSet& out) {
-    collect_line_boxes(run, point, out);
+void collect_lines_through(const PageLookup& lookup, const Segment& point, SlotSet& out) {
+    collect_line_boxes(lookup.index, point, out);
 }
 
 }  // namespace pavo

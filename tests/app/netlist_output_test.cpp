@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "app/run.h"
 #include "platform/files.h"
-#include "state/run.h"
 #include "support/test_run.h"
 
 namespace pavo {

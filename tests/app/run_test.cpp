@@ -7,8 +7,9 @@
 #include <new>
 
 #include "app/pavo.h"
-#include "state/ref_list.h"
+#include "nets/reference_table.h"
 #include "support/design.h"
+#include "trace/connector_errors.h"
 
 namespace pavo {
 namespace {
@@ -450,9 +451,9 @@ TEST(RefList, The510thDesignatorEndsTheRunWithoutAKeyWait) {
 
 TEST(RefList, DesignatorsAreComparedExactly) {
     TestRun t;
-    add_reference(*t.run, 1, "u1", "GATE", 2);
-    add_reference(*t.run, 0, "U1", "GATE", 2);
-    add_reference(*t.run, 0, "u1", "OTHER", 4);
+    add_reference(t.run->refs, t.run->record, t.run->console, 1, "u1", "GATE", 2);
+    add_reference(t.run->refs, t.run->record, t.run->console, 0, "U1", "GATE", 2);
+    add_reference(t.run->refs, t.run->record, t.run->console, 0, "u1", "OTHER", 4);
     const RefTable& refs = t.run->refs;
     ASSERT_EQ(refs.ref_count, 2);
     EXPECT_EQ(refs.ref_names[1], "u1");

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "state/run.h"
-#include "state/table_ops.h"
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "support/sheet.h"
 
 namespace pavo {
@@ -32,7 +32,7 @@ TEST(LineBundles, PlacesTheLinesInOrientationZeroWhateverTheInstanceSays) {
         Sheet s;
         s.put_part(1, {lib_line(-246, -111, -146, -111)});
         int p = s.part(1, 100, 200, "8LINES", 0, attr);
-        expand_line_bundles(s.run);
+        expand_line_bundles(s.run.parts, s.run.index);
         SCOPED_TRACE(attr);
         ASSERT_EQ(s.tab.pic_count, 2);
         EXPECT_EQ(s.tab.pic_last, 2);
@@ -52,7 +52,7 @@ TEST(LineBundles, TheRemovedBundleKeepsItsPositionAndName) {
     Sheet s;
     s.put_part(1, {lib_line(-246, -111, -246, -11)});
     int p = s.part(1, 30, 40, "LINESX", 5 << 6);
-    expand_line_bundles(s.run);
+    expand_line_bundles(s.run.parts, s.run.index);
     const Element& slot = s.tab.pic[p];
     EXPECT_EQ(slot.kind, KIND_DELETED);
     EXPECT_EQ(slot.xu, 30);
@@ -66,7 +66,7 @@ TEST(LineBundles, UsesUnitOneWhateverTheReference) {
     // Two units of one line each: unit 1 horizontal, unit 2 vertical.
     s.put_part(1, {lib_line(-246, -111, -196, -111), lib_line(-246, -111, -246, -61)}, 2);
     s.part(1, 0, 0, "LINES", (3 << 6) | 1);  // asks for unit 2
-    expand_line_bundles(s.run);
+    expand_line_bundles(s.run.parts, s.run.index);
     ASSERT_EQ(s.tab.pic_count, 2);
     EXPECT_EQ(seg(s.tab.pic[2]), (Segment{0, 0, 50, 0}));
 }
@@ -83,7 +83,7 @@ TEST(LineBundles, CopiesOnlyLinesAndCountsAllBundlesOnce) {
     s.part(2, 1000, 0, "LINES2");
     s.add(Element{});  // the empty slot after the page
     ASSERT_EQ(s.tab.pic_count, 4);
-    expand_line_bundles(s.run);
+    expand_line_bundles(s.run.parts, s.run.index);
     EXPECT_EQ(s.out(), "Expanding nlines part\nExpanding nlines part\nAdded 7 lines\n");
     ASSERT_EQ(s.tab.pic_count, 11);
     EXPECT_EQ(seg(s.tab.pic[5]), (Segment{0, 0, 10, 0}));
@@ -105,7 +105,7 @@ TEST(LineBundles, OnlyNamesContainingUpperCaseLinesAreBundles) {
         Sheet s;
         s.put_part(1, {lib_line(-246, -111, -146, -111)});
         int p = s.part(1, 0, 0, c.name);
-        expand_line_bundles(s.run);
+        expand_line_bundles(s.run.parts, s.run.index);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(s.tab.pic[p].kind, c.bundle ? KIND_DELETED : KIND_PART + 1);
         EXPECT_EQ(s.tab.pic_count, c.bundle ? 2 : 1);
@@ -117,7 +117,7 @@ TEST(LineBundles, ABundleWithoutLinesIsRemovedAndAddsNothing) {
     Sheet s;
     s.put_part(1, {make(KIND_TEXT, -240, -100, 0, 0, "A")});
     int p = s.part(1, 0, 0, "LINES");
-    expand_line_bundles(s.run);
+    expand_line_bundles(s.run.parts, s.run.index);
     EXPECT_EQ(s.tab.pic[p].kind, KIND_DELETED);
     EXPECT_EQ(s.tab.pic_count, 1);
     EXPECT_EQ(s.out(), "Expanding nlines part\nAdded 0 lines\n");
@@ -131,7 +131,7 @@ TEST(LineBundles, DropsLinesThatDoNotFitThePageTable) {
     int first = s.part(1, 0, 0, "LINES");
     int second = s.part(1, 0, 100, "LINES");
     ASSERT_EQ(s.tab.pic_count, 1998);
-    expand_line_bundles(s.run);
+    expand_line_bundles(s.run.parts, s.run.index);
     EXPECT_EQ(s.tab.pic_count, 1999);
     EXPECT_EQ(seg(s.tab.pic[1999]), (Segment{0, 0, 100, 0}));
     EXPECT_EQ(s.tab.pic[first].kind, KIND_DELETED);

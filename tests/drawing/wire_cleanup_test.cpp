@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "pictext/picture_text.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "support/test_run.h"
 
@@ -50,7 +50,7 @@ line 400 70 400 100
     s.tab.power_pin_count = 1;
     s.tab.plist_count = 3;
     s.run.settings.page_file_name = dir.str() + "/page";
-    load_page(s.run);
+    load_page(s.run.parts, s.run.lookup, s.run.settings.page_file_name);
     EXPECT_EQ(s.out(),
               "Loaded 11 elements\n"
               "Found small line\n"
@@ -86,7 +86,7 @@ TEST(RemoveBadLines, KeepsExactlyTheOrthogonalLinesOfSomeLength) {
         Element e = make(KIND_LINE, c.xu, c.yu, c.xv, c.yv);
         e.attr = 0x40;
         int slot = s.add(e);
-        remove_bad_lines(s.run);
+        remove_bad_lines(s.run.tables, s.run.console);
         SCOPED_TRACE(::testing::Message() << c.xu << "," << c.yu << "-" << c.xv << "," << c.yv);
         EXPECT_EQ(s.tab.pic[slot].kind, c.kept ? KIND_LINE : KIND_DELETED);
         EXPECT_EQ(s.tab.pic[slot].attr, c.kept ? 0x40 : 0);
@@ -104,7 +104,7 @@ TEST(RemoveBadLines, CountsAllRemovalsAndLeavesOtherKindsAlone) {
     int good = s.line(0, 0, 0, 40);
     s.line(0, 0, 1, 1);
     int shape = s.add(make(KIND_BOX, 0, 0, 1, 1));
-    remove_bad_lines(s.run);
+    remove_bad_lines(s.run.tables, s.run.console);
     EXPECT_EQ(s.out(),
               "Found small line\nFound small line\nRemoved 3 non-orthogonal or small lines\n");
     EXPECT_EQ(s.tab.pic[slanted_text].kind, KIND_TEXT);
@@ -125,7 +125,7 @@ TEST(AddPinLines, AddsTheTouchingPinAsALineAfterThePage) {
     s.part(1, 100, 50, "u");
     s.dot(160, 52);  // right end of pin 2
     s.line(160, 52, 160, 90);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 4);
     EXPECT_EQ(s.tab.pic_last, 4);
     const Element& added = s.tab.pic[4];
@@ -152,7 +152,7 @@ TEST(AddPinLines, PlacesThePinInTheInstanceOrientation) {
         put_two_pin_part(s, 1);
         s.part(1, 100, 50, "u", c.attr);
         s.dot(c.placed.xu, c.placed.yu);
-        add_pin_lines(s.run);
+        add_pin_lines(s.run.parts, s.run.lookup);
         SCOPED_TRACE(c.attr);
         ASSERT_EQ(s.tab.pic_count, 3);
         EXPECT_EQ(seg(s.tab.pic[3]), c.placed);
@@ -171,7 +171,7 @@ TEST(AddPinLines, OneLinePerDotAlongTheFirstTouchingPinOfTheFirstPart) {
     s.part(2, 100, 50, "r");
     s.dot(100, 50);
     s.dot(500, 500);  // touches no pin
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 6);
     EXPECT_EQ(seg(s.tab.pic[6]), (Segment{80, 50, 100, 50}));
 }
@@ -187,7 +187,7 @@ TEST(AddPinLines, SkipsPartsNamedExactlyGnd) {
         put_two_pin_part(s, 1);
         s.part(1, 100, 50, c.name);
         s.dot(80, 50);
-        add_pin_lines(s.run);
+        add_pin_lines(s.run.parts, s.run.lookup);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(s.tab.pic_count, c.line_added ? 3 : 2);
     }
@@ -198,7 +198,7 @@ TEST(AddPinLines, NoDotsMeansNoLinesAndNoLookups) {
     s.run.settings.library_path = "/nonexistent/";
     s.part(0, 100, 50, "u:GATE");  // unresolved: a lookup would load it
     s.line(0, 0, 0, 40);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     EXPECT_EQ(s.tab.pic_count, 2);
     EXPECT_EQ(s.tab.pic[1].kind, KIND_PART);
     EXPECT_EQ(s.out(), "");
@@ -213,7 +213,7 @@ TEST(AddPinLines, StopsAppendingAtTheLastPageSlot) {
     s.dot(140, 50);
     s.dot(160, 50);
     ASSERT_EQ(s.tab.pic_count, PIC_SLOTS - 2);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     EXPECT_EQ(s.tab.pic_count, PIC_SLOTS - 1);
     EXPECT_EQ(s.tab.pic_last, PIC_SLOTS - 1);
     EXPECT_EQ(seg(s.tab.pic[PIC_SLOTS - 1]), (Segment{80, 50, 100, 50}));
@@ -229,7 +229,7 @@ struct Combined {
 Combined combine(const std::vector<Element>& page) {
     Sheet s;
     for (const Element& e : page) s.add(e);
-    combine_lines(s.run);
+    combine_lines(s.run.tables, s.run.lookup, s.run.console);
     Combined c;
     c.slots.assign(s.tab.pic.begin() + 1, s.tab.pic.begin() + 1 + s.tab.pic_count);
     c.out = s.out();
@@ -305,9 +305,9 @@ TEST(CombineLines, TheLineAddedAlongAPinIsCombinedToo) {
     int wire = s.line(200, 50, 160, 50);
     s.part(1, 100, 50, "u");
     s.dot(160, 50);
-    add_pin_lines(s.run);
+    add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 4);
-    combine_lines(s.run);
+    combine_lines(s.run.tables, s.run.lookup, s.run.console);
     EXPECT_EQ(seg(s.tab.pic[wire]), (Segment{140, 50, 200, 50}));
     EXPECT_EQ(s.tab.pic[4].kind, KIND_DELETED);
     EXPECT_EQ(s.out(), "Combined 1 connecting lines\n");
@@ -325,15 +325,16 @@ TEST(MissingPageAfterAFullPage, StaysInsideThePageTable) {
     TablesRun r;
     DesignTables& t = r.run.tables;
     r.run.settings.page_file_name = dir.str() + "/fullp1";
-    load_page(r.run);
+    load_page(r.run.parts, r.run.lookup, r.run.settings.page_file_name);
     ASSERT_EQ(t.pic_count, 1991);
     // The page pass labels unnamed nets until the table is full.
-    while (append_pic_element(r.run, make(KIND_TEXT, 0, 0, 0, 0, "def"))) t.pic_count = t.pic_last;
+    while (append_pic_element(r.run.tables, make(KIND_TEXT, 0, 0, 0, 0, "def")))
+        t.pic_count = t.pic_last;
     ASSERT_EQ(t.pic_count, PIC_SLOTS - 1);
 
     r.t.console.output.clear();
     r.run.settings.page_file_name = dir.str() + "/fullp2";
-    load_page(r.run);
+    load_page(r.run.parts, r.run.lookup, r.run.settings.page_file_name);
     EXPECT_EQ(r.out(), "Can't open this file:" + dir.str() +
                            "/fullp2\n"
                            "Loaded 2000 elements\n"

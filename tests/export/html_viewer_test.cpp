@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "export/svg/viewer_pages.h"
 #include "support/picture_designs.h"
 
 namespace pavo::svg {
@@ -13,12 +14,23 @@ namespace {
 using testing::attribute;
 using testing::tags;
 
+constexpr std::string_view PACKED = "<script type=\"text/x-pavo-svgz\" id=\"svg-";
+
+// The viewer with each packed page drawing unpacked in its place.
 std::string viewer(const design::Design& d, const std::vector<design::Finding>& findings = {}) {
     std::ostringstream out;
     write_html_viewer(d, findings, out);
+    std::string html = out.str();
+    for (std::size_t at = html.find(PACKED); at != std::string::npos;
+         at = html.find(PACKED, at + 1)) {
+        const std::size_t from = html.find('>', at) + 1, to = html.find("</script>", from);
+        const std::optional<std::string> page = unpack_page(html.substr(from, to - from));
+        EXPECT_TRUE(page.has_value()) << html.substr(at, 60);
+        if (page) html.replace(from, to - from, *page);
+    }
     std::string why;
-    EXPECT_TRUE(testing::well_formed(out.str(), &why)) << why;
-    return out.str();
+    EXPECT_TRUE(testing::well_formed(html, &why)) << why;
+    return html;
 }
 
 design::Design two_pages() {
@@ -61,10 +73,10 @@ TEST(HtmlViewer, IsSelfContained) {
 
 TEST(HtmlViewer, ListsEveryPageNetAndPart) {
     const std::string html = viewer(two_pages());
-    // Each drawn page as text for the script, which puts it in while the
-    // page is in view.
-    EXPECT_NE(std::string::npos, html.find("<script type=\"text/x-pavo-svg\" id=\"svg-0\"><svg"));
-    EXPECT_NE(std::string::npos, html.find("<script type=\"text/x-pavo-svg\" id=\"svg-1\"><svg"));
+    // Each drawn page packed for the script, which unpacks it and puts it in
+    // while the page is in view.
+    EXPECT_NE(std::string::npos, html.find("<script type=\"text/x-pavo-svgz\" id=\"svg-0\"><svg"));
+    EXPECT_NE(std::string::npos, html.find("<script type=\"text/x-pavo-svgz\" id=\"svg-1\"><svg"));
     EXPECT_EQ(std::string::npos, html.find("id=\"svg-2\""));
     EXPECT_NE(std::string::npos, html.find("SHEETp3.pic could not be opened."));
     std::vector<std::string> listed;
@@ -97,6 +109,24 @@ TEST(HtmlViewer, ListsFindingsAndTheNetError) {
     EXPECT_NE(std::string::npos, html.find("data-finding=\"0\" class=\"error\""));
     EXPECT_NE(std::string::npos, html.find("data-code=\"E101\" data-index=\"0\""));
     EXPECT_NE(std::string::npos, html.find("<p class=\"err\">The trace from pin u1-1 did not end"));
+}
+
+TEST(ViewerPages, PackedPagesUnpackAsTheyWereAndNothingElseDoes) {
+    std::string long_page;
+    for (int i = 0; i < 5000; ++i) long_page += "<line x1=\"" + std::to_string(i) + "\"/>\n";
+    for (const std::string& svg : {std::string(), std::string("<svg/>"), std::string("\xC3\x9C ~"),
+                                   std::string(1, '\0') + "ab", long_page}) {
+        const std::string packed = pack_page(svg);
+        EXPECT_EQ(std::string::npos,
+                  packed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                           "0123456789+/="));
+        EXPECT_EQ(svg, unpack_page(packed).value_or("(not unpacked)"));
+    }
+    EXPECT_LT(pack_page(long_page).size(), long_page.size() / 4);
+    const std::string good = pack_page("<svg/>");
+    for (const std::string& bad : {std::string("<svg/>"), good.substr(0, good.size() - 4),
+                                   good + "AAAA", "!" + good.substr(1), std::string("====")})
+        EXPECT_FALSE(unpack_page(bad).has_value()) << bad;
 }
 
 TEST(HtmlViewer, NamesThatLookLikeMarkupStayText) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "export/svg/svg_text.h"
 #include "support/picture_designs.h"
 
@@ -72,9 +74,27 @@ TEST(SvgText, EscapesMarkupAndMapsDosBytes) {
     EXPECT_EQ("\xC3\x9C", xml_text("\x9A"));                      // CP437 0x9A is U+00DC
     EXPECT_EQ("\xEF\xBF\xBD", xml_text(std::string(1, '\x01')));  // control byte
     EXPECT_EQ("\"\\u003c/script\\u003e \\\"q\\\"\"", js_string("</script> \"q\""));
-    EXPECT_EQ("12", num(12.0));
-    EXPECT_EQ("1.5", num(1.5));
-    EXPECT_EQ("0", num(-0.001));
+}
+
+TEST(SvgText, NumbersInHundredthsWithoutTrailingZeros) {
+    const std::pair<double, const char*> cases[] = {
+        {12.0, "12"},
+        {1.5, "1.5"},
+        {-0.001, "0"},
+        {-0.004, "0"},
+        {0.005, "0.01"},
+        {-1.25, "-1.25"},
+        {2.675, "2.68"},
+        {1234.567, "1234.57"},
+        {-12.3, "-12.3"},
+        {0.1, "0.1"},
+        {99.999, "100"},
+        {-99.995, "-100"},
+        {1e20, "100000000000000000000"},
+        {std::nan(""), "0"},
+        {32767.5, "32767.5"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(text, num(value)) << value;
 }
 
 }  // namespace

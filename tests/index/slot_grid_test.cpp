@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "state/page_index.h"
+#include "index/page_index.h"
 
 namespace pavo {
 namespace {

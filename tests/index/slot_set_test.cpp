@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "state/page_index.h"
+#include "index/page_index.h"
 
 namespace pavo {
 namespace {

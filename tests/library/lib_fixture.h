@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "library/part_lookup.h"
 #include "library/part_reader.h"
 #include "library/pin_marking.h"
 #include "model/element.h"
 #include "pictext/picture_writer.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
@@ -87,7 +87,7 @@ class PartFile {
 class LibraryTest : public ::testing::Test {
   protected:
     LibraryTest() {
-        allocate_tables(run());
+        allocate_tables(run().tables, run().platform.allocator, run().console);
         run().settings.library_path = dir.str() + "/";
     }
 
@@ -111,7 +111,7 @@ class LibraryTest : public ::testing::Test {
              std::optional<int> count = std::nullopt) {
         write(name, file, count);
         int k = new_entry(name);
-        load_part(run(), k);
+        load_part(run().parts, k);
         return k;
     }
     // Appends a part instance to the page.

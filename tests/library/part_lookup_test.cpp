@@ -47,7 +47,7 @@ class PartLookup : public LibraryTest {
   protected:
     // Starts a new page: the library side is emptied.
     void new_page() {
-        clear_library(run());
+        clear_library(run().tables);
         tables().lib_count = 0;
         tables().plist_count = 0;
         tables().power_pin_count = 0;
@@ -57,7 +57,7 @@ class PartLookup : public LibraryTest {
 TEST_F(PartLookup, ResolvesTheTypeAfterTheColon) {
     write("GATE", gate_file());
     int e = instance("u:GATE");
-    PinRange r = find_part(run(), e);
+    PinRange r = find_part(run().parts, e);
     EXPECT_EQ(t.console.output, "Loading part: GATE\n");
     EXPECT_EQ(r.first_pin, 2);
     EXPECT_EQ(r.pin_slots, 7);
@@ -74,7 +74,7 @@ TEST_F(PartLookup, ResolvesTheTypeAfterTheColon) {
 
     // A name without ':' is the type itself; the type is loaded once per page.
     int e2 = instance("GATE", 3 << 6);
-    PinRange r2 = find_part(run(), e2);
+    PinRange r2 = find_part(run().parts, e2);
     EXPECT_EQ(r2.first_pin, 2);
     EXPECT_EQ(t.console.output, "Loading part: GATE\n");
     EXPECT_EQ(tables().pic[e2].kind, KIND_PART + 1);
@@ -82,19 +82,19 @@ TEST_F(PartLookup, ResolvesTheTypeAfterTheColon) {
     EXPECT_EQ(tables().pic[e2].ref, 3 << 6);
 
     // Later lookups of a resolved instance only decode.
-    find_part(run(), e);
+    find_part(run().parts, e);
     EXPECT_EQ(t.console.output, "Loading part: GATE\n");
 
     new_page();
-    find_part(run(), instance("u:GATE"));
+    find_part(run().parts, instance("u:GATE"));
     EXPECT_EQ(t.console.output, "Loading part: GATE\nLoading part: GATE\n");
 }
 
 TEST_F(PartLookup, LowerCaseTypeLoadsASecondEntry) {
     write("GATE", gate_file());
-    find_part(run(), instance("u:GATE"));
+    find_part(run().parts, instance("u:GATE"));
     int e = instance("u:gate");
-    PinRange r = find_part(run(), e);
+    PinRange r = find_part(run().parts, e);
     EXPECT_EQ(t.console.output, "Loading part: GATE\nLoading part: gate\n");
     EXPECT_EQ(tables().plist_count, 2);
     EXPECT_EQ(plist(2).name, "GATE");
@@ -122,7 +122,7 @@ TEST_F(PartLookup, UnitAndSectionFromTheReference) {
     };
     for (const Case& c : cases) {
         int e = instance("x:SEC", c.ref);
-        PinRange r = find_part(run(), e);
+        PinRange r = find_part(run().parts, e);
         EXPECT_EQ(r.pin_slots, c.pin_slots) << "ref " << c.ref;
         if (c.pin_slots > 0) {
             EXPECT_EQ(r.first_pin, c.first_pin) << "ref " << c.ref;
@@ -137,11 +137,11 @@ TEST_F(PartLookup, UnitAndSectionFromTheReference) {
 
 TEST_F(PartLookup, ConnectorPseudoPart) {
     write("GATE", gate_file());
-    find_part(run(), instance("u:GATE"));
+    find_part(run().parts, instance("u:GATE"));
     ASSERT_EQ(tables().lib_count, 9);
 
     int e = instance("CONN", (4 << 6) | 9);
-    PinRange r = find_part(run(), e);
+    PinRange r = find_part(run().parts, e);
     EXPECT_EQ(r.first_pin, 11);
     EXPECT_EQ(r.pin_slots, 2);
     EXPECT_EQ(tables().pic[e].ref, 0);
@@ -171,7 +171,7 @@ TEST_F(PartLookup, ConnectorPseudoPart) {
 
     // Built once per page.
     int e2 = instance("CONN", 5);
-    PinRange r2 = find_part(run(), e2);
+    PinRange r2 = find_part(run().parts, e2);
     EXPECT_EQ(r2.first_pin, 11);
     EXPECT_EQ(r2.pin_slots, 2);
     EXPECT_EQ(tables().pic[e2].ref, 0);
@@ -179,7 +179,7 @@ TEST_F(PartLookup, ConnectorPseudoPart) {
 
     // And again on the next page.
     new_page();
-    PinRange r3 = find_part(run(), instance("CONN"));
+    PinRange r3 = find_part(run().parts, instance("CONN"));
     EXPECT_EQ(r3.first_pin, 2);
     EXPECT_EQ(lib(3).kind_word(), KIND_PIN);
     EXPECT_EQ(tables().lib_count, 4);
@@ -196,11 +196,11 @@ TEST_F(PartLookup, LastNameTextWins) {
                        .text(0, 0, "rx")
                        .text(0, 0, "p?"));
     int e = instance("q:NAMED");
-    find_part(run(), e);
+    find_part(run().parts, e);
     EXPECT_EQ(tables().pic[e].name, "r");
     EXPECT_EQ(tables().pic[e].ref, 0);
     int e2 = instance("NAMED", 7 << 6);
-    find_part(run(), e2);
+    find_part(run().parts, e2);
     EXPECT_EQ(tables().pic[e2].name, "r");
     EXPECT_EQ(tables().pic[e2].ref, 7 << 6);
 }
@@ -225,7 +225,7 @@ TEST_F(PartLookup, GroundConnectorAndBundleNamesTakeSectionZero) {
     };
     for (Case c : {Case{"SIG", "b"}, Case{"x:SIGGND", "a"}, Case{"BUSLINES", "a"}}) {
         int e = instance(c.name, 1 << 3);
-        PinRange r = find_part(run(), e);
+        PinRange r = find_part(run().parts, e);
         EXPECT_EQ(tables().pic[e].name, c.renamed) << c.name;
         // The lookup itself follows the section bits.
         int k = tables().pic[e].kind - KIND_PART;
@@ -233,13 +233,13 @@ TEST_F(PartLookup, GroundConnectorAndBundleNamesTakeSectionZero) {
         EXPECT_EQ(r.pin_slots, 5) << c.name;
     }
     int e = instance("CONN", 1 << 3);
-    name_instance(run(), 1, e);
+    name_instance(run().parts, 1, e);
     EXPECT_EQ(tables().pic[e].name, "a");
 }
 
 TEST_F(PartLookup, MissingFileGivesNoPins) {
     int e = instance("u:NOPE");
-    PinRange r = find_part(run(), e);
+    PinRange r = find_part(run().parts, e);
     EXPECT_EQ(t.console.output, "Loading part: NOPE\nError in loading:" + dir.str() + "/NOPE\n");
     EXPECT_EQ(t.console.key_waits, 1);
     EXPECT_EQ(r.pin_slots, 0);
@@ -249,19 +249,19 @@ TEST_F(PartLookup, MissingFileGivesNoPins) {
 
 TEST_F(PartLookup, AtMostNinetyNineTypesPerPage) {
     write("T99", gate_file());
-    for (int n = 1; n <= 99; ++n) find_part(run(), instance("u:T" + std::to_string(n)));
+    for (int n = 1; n <= 99; ++n) find_part(run().parts, instance("u:T" + std::to_string(n)));
     EXPECT_EQ(tables().plist_count, 99);
     EXPECT_EQ(plist(99).name, "T99");
     t.console.output.clear();
 
     int e = instance("u:T100");
-    PinRange r = find_part(run(), e);
+    PinRange r = find_part(run().parts, e);
     EXPECT_EQ(t.console.output, "");
     EXPECT_EQ(r.pin_slots, 0);
     EXPECT_EQ(tables().pic[e].kind, KIND_PART);
     EXPECT_EQ(tables().plist_count, 99);
     // Known types still resolve.
-    PinRange r99 = find_part(run(), instance("u:T99"));
+    PinRange r99 = find_part(run().parts, instance("u:T99"));
     EXPECT_EQ(r99.pin_slots, 7);
 }
 
@@ -285,7 +285,7 @@ class FindSection : public LibraryTest {
     // Runs find_section; the exit status when it ended the run, else -1.
     int ends_run(int k, int s) {
         try {
-            find_section(run(), k, s);
+            find_section(run().parts, k, s);
         } catch (const platform::RunEnd& end) {
             return end.status;
         }
@@ -296,19 +296,19 @@ class FindSection : public LibraryTest {
 TEST_F(FindSection, ExaminesAtMostFiveHeaders) {
     for (int s = 0; s < 6; ++s) header(1 + 10 * s, s, s < 5 ? 11 + 10 * s : 0, 1 + s);
     int k = entry(1, 5);
-    SectionLookup sec = find_section(run(), k, 4);
+    SectionLookup sec = find_section(run().parts, k, 4);
     EXPECT_TRUE(sec.found);
     EXPECT_EQ(sec.first_slot, 42);
     EXPECT_EQ(sec.units, 5);
     EXPECT_EQ(sec.section_slots, 4);
-    sec = find_section(run(), k, 5);
+    sec = find_section(run().parts, k, 5);
     EXPECT_FALSE(sec.found);
     EXPECT_EQ(sec.last_section, 5);
 }
 
 TEST_F(FindSection, StoredZeroUnitsReadAsOne) {
     header(1, 0, 0, 0, 3);
-    SectionLookup sec = find_section(run(), entry(1, 0), 0);
+    SectionLookup sec = find_section(run().parts, entry(1, 0), 0);
     EXPECT_TRUE(sec.found);
     EXPECT_EQ(sec.units, 1);
     EXPECT_EQ(sec.section_slots, 3);
@@ -316,7 +316,7 @@ TEST_F(FindSection, StoredZeroUnitsReadAsOne) {
 
 TEST_F(FindSection, StopsBeyondTheArray) {
     header(1, 0, LIB_SLOTS);
-    SectionLookup sec = find_section(run(), entry(1, 0), 1);
+    SectionLookup sec = find_section(run().parts, entry(1, 0), 1);
     EXPECT_FALSE(sec.found);
     EXPECT_EQ(t.console.output, "");
 }

@@ -102,7 +102,7 @@ TEST_F(PartReader, NameIsUpperCasedAndFileMatchedWithoutCase) {
     dir.write("gate.pic", gate_file().bytes());
     run().settings.library_path = dir.str() + "\\";
     int k = new_entry("gAte");
-    load_part(run(), k);
+    load_part(run().parts, k);
     EXPECT_EQ(plist(k).name, "GATE");
     EXPECT_EQ(plist(k).record_count(), 8);
     EXPECT_EQ(t.console.output, "");
@@ -125,7 +125,7 @@ TEST_F(PartReader, TypesResolveOnlyInsideTheLibrary) {
         SCOPED_TRACE(c.type);
         t.console.output.clear();
         int k = new_entry(c.type);
-        load_part(run(), k);
+        load_part(run().parts, k);
         EXPECT_EQ(plist(k).record_count() > 0, c.loads);
         std::string type = c.type;
         for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -478,7 +478,7 @@ TEST_F(PartReader, ContStartsSections) {
     };
     for (Expect x : {Expect{0, true, 1, 4, 2}, Expect{1, true, 2, 8, 8}, Expect{2, true, 1, 4, 18},
                      Expect{3, false, 0, 0, 0}}) {
-        SectionLookup sec = find_section(run(), k, x.s);
+        SectionLookup sec = find_section(run().parts, k, x.s);
         EXPECT_EQ(sec.last_section, 2);
         EXPECT_EQ(sec.found, x.found) << "section " << x.s;
         if (!x.found) continue;
@@ -590,7 +590,7 @@ TEST_F(PartReader, PartInTheWindowEndsThePart) {
 
 TEST_F(PartReader, MissingFile) {
     int k = new_entry("nope");
-    load_part(run(), k);
+    load_part(run().parts, k);
     EXPECT_EQ(t.console.output, "Error in loading:" + dir.str() + "/NOPE\n");
     EXPECT_EQ(t.console.key_waits, 1);
     EXPECT_EQ(plist(k).name, "NOPE");
@@ -637,7 +637,7 @@ TEST_F(PartReader, ShortFiles) {
         tables().lib_count = 0;
         dir.write("S.pic", c.bytes);
         int k = new_entry("S");
-        load_part(run(), k);
+        load_part(run().parts, k);
         EXPECT_EQ(t.console.output, c.console) << c.what;
         EXPECT_EQ(tables().lib_count, c.lib_count) << c.what;
         EXPECT_EQ(lib(1).xv, END_MARK) << c.what;
@@ -649,7 +649,7 @@ TEST_F(PartReader, FileEndsInsideAPinList) {
     std::string bytes =
         two_pin_unit().text(0, 0, "p=2").text(0, 0, "%pins 5 6 7 8 9 10 11 12").bytes();
     dir.write("CUT.pic", bytes.substr(0, bytes.size() - 16));
-    load_part(run(), new_entry("CUT"));
+    load_part(run().parts, new_entry("CUT"));
     EXPECT_EQ(t.console.output, "Format error in part CUT\n");
     EXPECT_EQ(tables().lib_count, 0);
 }

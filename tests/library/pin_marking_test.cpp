@@ -77,7 +77,7 @@ TEST_F(MarkPins, PinTextOnTheLine) {
         block.insert(block.end(), c.texts.begin(), c.texts.end());
         for (int i = 0; i < 10; ++i) lib(i).clear();
         tables().plist_count = 0;
-        mark_pins(run(), part({block}));
+        mark_pins(run().parts, part({block}));
         SCOPED_TRACE(c.what);
         if (c.pin) {
             expect_pin(2, c.pin);
@@ -92,20 +92,20 @@ TEST_F(MarkPins, PinTextOnTheLine) {
 }
 
 TEST_F(MarkPins, SlantedLinesAreNeverPins) {
-    mark_pins(run(), part({{line(0, 0, 20, 20), text(0, 0, "1")}}));
+    mark_pins(run().parts, part({{line(0, 0, 20, 20), text(0, 0, "1")}}));
     expect_line(2);
 }
 
 TEST_F(MarkPins, OneTextNamesSeveralLines) {
-    mark_pins(run(), part({{line(0, 0, 20, 0), line(10, -10, 10, 10), text(10, 0, "5")}}));
+    mark_pins(run().parts, part({{line(0, 0, 20, 0), line(10, -10, 10, 10), text(10, 0, "5")}}));
     expect_pin(2, "5");
     expect_pin(3, "5");
 }
 
 TEST_F(MarkPins, TextsOnlyNameLinesOfTheirOwnUnit) {
-    mark_pins(run(), part({{line(0, 0, 20, 0), text(5, 0, "a")},
-                           {line(0, 0, 20, 0), text(5, 0, "2")},
-                           {line(0, 0, 20, 0), text(5, 0, "b")}}));
+    mark_pins(run().parts, part({{line(0, 0, 20, 0), text(5, 0, "a")},
+                                 {line(0, 0, 20, 0), text(5, 0, "2")},
+                                 {line(0, 0, 20, 0), text(5, 0, "b")}}));
     expect_line(2);
     expect_pin(5, "2");
     expect_line(8);
@@ -127,7 +127,7 @@ TEST_F(MarkPins, SectionsUpToTheLastOne) {
     int k = new_entry("S");
     plist(k).first_header() = 1;
     plist(k).last_section() = 1;
-    mark_pins(run(), k);
+    mark_pins(run().parts, k);
     expect_pin(2, "1");
     expect_pin(7, "2");
     expect_line(12);
@@ -144,7 +144,7 @@ TEST_F(MarkPins, ThreeUnitPartFromItsFile) {
                             .text(0, 0, "p=3")
                             .text(0, 0, "%pins 5 6")
                             .text(0, 0, "%pins 9 10"));
-    mark_pins(run(), k);
+    mark_pins(run().parts, k);
     const char* names[] = {"1a", "2b", "5a", "6b", "9a", "10b"};
     for (int u = 0; u < 3; ++u) {
         expect_pin(2 + 7 * u, names[2 * u]);
@@ -160,7 +160,7 @@ TEST_F(MarkPins, CommaMovesTheTextOntoThePin) {
                             .text(0, 0, "p?")
                             .text(0, 0, "p=2")
                             .text(0, 0, "%pins 7"));
-    mark_pins(run(), k);
+    mark_pins(run().parts, k);
     expect_pin(2, "A,1");
     expect_pin(6, "71");
 }
@@ -177,7 +177,7 @@ TEST_F(MarkPins, SectionsAfterContFromTheFile) {
                             .text(0, 0, "p?")
                             .text(0, 0, "p=2")
                             .text(0, 0, "%pins 3"));
-    mark_pins(run(), k);
+    mark_pins(run().parts, k);
     expect_pin(2, "1");
     expect_pin(8, "2");
     expect_pin(12, "32");
@@ -186,10 +186,10 @@ TEST_F(MarkPins, SectionsAfterContFromTheFile) {
 TEST_F(MarkPins, EntriesWithoutADrawingAreLeftAlone) {
     // A part whose file is missing names slot 0; an abandoned load likewise.
     int k = new_entry("NONE");
-    mark_pins(run(), k);
+    mark_pins(run().parts, k);
     tables().lib_count = 2498;
     int k2 = load("FULL", PartFile().line(0, 0, 20, 0).text(0, 0, "1").text(0, 0, "p?"));
-    mark_pins(run(), k2);
+    mark_pins(run().parts, k2);
     for (int i = 0; i < LIB_SLOTS; ++i) ASSERT_NE(lib(i).kind, KIND_PIN) << i;
 }
 

@@ -14,19 +14,19 @@ TEST(FindNetByName, FollowsTheTable) {
     testing::TestRun t;
     pavo::Run& r = *t.run;
     std::string copy;
-    add_net(r, "A", "u1-1,");
-    EXPECT_EQ(find_net(r, "A", copy), 1);
-    EXPECT_EQ(find_net(r, "B", copy), 0);
-    add_net(r, "B", "u2-1,");
-    add_net(r, "A", "u3-1,");
-    EXPECT_EQ(find_net(r, "B", copy), 2);
+    add_net(r.book, "A", "u1-1,");
+    EXPECT_EQ(find_net(r.book, "A", copy), 1);
+    EXPECT_EQ(find_net(r.book, "B", copy), 0);
+    add_net(r.book, "B", "u2-1,");
+    add_net(r.book, "A", "u3-1,");
+    EXPECT_EQ(find_net(r.book, "B", copy), 2);
     r.nets.net_names[1].clear();  // as merging a power net does
-    EXPECT_EQ(find_net(r, "A", copy), 3);
+    EXPECT_EQ(find_net(r.book, "A", copy), 3);
     EXPECT_EQ(copy, "u3-1,");
     // The empty name is looked for in the whole table.
     r.nets.net_members[1] = {"x,", 3};
-    EXPECT_EQ(nets_named(r, ""), nullptr);
-    EXPECT_EQ(find_net(r, "", copy), 1);
+    EXPECT_EQ(nets_named(r.nets, ""), nullptr);
+    EXPECT_EQ(find_net(r.book, "", copy), 1);
 }
 
 }  // namespace

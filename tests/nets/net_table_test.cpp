@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "state/run.h"
-#include "state/table_ops.h"
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "support/sheet.h"
 
 namespace pavo {
@@ -28,14 +28,15 @@ TEST(CheckCapacity, RoomForAnotherNetAndAnotherLabel) {
         Nets n;
         n.nets.net_count = w16(c.net_count);
         n.run.tables.pic_count = w16(c.pic_count);
-        EXPECT_EQ(check_capacity(n.run), c.room) << c.net_count << " " << c.pic_count;
+        EXPECT_EQ(check_capacity(n.run.nets, n.run.tables), c.room)
+            << c.net_count << " " << c.pic_count;
     }
 }
 
 TEST(AddNet, StartsTheListInASeventeenByteBlock) {
     Nets n;
-    EXPECT_EQ(add_net(n.run, "CLK", "u12-1,"), 1);
-    EXPECT_EQ(add_net(n.run, "D0", "u3-4,"), 2);
+    EXPECT_EQ(add_net(n.run.book, "CLK", "u12-1,"), 1);
+    EXPECT_EQ(add_net(n.run.book, "D0", "u3-4,"), 2);
     EXPECT_EQ(n.nets.net_count, 2);
     EXPECT_EQ(n.nets.net_names[1], "CLK");
     EXPECT_EQ(n.nets.net_members[1].text, "u12-1,");
@@ -47,7 +48,7 @@ TEST(AddNet, StartsTheListInASeventeenByteBlock) {
 TEST(AddNet, AStartItemLongerThanTheBlockIsStoredWhole) {
     Nets n;
     const std::string item = "a-very-long-connector-name,";  // 27 characters
-    add_net(n.run, "X", item);
+    add_net(n.run.book, "X", item);
     EXPECT_EQ(n.nets.net_members[1].text, item);
     EXPECT_GE(n.nets.net_members[1].capacity, item.size() + 1);
 }
@@ -68,9 +69,9 @@ TEST(AddMember, GrowsOnlyWhenTheItemPassesCapacityLessTwo) {
     };
     for (const Case& c : cases) {
         Nets n;
-        add_net(n.run, "N", "ab,");
+        add_net(n.run.book, "N", "ab,");
         platform::TextBlock& list = n.nets.net_members[1];
-        add_member(n.run, list, c.item, LIST_HEADROOM);
+        add_member(n.run.book, list, c.item, LIST_HEADROOM);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(list.text, "ab," + c.item);
         EXPECT_EQ(list.capacity, c.capacity);
@@ -80,11 +81,11 @@ TEST(AddMember, GrowsOnlyWhenTheItemPassesCapacityLessTwo) {
 
 TEST(AddMember, GrowthIsSizedFromTheTextNotTheOldBlock) {
     Nets n;
-    add_net(n.run, "N", "u1-1,");
+    add_net(n.run.book, "N", "u1-1,");
     platform::TextBlock& list = n.nets.net_members[1];
     const std::size_t capacities[] = {17, 17, 15 + 16, 31, 25 + 16};
     for (int i = 2; i <= 6; ++i) {
-        add_member(n.run, list, "u" + std::to_string(i) + "-1,", LIST_HEADROOM);
+        add_member(n.run.book, list, "u" + std::to_string(i) + "-1,", LIST_HEADROOM);
         EXPECT_EQ(list.capacity, capacities[i - 2]) << "after u" << i;
     }
     EXPECT_EQ(list.text, "u1-1,u2-1,u3-1,u4-1,u5-1,u6-1,");
@@ -92,10 +93,10 @@ TEST(AddMember, GrowthIsSizedFromTheTextNotTheOldBlock) {
 
 TEST(AddMember, RefusesEmptyStrings) {
     Nets n;
-    add_net(n.run, "E", "");
-    add_net(n.run, "F", "u1-1,");
-    add_member(n.run, n.nets.net_members[1], "u2-1,", LIST_HEADROOM);
-    add_member(n.run, n.nets.net_members[2], "", LIST_HEADROOM);
+    add_net(n.run.book, "E", "");
+    add_net(n.run.book, "F", "u1-1,");
+    add_member(n.run.book, n.nets.net_members[1], "u2-1,", LIST_HEADROOM);
+    add_member(n.run.book, n.nets.net_members[2], "", LIST_HEADROOM);
     EXPECT_EQ(n.nets.net_members[1].text, "");
     EXPECT_EQ(n.nets.net_members[2].text, "u1-1,");
     EXPECT_EQ(n.out(), "0-length strings!\n0-length strings!\n");
@@ -106,17 +107,17 @@ TEST(NetSpace, ExhaustedMemoryEndsTheRunAfterAKeyPress) {
     {
         Nets n;
         n.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { add_net(n.run, "N", "u1-1,"); }), EXIT_FATAL);
+        EXPECT_EQ(run_end_status([&] { add_net(n.run.book, "N", "u1-1,"); }), EXIT_FATAL);
         EXPECT_EQ(n.out(), "Out of NET space\n");
         EXPECT_EQ(n.key_waits(), 1);
     }
     {
         Nets n;
-        add_net(n.run, "N", "u1-1,");
+        add_net(n.run.book, "N", "u1-1,");
         n.t.allocator.fail_after(0);
         platform::TextBlock& list = n.nets.net_members[1];
-        add_member(n.run, list, "u2-1,", LIST_HEADROOM);  // fits: no allocation
-        EXPECT_EQ(run_end_status([&] { add_member(n.run, list, "u3-10,", LIST_HEADROOM); }),
+        add_member(n.run.book, list, "u2-1,", LIST_HEADROOM);  // fits: no allocation
+        EXPECT_EQ(run_end_status([&] { add_member(n.run.book, list, "u3-10,", LIST_HEADROOM); }),
                   EXIT_FATAL);
         EXPECT_EQ(n.out(), "Out of NET space!\n");
         EXPECT_EQ(n.key_waits(), 1);
@@ -131,9 +132,9 @@ TEST(CopyMembers, ListsOf990CharactersOrMoreAreNotCopied) {
     const Case cases[] = {{0, true}, {989, true}, {990, false}, {1500, false}};
     for (const Case& c : cases) {
         Nets n;
-        add_net(n.run, "BUS", "x,");
+        add_net(n.run.book, "BUS", "x,");
         n.nets.net_members[1] = {std::string(c.length, 'p'), c.length + 1};
-        std::string copy = copy_members(n.run, 1);
+        std::string copy = copy_members(n.run.book, 1);
         SCOPED_TRACE(c.length);
         EXPECT_EQ(copy, c.copied ? std::string(c.length, 'p') : "");
         EXPECT_EQ(n.out(), c.copied ? "" : "Too many pins in net BUS\n");
@@ -143,16 +144,16 @@ TEST(CopyMembers, ListsOf990CharactersOrMoreAreNotCopied) {
 
 TEST(FindNet, TakesTheFirstNetOfTheNameWithAWorkingCopy) {
     Nets n;
-    add_net(n.run, "A", "");       // empty list
-    add_net(n.run, "B", "u9-9,");  // other name
-    add_net(n.run, "A", "x,");     // too long, below
-    add_net(n.run, "a", "u7-1,");  // case differs
-    add_net(n.run, "A", "u1-1,");  // the one
-    add_net(n.run, "A", "u2-1,");  // later
+    add_net(n.run.book, "A", "");       // empty list
+    add_net(n.run.book, "B", "u9-9,");  // other name
+    add_net(n.run.book, "A", "x,");     // too long, below
+    add_net(n.run.book, "a", "u7-1,");  // case differs
+    add_net(n.run.book, "A", "u1-1,");  // the one
+    add_net(n.run.book, "A", "u2-1,");  // later
     n.nets.net_members[3] = {std::string(995, 'q'), 996};
     n.nets.net_members[2] = {std::string(995, 'r'), 996};  // never copied
     std::string copy = "junk";
-    EXPECT_EQ(find_net(n.run, "A", copy), 5);
+    EXPECT_EQ(find_net(n.run.book, "A", copy), 5);
     EXPECT_EQ(copy, "u1-1,");
     EXPECT_EQ(n.out(), "Too many pins in net A\n");
     EXPECT_EQ(n.key_waits(), 1);
@@ -160,11 +161,11 @@ TEST(FindNet, TakesTheFirstNetOfTheNameWithAWorkingCopy) {
 
 TEST(FindNet, NamesWithOnlyEmptyListsAreNotFound) {
     Nets n;
-    add_net(n.run, "A", "");
+    add_net(n.run.book, "A", "");
     std::string copy = "junk";
-    EXPECT_EQ(find_net(n.run, "A", copy), 0);
+    EXPECT_EQ(find_net(n.run.book, "A", copy), 0);
     EXPECT_EQ(copy, "");
-    EXPECT_EQ(find_net(n.run, "Z", copy), 0);
+    EXPECT_EQ(find_net(n.run.book, "Z", copy), 0);
     EXPECT_EQ(n.out(), "");
 }
 

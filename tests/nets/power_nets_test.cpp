@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "nets/net_table.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/sheet.h"
 
 namespace pavo {
@@ -35,8 +35,8 @@ struct Power : pavo::testing::TablesRun {
 TEST(CollectPowerPins, OneNetPerPowerNameWithAnItemPerInstance) {
     Power p;
     p.texts(1, {"g=7", "v=14"});
-    collect_power_pins(p.run, 1, "u1", 0);
-    collect_power_pins(p.run, 1, "u2", 0);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u2", 0, p.run.pass.current_part);
     EXPECT_EQ(p.names(), (std::vector<std::string>{"g", "v"}));
     EXPECT_EQ(p.list(0), "u1-7,u2-7,");
     EXPECT_EQ(p.list(1), "u1-14,u2-14,");
@@ -61,7 +61,7 @@ TEST(CollectPowerPins, ChoosesThePinByThePinNumberBit) {
     for (const Case& c : cases) {
         Power p;
         p.texts(1, {c.text});
-        collect_power_pins(p.run, 1, "u1", c.bit);
+        collect_power_pins(p.run.book, p.run.tables, 1, "u1", c.bit, p.run.pass.current_part);
         SCOPED_TRACE(::testing::Message() << c.text << " bit " << c.bit);
         if (c.item == nullptr) {
             EXPECT_EQ(p.power.power_net_count, 0);
@@ -75,8 +75,9 @@ TEST(CollectPowerPins, ChoosesThePinByThePinNumberBit) {
 TEST(CollectPowerPins, TheSameDesignatorIsFiledOnce) {
     Power p;
     p.texts(1, {"g=7", "v=14"});
-    collect_power_pins(p.run, 1, "u1", 0);
-    collect_power_pins(p.run, 1, "u1", 0);  // second unit of the package
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0,
+                       p.run.pass.current_part);  // second unit of the package
     EXPECT_EQ(p.list(0), "u1-7,");
     EXPECT_EQ(p.list(1), "u1-14,");
 }
@@ -84,7 +85,7 @@ TEST(CollectPowerPins, TheSameDesignatorIsFiledOnce) {
 TEST(CollectPowerPins, ItemsLongerThanElevenCharactersAreBuiltWhole) {
     Power p;
     p.texts(1, {"vdd=1234567"});
-    collect_power_pins(p.run, 1, "u12345", 0);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u12345", 0, p.run.pass.current_part);
     EXPECT_EQ(p.list(0), "u12345-1234567,");
 }
 
@@ -93,7 +94,7 @@ TEST(CollectPowerPins, AnEleventhPowerNameIsIgnored) {
     std::vector<std::string> texts;
     for (int i = 0; i < 11; ++i) texts.push_back("g" + std::to_string(i) + "=1");
     p.texts(1, texts);
-    collect_power_pins(p.run, 1, "u1", 0);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
     EXPECT_EQ(p.power.power_net_count, MAX_POWER_NETS);
     EXPECT_EQ(p.names().back(), "g9");
     EXPECT_EQ(p.out(), "");
@@ -108,7 +109,7 @@ TEST(AppendString, RegrowsByTheHeadroomPastCapacityLessTwo) {
     for (const Case& c : cases) {
         Power p;
         platform::TextBlock s{std::string(c.length, 'a'), NEW_POWER_BLOCK};
-        append_string(p.run, s, std::string(c.item, 'b'), POWER_HEADROOM);
+        append_string(p.run.book, s, std::string(c.item, 'b'), POWER_HEADROOM);
         SCOPED_TRACE(::testing::Message() << c.length << "+" << c.item);
         EXPECT_EQ(s.text, std::string(c.length, 'a') + std::string(c.item, 'b'));
         if (c.regrows) {
@@ -125,9 +126,9 @@ TEST(AppendString, RegrowsByTheHeadroomPastCapacityLessTwo) {
 TEST(AppendString, RegrowthOfACollectedListIsReported) {
     Power p;
     p.texts(1, {"g=7"});
-    collect_power_pins(p.run, 1, "u1", 0);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
     p.power.power_net_members[0].text = std::string(495, 'a');
-    collect_power_pins(p.run, 1, "u2", 0);
+    collect_power_pins(p.run.book, p.run.tables, 1, "u2", 0, p.run.pass.current_part);
     EXPECT_EQ(p.out(), "length=500\n");
     EXPECT_EQ(p.power.power_net_members[0].capacity, 995u);
 }
@@ -137,27 +138,35 @@ TEST(PowerSpace, EachExhaustedAllocationEndsTheRunWithItsMessage) {
         Power p;
         p.texts(1, {"g=7"});
         p.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { collect_power_pins(p.run, 1, "u1", 0); }), EXIT_FATAL);
+        EXPECT_EQ(run_end_status([&] {
+                      collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0,
+                                         p.run.pass.current_part);
+                  }),
+                  EXIT_FATAL);
         EXPECT_EQ(p.out(), "Out of string space for POWER nets\n");
         EXPECT_EQ(p.t.console.key_waits, 1);
     }
     {
         Power p;
         p.texts(1, {"g=7"});
-        collect_power_pins(p.run, 1, "u1", 0);
+        collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
         p.power.power_net_members[0].text = std::string(498, 'a');
         p.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { collect_power_pins(p.run, 1, "u2", 0); }), EXIT_FATAL);
+        EXPECT_EQ(run_end_status([&] {
+                      collect_power_pins(p.run.book, p.run.tables, 1, "u2", 0,
+                                         p.run.pass.current_part);
+                  }),
+                  EXIT_FATAL);
         EXPECT_EQ(p.out(), "Out of string space!\n");
         EXPECT_EQ(p.t.console.key_waits, 1);
     }
     {
         Power p;
         p.texts(1, {"g=7"});
-        collect_power_pins(p.run, 1, "u1", 0);
-        add_net(p.run, "GND", "u5-1,");
+        collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
+        add_net(p.run.book, "GND", "u5-1,");
         p.t.allocator.fail_after(0);
-        EXPECT_EQ(run_end_status([&] { merge_power_net(p.run, "GND", "g"); }), EXIT_FATAL);
+        EXPECT_EQ(run_end_status([&] { merge_power_net(p.run.book, "GND", "g"); }), EXIT_FATAL);
         EXPECT_EQ(p.out(), "Out of string space>>>>\n");
         EXPECT_EQ(p.t.console.key_waits, 1);
     }
@@ -166,14 +175,14 @@ TEST(PowerSpace, EachExhaustedAllocationEndsTheRunWithItsMessage) {
 TEST(MergePowerNet, MovesTheDrawnNetsIntoGroundAndSupply) {
     Power p;
     p.texts(1, {"g=7", "v=14"});
-    collect_power_pins(p.run, 1, "u1", 0);
-    add_net(p.run, "CLK", "u1-1,");
-    int gnd = add_net(p.run, "GND", "u5-1,");
-    add_member(p.run, p.run.nets.net_members[gnd], "u6-2,", LIST_HEADROOM);
-    int vcc = add_net(p.run, "Vcc", "u7-3,");
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
+    add_net(p.run.book, "CLK", "u1-1,");
+    int gnd = add_net(p.run.book, "GND", "u5-1,");
+    add_member(p.run.book, p.run.nets.net_members[gnd], "u6-2,", LIST_HEADROOM);
+    int vcc = add_net(p.run.book, "Vcc", "u7-3,");
     p.power.signal_count = p.run.nets.net_count;
-    merge_power_net(p.run, "GND", "g");
-    merge_power_net(p.run, "Vcc", "v");
+    merge_power_net(p.run.book, "GND", "g");
+    merge_power_net(p.run.book, "Vcc", "v");
     EXPECT_EQ(p.list(0), "u1-7,u5-1,u6-2");
     EXPECT_EQ(p.list(1), "u1-14,u7-3");
     EXPECT_EQ(p.run.nets.net_names[gnd], "");
@@ -187,12 +196,12 @@ TEST(MergePowerNet, MovesTheDrawnNetsIntoGroundAndSupply) {
 TEST(MergePowerNet, WithoutThePowerNetTheDrawnNetStays) {
     Power p;
     p.texts(1, {"v=14"});
-    collect_power_pins(p.run, 1, "u1", 0);
-    int gnd = add_net(p.run, "GND", "u5-1,");
-    add_net(p.run, "gnd", "u8-1,");
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
+    int gnd = add_net(p.run.book, "GND", "u5-1,");
+    add_net(p.run.book, "gnd", "u8-1,");
     p.power.signal_count = p.run.nets.net_count;
-    merge_power_net(p.run, "GND", "g");
-    merge_power_net(p.run, "Vcc", "v");  // no such net
+    merge_power_net(p.run.book, "GND", "g");
+    merge_power_net(p.run.book, "Vcc", "v");  // no such net
     EXPECT_EQ(p.run.nets.net_names[gnd], "GND");
     EXPECT_EQ(p.run.nets.net_members[gnd].text, "u5-1,");
     EXPECT_EQ(p.list(0), "u1-14,");
@@ -202,11 +211,11 @@ TEST(MergePowerNet, WithoutThePowerNetTheDrawnNetStays) {
 TEST(MergePowerNet, AnOverlongDrawnNetIsStillEmptiedAndUncounted) {
     Power p;
     p.texts(1, {"g=7"});
-    collect_power_pins(p.run, 1, "u1", 0);
-    int gnd = add_net(p.run, "GND", "u5-1,");
+    collect_power_pins(p.run.book, p.run.tables, 1, "u1", 0, p.run.pass.current_part);
+    int gnd = add_net(p.run.book, "GND", "u5-1,");
     p.run.nets.net_members[gnd] = {std::string(995, 'x'), 996};
     p.power.signal_count = 1;
-    merge_power_net(p.run, "GND", "g");
+    merge_power_net(p.run.book, "GND", "g");
     EXPECT_EQ(p.out(), "Too many pins in net GND\n");
     EXPECT_EQ(p.list(0), "u1-7,");
     EXPECT_EQ(p.run.nets.net_members[gnd].text, "");

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "drawing/page_reader.h"
 #include "model/element.h"
 #include "model/picture_file.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/test_run.h"
 
 namespace pavo {
@@ -166,7 +166,9 @@ TEST(PictureText, QuotesWhatItParses) {
 // A page read by the real page reader from a text description.
 class PicturePage : public ::testing::Test {
   protected:
-    PicturePage() { allocate_tables(page_run()); }
+    PicturePage() {
+        allocate_tables(page_run().tables, page_run().platform.allocator, page_run().console);
+    }
     pavo::Run& page_run() { return *test_run.run; }
     void read(const std::string& source, const std::string& name = "page") {
         dir.write(name + ".pic", build_picture(source));
@@ -174,7 +176,8 @@ class PicturePage : public ::testing::Test {
     }
     void read_bytes_as(const std::string& name) {
         page_run().settings.page_file_name = (dir.path() / name).string();
-        read_page(page_run());
+        read_page(page_run().picture, page_run().tables, page_run().console,
+                  page_run().settings.page_file_name);
     }
     int count() const { return test_run.run->tables.pic_count; }
     const Element& slot(int i) const { return test_run.run->tables.pic[i]; }

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "model/element.h"
 #include "platform/run_end.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/elements.h"
 #include "support/test_run.h"
 
@@ -34,7 +34,7 @@ struct TablesRun {
     TestRun t;
     pavo::Run& run = *t.run;
 
-    TablesRun() { allocate_tables(run); }
+    TablesRun() { allocate_tables(run.tables, run.platform.allocator, run.console); }
     const std::string& out() const { return t.console.output; }
 };
 

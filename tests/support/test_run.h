@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "platform/platform.h"
-#include "state/run.h"
+#include "platform/run_end.h"
 
 namespace pavo::testing {
 

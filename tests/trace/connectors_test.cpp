@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "state/run.h"
-#include "state/table_ops.h"
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "support/sheet.h"
 #include "trace/follower.h"
 
@@ -64,7 +64,7 @@ TEST(AttachConnector, TakesTheTextOnTheSideAwayFromTheWire) {
         s.add(make(KIND_LINE, c.wire.xu, c.wire.yu, c.wire.xv, c.wire.yv));
         int e = s.conn();
         int text = s.text(c.x, c.y, "DATA");
-        attach_connector(s.run, e);
+        attach_connector(s.run.tracer, e);
         SCOPED_TRACE(c.what);
         if (c.taken) {
             EXPECT_EQ(s.run.follow.start_pin, "DATA,");
@@ -94,7 +94,7 @@ TEST(AttachConnector, AttachesToAPartPinAtEitherProbe) {
         int e = s.conn();
         s.text(CX + 20 == c.text_x ? CX - 20 : CX + 20, CY, "WRONG");
         s.text(c.text_x, CY, "SIG");
-        attach_connector(s.run, e);
+        attach_connector(s.run.tracer, e);
         SCOPED_TRACE(c.part_x);
         EXPECT_EQ(s.run.follow.start_pin, "SIG,");
         EXPECT_TRUE(s.errors().empty());
@@ -108,7 +108,7 @@ TEST(AttachConnector, AWrongSideTextDoesNotStopTheScanAndTheFirstGoodOneWins) {
     int wrong = s.text(CX - 20, CY, "LEFT");
     int first = s.text(CX + 20, CY, "FIRST");
     int second = s.text(CX + 25, CY, "SECOND");
-    attach_connector(s.run, e);
+    attach_connector(s.run.tracer, e);
     EXPECT_EQ(s.run.follow.start_pin, "FIRST,");
     EXPECT_EQ(s.tab.pic[wrong].kind, KIND_TEXT);
     EXPECT_EQ(s.tab.pic[first].kind, KIND_DELETED);
@@ -128,7 +128,7 @@ TEST(AttachConnector, AnAddedLabelIsTestedByItsSecondPointOnlyOnAMiss) {
         Element label = make(KIND_TEXT, c.xu, CY, c.xv, CY, "def3");
         label.ref = DEF_NET_MARK;
         s.add(label);
-        attach_connector(s.run, e);
+        attach_connector(s.run.tracer, e);
         SCOPED_TRACE(c.xu);
         EXPECT_EQ(s.run.follow.start_pin, c.taken ? "def3," : "");
     }
@@ -138,7 +138,7 @@ TEST(AttachConnector, AnUnattachedConnectorGetsBothMessages) {
     Sheet s;
     int e = s.conn();
     int text = s.text(CX + 20, CY, "DATA");
-    attach_connector(s.run, e);
+    attach_connector(s.run.tracer, e);
     EXPECT_EQ(s.run.follow.start_pin, "");
     EXPECT_EQ(s.tab.pic[text].kind, KIND_TEXT);
     EXPECT_EQ(s.errors(), (std::vector<std::string>{UNATTACHED, NO_PIN_NO}));
@@ -149,12 +149,12 @@ TEST(AttachConnector, TheTakenTextNoLongerNamesTheNet) {
     s.add(make(KIND_LINE, LEFT_WIRE.xu, LEFT_WIRE.yu, LEFT_WIRE.xv, LEFT_WIRE.yv));
     int e = s.conn();
     s.text(CX + 20, CY, "DATA");
-    attach_connector(s.run, e);
+    attach_connector(s.run.tracer, e);
     ASSERT_EQ(s.run.follow.start_pin, "DATA,");
     // Follow from the connector's own pin, as the page pass does next.
     FollowState& f = s.run.follow;
     f.current_line = {CX - 30, CY, CX + 30, CY};
-    follow_net(s.run);
+    follow_net(s.run.tracer);
     EXPECT_EQ(f.net_named, 0);
     EXPECT_EQ(f.net_name, "");
 }

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "model/strings.h"
-#include "state/run.h"
-#include "state/table_ops.h"
 #include "support/sheet.h"
 #include "trace/connectors.h"
 #include "trace/pin_names.h"
@@ -39,11 +39,11 @@ struct Sheet : pavo::testing::Sheet {
     void trace(int e, int p) {
         const Element& inst = tab.pic[e];
         f = FollowState{};
-        run.place = {inst.xu, inst.yu};
-        f.current_line = place_segment(run.place, tab.lib[p], inst.word_orientation());
+        f.current_line =
+            place_segment(Placement{inst.xu, inst.yu}, tab.lib[p], inst.word_orientation());
         f.start_pin = format("%s%d-%s", inst.name.c_str(), inst.ref >> 6,
-                             pin_name(run, p, inst.pin_number_bit()).c_str());
-        follow_net(run);
+                             pin_name(run.parts, p, inst.pin_number_bit()).c_str());
+        follow_net(run.tracer);
     }
 };
 
@@ -315,11 +315,11 @@ TEST(FollowStack, HoldsTwentyEightFramesAndRestoresThem) {
         s.f.current_line = {w16(i), 1, 2, 3};
         s.f.current_line_index = w16(100 + i);
         s.f.previous_line_index = w16(200 + i);
-        follow_push(s.run);
+        follow_push(s.run.tracer);
     }
     EXPECT_EQ(s.f.follow_top, 196);
     for (int i = 27; i >= 0; --i) {
-        follow_pop(s.run);
+        follow_pop(s.run.tracer);
         EXPECT_EQ(s.f.scan_index, i);
         EXPECT_EQ(s.f.current_line, (Segment{w16(i), 1, 2, 3}));
         EXPECT_EQ(s.f.current_line_index, 100 + i);
@@ -332,9 +332,9 @@ TEST(FollowStack, HoldsTwentyEightFramesAndRestoresThem) {
 TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
     Sheet s;
     s.f.start_pin = "u9-3,";
-    for (int i = 0; i < 28; ++i) follow_push(s.run);
+    for (int i = 0; i < 28; ++i) follow_push(s.run.tracer);
     try {
-        follow_push(s.run);
+        follow_push(s.run.tracer);
         ADD_FAILURE() << "the run did not end";
     } catch (const platform::RunEnd& end) {
         EXPECT_EQ(end.status, EXIT_FATAL);
@@ -346,7 +346,7 @@ TEST(FollowStack, TheTwentyNinthPushEndsTheRun) {
 TEST(FollowStack, PopOnAnEmptyStackEndsTheRun) {
     Sheet s;
     try {
-        follow_pop(s.run);
+        follow_pop(s.run.tracer);
         ADD_FAILURE() << "the run did not end";
     } catch (const platform::RunEnd& end) {
         EXPECT_EQ(end.status, EXIT_FATAL);
@@ -376,7 +376,7 @@ TEST(LinesTouch, EndsPerpendicularsAndParallels) {
         int k = s.line(c.k.xu, c.k.yu, c.k.xv, c.k.yv);
         SCOPED_TRACE(::testing::Message()
                      << c.k.xu << "," << c.k.yu << "-" << c.k.xv << "," << c.k.yv);
-        EXPECT_EQ(lines_touch(s.run, k, {160, 100, 280, 100}), c.touch);
+        EXPECT_EQ(lines_touch(s.run.tables, k, {160, 100, 280, 100}), c.touch);
     }
 }
 
@@ -413,7 +413,7 @@ TEST(FindDotLine, StrictAndInclusiveBounds) {
         SCOPED_TRACE(::testing::Message()
                      << "dot " << c.dot.x << "," << c.dot.y << " line " << c.k.xu << "," << c.k.yu
                      << "-" << c.k.xv << "," << c.k.yv);
-        EXPECT_EQ(find_dot_line(s.run, c.dot.x, c.dot.y, c.given), c.found ? k : 0);
+        EXPECT_EQ(find_dot_line(s.run.lookup, c.dot.x, c.dot.y, c.given), c.found ? k : 0);
     }
 }
 
@@ -428,18 +428,20 @@ TEST(Orientation, FollowerUsesTheWordAndConnectorsTheAttrBits) {
     ASSERT_EQ(s.tab.pic[far].word_orientation(), 2);
     s.line(100, 100, 320, 100);
     FollowState& f = s.run.follow;
-    s.run.place = {100, 100};
-    f.current_line = place_segment(s.run.place, s.tab.lib[2], 0);
+    f.current_line = place_segment(Placement{100, 100}, s.tab.lib[2], 0);
     f.start_pin = "u1-1,";
-    follow_net(s.run);
+    follow_net(s.run.tracer);
     // Placed in orientation 2 the pin runs (300,100)-(320,100); in orientation 1
     // it would run (300,80)-(300,100) and not be reached.
     EXPECT_EQ(f.terminal_item, "u2-1,");
-    EXPECT_EQ(s.run.place.place_x, 300);
+    const Segment& placed = s.run.record.terminal.pin_placed;
+    EXPECT_EQ(std::min(placed.xu, placed.xv), 300);
+    EXPECT_EQ(std::max(placed.xu, placed.xv), 320);
+    EXPECT_EQ(placed.yu, 100);
 
     // A connector probe at (300,90) lies on the pin placed in orientation 1
     // only: (298,90) is within 5 of x 300 and inside 79..101 in y.
-    EXPECT_EQ(connector_on_part(s.run, 300, 90, far), 1);
+    EXPECT_EQ(connector_on_part(s.run.parts, 300, 90, far), 1);
 }
 
 TEST(FindTerminal, ADotNearAPinEndAddsNoLine) {
@@ -459,11 +461,10 @@ TEST(FindTerminal, ADotNearAPinEndAddsNoLine) {
         s.line(160, 100, 280, 100);
         const int dot = s.dot(c.dot_x, 100);
         FollowState& f = s.run.follow;
-        s.run.place = {100, 100};
-        f.current_line = place_segment(s.run.place, s.tab.lib[3], 0);
+        f.current_line = place_segment(Placement{100, 100}, s.tab.lib[3], 0);
         f.start_pin = "u1-2,";
         const int before = s.tab.pic_count;
-        follow_net(s.run);
+        follow_net(s.run.tracer);
         SCOPED_TRACE(c.dot_x);
         EXPECT_EQ(f.terminal_item, "u2-1,");
         EXPECT_EQ(s.tab.pic_count, c.added ? before + 1 : before);

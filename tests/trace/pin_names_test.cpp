@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "state/run.h"
-#include "state/table_ops.h"
+#include "app/run.h"
+#include "app/table_setup.h"
 #include "support/test_run.h"
 
 namespace pavo {
@@ -28,11 +28,11 @@ TEST(PinName, ChoosesTheTextForPinModeAndPinNumberBit) {
     for (const Case& c : cases) {
         TestRun t;
         pavo::Run& run = *t.run;
-        allocate_tables(run);
+        allocate_tables(run.tables, run.platform.allocator, run.console);
         run.tables.lib[5].set_kind_word(KIND_PIN);
         run.tables.lib[5].name = c.text;
         run.settings.no_pin_designators = static_cast<std::int16_t>(c.no_pin_designators);
-        EXPECT_EQ(pin_name(run, 5, c.flag), c.expected)
+        EXPECT_EQ(pin_name(run.parts, 5, c.flag), c.expected)
             << c.text << " mode " << c.no_pin_designators << " flag " << c.flag;
     }
 }

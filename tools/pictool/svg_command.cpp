@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// pictool svg: one picture file drawn as it stands. A page's part instances
-// take their drawing (unit 1 of section 0, the unit's own pin numbers from
-// the part's %pins lists) from the library given with --lib; without it, or
-// when the part cannot be read, an instance is drawn as a marked box with its
-// name. A part file is drawn whole, its origin at (0, 0).
+// pictool svg: one picture file drawn as it stands. The file is read by the
+// netlister's page reader; a page's part instances take their drawing (the
+// section and unit the instance names) from the library given with --lib, read
+// by the netlister's part reader; without it, or when the part cannot be read,
+// an instance is drawn as a marked box with its name. A part file is drawn
+// whole, its origin at (0, 0).
 
 #include "svg_command.h"
 
@@ -21,17 +22,26 @@
 #include <vector>
 
 #include "design/design.h"
+#include "drawing/page_reader.h"
 #include "export/svg/svg_page.h"
+#include "library/library_state.h"
+#include "library/part_library.h"
+#include "library/part_lookup.h"
 #include "model/element.h"
 #include "model/picture_file.h"
 #include "model/strings.h"
+#include "model/tables.h"
 #include "model/text_stream.h"
 #include "platform/atomic_file.h"
+#include "platform/console.h"
+#include "platform/directory_cache.h"
+#include "platform/run_end.h"
+#include "record/console.h"
+#include "record/design_record.h"
 
 namespace {
 
 constexpr int EXIT_FAILED = 1;
-constexpr int CONN_HALF = 30;  // the connector's pin reaches this far each side
 
 struct PictureRecords {
     pavo::PictureHeader header;
@@ -59,31 +69,11 @@ PictureRecords read_records(const std::string& path) {
     const int count =
         std::min<int>(std::max<int>(r.header.element_count, 0), pavo::PAGE_ELEMENT_LIMIT * 2);
     for (int i = 0; i < count; ++i) {
-        if (!pf.read_record()) {
+        pavo::Element e;
+        if (!pavo::read_page_element(pf, r.header, e)) {
             r.damage = "the file ends after " + std::to_string(i) + " of " + std::to_string(count) +
                        " elements";
             break;
-        }
-        pavo::Element e;
-        pf.read_head(e);
-        if (e.kind == pavo::KIND_TEXT || e.kind >= pavo::KIND_PART) {
-            if (e.kind >= pavo::KIND_PART && r.header.version < 1) {
-                e.name = pf.text_field();
-                pavo::trim_blanks(e.name);
-                const int q = e.xv / 16;
-                e.xv = pavo::w16(q * 64 + (e.xv & 7));
-            } else {
-                e.name = pavo::read_text(pf);
-            }
-            if (e.kind >= pavo::KIND_PART) {
-                e.ref = e.xv;
-                if (r.header.version < 3 && e.ref != pavo::NO_REF) e.ref = pavo::w16(e.ref - 1);
-            }
-        } else {
-            e.yv = pf.word(8);
-            e.ref = pf.word(10);
-            e.aux = pf.word(12);
-            e.tag = pf.word(14);
         }
         r.elements.push_back(std::move(e));
     }
@@ -96,42 +86,45 @@ bool is_part_file(const std::vector<pavo::Element>& elements) {
     return false;
 }
 
-std::vector<std::string> split_words(const std::string& text) {
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+// The drawings of a page's instances, read by the netlister's part reader
+// from one library folder, each part type once.
+class PartShelf {
+  public:
+    explicit PartShelf(const std::string& lib_dir) : path_(lib_dir + "/") {
+        tables_.pic.assign(2, pavo::Element{});
+        tables_.lib.assign(pavo::LIB_SLOTS, pavo::Element{});
+    }
 
-// The drawing of one unit of a part file: the elements up to "p?", with the
-// unit's own pin numbers in place of the first texts.
-std::vector<pavo::Element> unit_drawing(const std::vector<pavo::Element>& part, int unit) {
-    std::vector<pavo::Element> drawing;
-    std::size_t i = 0;
-    for (; i < part.size(); ++i) {
-        drawing.push_back(part[i]);
-        if (part[i].kind == pavo::KIND_TEXT && part[i].name.starts_with("p?")) break;
+    // The drawing of the instance's unit; nullopt when its part has none.
+    std::optional<std::vector<pavo::Element>> drawing(const pavo::Element& instance) {
+        // The instance stands alone in the page table while its part is looked up.
+        tables_.pic[1] = instance;
+        tables_.pic[1].kind = pavo::KIND_PART;
+        tables_.pic_count = 1;
+        pavo::PinRange range;
+        try {
+            range = pavo::find_part(parts_, 1);
+        } catch (const pavo::platform::RunEnd&) {
+            return std::nullopt;  // a broken part drawing: no drawing
+        }
+        if (range.pin_slots <= 0) return std::nullopt;
+        return std::vector<pavo::Element>(tables_.lib.begin() + range.first_pin,
+                                          tables_.lib.begin() + range.first_pin + range.pin_slots);
     }
-    if (unit <= 1 || ++i >= part.size()) return drawing;
-    const std::string& count_text = part[i].name;
-    const int units = count_text.starts_with("p=") ? std::atoi(count_text.c_str() + 2) : 1;
-    if (unit > units) return drawing;
-    std::vector<std::string> numbers;
-    std::size_t per_unit = 0;
-    for (int u = 1; u < units && ++i < part.size(); ++u) {
-        std::vector<std::string> words = split_words(part[i].name);
-        if (words.empty() || words[0] != "%pins") return drawing;
-        per_unit = words.size() - 1;
-        numbers.insert(numbers.end(), words.begin() + 1, words.end());
-    }
-    std::size_t m = 0;
-    for (pavo::Element& e : drawing) {
-        if (e.kind != pavo::KIND_TEXT || m >= per_unit) continue;
-        const std::size_t k = (unit - 2) * per_unit + m++;
-        if (k < numbers.size()) e.name = numbers[k] + pavo::right_chars(e.name, 1);
-    }
-    return drawing;
-}
+
+  private:
+    std::string path_;
+    std::int16_t no_pin_designators_ = 0;
+    pavo::platform::ScriptConsole quiet_;  // the reader's messages, unread
+    pavo::DesignRecord record_;
+    pavo::Console console_{quiet_, record_};
+    pavo::DesignTables tables_;
+    pavo::LibraryState state_;
+    pavo::PictureFile picture_;
+    pavo::platform::DirectoryCache directories_;
+    pavo::PartLibrary parts_{tables_,  state_,  picture_, directories_,
+                             console_, record_, path_,    no_pin_designators_};
+};
 
 // Where a part file's sections stand side by side: how far right each
 // element moves, and each section's left edge after the move (library
@@ -184,16 +177,6 @@ int drawing_top(const std::vector<pavo::Element>& elements) {
     return top == INT32_MAX ? 0 : top;
 }
 
-pavo::Element connector_pin() {
-    pavo::Element pin;
-    pin.kind = pavo::KIND_PIN;
-    pin.xu = pavo::w16(-pavo::LIB_ORIGIN_X - CONN_HALF);
-    pin.yu = -pavo::LIB_ORIGIN_Y;
-    pin.xv = pavo::w16(-pavo::LIB_ORIGIN_X + CONN_HALF);
-    pin.yv = -pavo::LIB_ORIGIN_Y;
-    return pin;
-}
-
 // A design of one page, from the file's records, for the page renderer.
 pavo::design::Design page_design(const std::string& name, const PictureRecords& records,
                                  const std::string& lib_dir) {
@@ -206,7 +189,8 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
     page.loaded = true;
     page.complete = records.damage.empty();
     page.elements.resize(1);
-    std::map<std::string, std::optional<std::vector<pavo::Element>>> parts;
+    PartShelf shelf(lib_dir);
+    std::map<std::string, bool> missing;  // part types told as not found
     // A part's sections (each "%cont" starts the next) side by side, each
     // right of the one before, its number above it.
     const SectionLayout sections = part_file ? section_layout(records.elements) : SectionLayout{};
@@ -264,22 +248,14 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
             if (!prefix.empty() && !in.is_connector)
                 in.designator = prefix + std::to_string(e.ref_number());
         }
-        if (in.is_connector) {
-            in.drawing.push_back(connector_pin());
-        } else if (!in.is_ground && !lib_dir.empty()) {
+        if (in.is_connector || (!in.is_ground && !lib_dir.empty())) {
             std::string key = in.type;
             pavo::to_upper_ascii(key);
-            auto found = parts.find(key);
-            if (found == parts.end()) {
-                PictureRecords part = read_records(lib_dir + "/" + key + ".pic");
-                std::optional<std::vector<pavo::Element>> drawing;
-                if (part.opened && !part.elements.empty())
-                    drawing = part.elements;
-                else
-                    std::cerr << "pictool: part " << key << " not found in " << lib_dir << "\n";
-                found = parts.emplace(key, std::move(drawing)).first;
+            if (auto drawing = shelf.drawing(e)) {
+                in.drawing = std::move(*drawing);
+            } else if (!in.is_connector && missing.emplace(key, true).second) {
+                std::cerr << "pictool: part " << key << " not found in " << lib_dir << "\n";
             }
-            if (found->second) in.drawing = unit_drawing(*found->second, in.unit);
         }
         in.traced = false;
         page.instances.push_back(static_cast<int>(d.instances.size()));

@@ -9,6 +9,7 @@
 #include "export/svg/svg_style.h"
 #include "export/svg/svg_text.h"
 #include "export/svg/viewer_assets.h"
+#include "export/svg/viewer_pages.h"
 #include "model/text_stream.h"
 
 namespace pavo::svg {
@@ -239,8 +240,8 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
             out << "<p class=\"err\">" << name << ".pic could not be opened.</p>";
         out << "</section>\n";
         if (page.loaded)
-            out << "<script type=\"text/x-pavo-svg\" id=\"svg-" << i << "\">" << svg.str()
-                << "</script>\n";
+            out << "<script type=\"text/x-pavo-svgz\" id=\"svg-" << i << "\">"
+                << pack_page(svg.view()) << "</script>\n";
     }
     out << "</main>\n</div>\n" << HELP;
     out << "<svg class=\"pv-defs\" width=\"0\" height=\"0\" aria-hidden=\"true\">\n";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/svg/svg_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -71,18 +72,32 @@ std::string js_string(std::string_view text) {
 
 std::string num(double value) {
     if (!std::isfinite(value)) return "0";
+    // In hundredths, rounded half away from zero; trailing zeros dropped.
+    if (std::fabs(value) < 1e15) {
+        const long long hundredths = std::llround(value * 100.0);
+        if (hundredths == 0) return "0";
+        const unsigned long long whole =
+            static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+        char buffer[32];
+        char* end = buffer;
+        if (hundredths < 0) *end++ = '-';
+        end = std::to_chars(end, buffer + sizeof buffer, whole / 100).ptr;
+        const unsigned fraction = static_cast<unsigned>(whole % 100);
+        if (fraction != 0) {
+            *end++ = '.';
+            *end++ = static_cast<char>('0' + fraction / 10);
+            if (fraction % 10 != 0) *end++ = static_cast<char>('0' + fraction % 10);
+        }
+        return std::string(buffer, end);
+    }
     const double rounded = std::round(value * 100.0) / 100.0;
-    char buffer[40];
-    if (rounded == std::floor(rounded))
-        std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.2f", rounded);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, rounded == std::floor(rounded) ? "%.0f" : "%.2f", rounded);
     std::string s = buffer;
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
-    if (s == "-0") s = "0";
     return s;
 }
 

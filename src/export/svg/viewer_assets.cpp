@@ -112,20 +112,50 @@ const char* viewer_script() {
   function xmlAttr(s) { return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;"); }
 
   // --- pages drawn on demand ---
-  var drawn = new Set();
+  // Each page's drawing comes deflated and in base64; it is inflated when
+  // first needed (or while the viewer is idle) and kept as text, and put in
+  // the document only while the page is near the view.
+  var drawn = new Set(), wanted = new Set(), texts = new Map(), unpacking = new Map(), busy = new Set();
   function sheetOf(section) { return section.querySelector(".sheet"); }
-  function draw(section) {
-    var i = section.getAttribute("data-index");
-    if (drawn.has(i)) return;
-    var src = $("svg-" + i), sheet = sheetOf(section);
-    if (!src || !sheet) return;
-    sheet.innerHTML = src.textContent;
+  function track(promise) {
+    busy.add(promise);
+    var done = function () { busy.delete(promise); };
+    promise.then(done, done);
+    return promise;
+  }
+  function unpack(i) {
+    if (texts.has(i)) return Promise.resolve(texts.get(i));
+    if (unpacking.has(i)) return unpacking.get(i);
+    var src = $("svg-" + i);
+    if (!src) return Promise.resolve(null);
+    var bin = atob(src.textContent.trim()), bytes = new Uint8Array(bin.length);
+    for (var k = 0; k < bin.length; ++k) bytes[k] = bin.charCodeAt(k);
+    var inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
+    var p = track(new Response(inflated).text().then(function (t) {
+      texts.set(i, t);
+      unpacking.delete(i);
+      return t;
+    }));
+    unpacking.set(i, p);
+    return p;
+  }
+  function put(section, i) {
+    sheetOf(section).innerHTML = texts.get(i);
     drawn.add(i);
     markTexts(section);
   }
+  function draw(section) {
+    var i = section.getAttribute("data-index");
+    if (drawn.has(i) || !sheetOf(section) || !$("svg-" + i)) return Promise.resolve();
+    wanted.add(i);
+    if (texts.has(i)) { put(section, i); return Promise.resolve(); }
+    return unpack(i).then(function () { if (wanted.has(i) && !drawn.has(i)) put(section, i); });
+  }
   function undraw(section) {
     var i = section.getAttribute("data-index");
-    if (!drawn.has(i) || section === pinned) return;
+    if (section === pinned) return;
+    wanted.delete(i);
+    if (!drawn.has(i)) return;
     sheetOf(section).textContent = "";
     drawn.delete(i);
   }
@@ -228,12 +258,14 @@ const char* viewer_script() {
     if (k === "part" && parts.has(n)) { m = parts.get(n).pins.filter(function (x) { return x[1]; })[0]; if (m) return m[1]; }
     if (k === "pin" && pinPage.get(n)) return pinPage.get(n);
     if (k === "finding" && raw.findings[+n]) return raw.findings[+n][1];
-    // Last resort: the first page whose drawing names it.
-    var attr = {net: "data-net", part: "data-part", pin: "data-member", text: ""}[k];
-    var needle = attr ? attr + '="' + xmlAttr(n) + '"' : ">" + xmlAttr(n) + "<";
+    if (k === "text") { m = raw.texts.filter(function (t) { return t[0] === n; })[0]; if (m) return m[1]; }
+    // Last resort: the first page, of those unpacked, whose drawing names it.
+    var attr = {net: "data-net", part: "data-part", pin: "data-member"}[k];
+    if (!attr) return 0;
+    var needle = attr + '="' + xmlAttr(n) + '"';
     for (var i = 0; i < sections.length; ++i) {
-      var src = $("svg-" + sections[i].getAttribute("data-index"));
-      if (src && src.textContent.indexOf(needle) >= 0) return +sections[i].getAttribute("data-page");
+      var text = texts.get(sections[i].getAttribute("data-index"));
+      if (text && text.indexOf(needle) >= 0) return +sections[i].getAttribute("data-page");
     }
     return 0;
   }
@@ -341,11 +373,15 @@ const char* viewer_script() {
     return b;
   }
   // Shows the picked thing: its page drawn, and the view centred on it.
+  var reveals = 0;
   function reveal(fit) {
-    var n = pickedPage(), section = byNumber.get(String(n));
-    if (!section) return;
+    var n = pickedPage(), section = byNumber.get(String(n)), ticket = ++reveals;
+    if (!section) return Promise.resolve();
     pinned = section;
-    draw(section);
+    if (!drawn.has(section.getAttribute("data-index"))) view.scrollTop = section.offsetTop - 8;
+    return track(draw(section).then(function () { if (ticket === reveals) centre(section, fit); }));
+  }
+  function centre(section, fit) {
     var b = boxOf(targetsIn(section));
     if (!b) { view.scrollTop = section.offsetTop - 8; return; }
     if (fit) {
@@ -633,15 +669,27 @@ const char* viewer_script() {
   setTheme(!!(scheme && scheme.matches));
   if (scheme && scheme.addEventListener) scheme.addEventListener("change", function (ev) { setTheme(ev.matches); });
 
-  // Printing: every page drawn, one to a sheet of paper.
+  // Printing: every page drawn, one to a sheet of paper (the drawings are
+  // inflated while the viewer is idle, so they are at hand by then).
   window.addEventListener("beforeprint", function () { sections.forEach(draw); });
+  var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
+  var allUnpacked = new Promise(function (done) {
+    var k = 0;
+    (function next() {
+      if (k >= sections.length) { done(); return; }
+      unpack(sections[k++].getAttribute("data-index")).then(function () { idle(next); }, function () { idle(next); });
+    })();
+  });
 
   // The search index made while the viewer is idle, not on the first key.
-  (window.requestIdleCallback || function (f) { return setTimeout(f, 800); })(function () { if (!index) buildIndex(); });
+  idle(function () { if (!index) buildIndex(); });
   if ("scrollRestoration" in history) history.scrollRestoration = "manual";
   setZoom(room().w / maxWidth());
   fromAddress();
-  window.pavoViewer = {ready: true, startMs: started, initMs: performance.now() - started, zoom: function () { return zoom; }, state: function () { return state; }, drawn: function () { return drawn.size; }};
+  window.pavoViewer = {ready: true, startMs: started, initMs: performance.now() - started, zoom: function () { return zoom; }, state: function () { return state; }, drawn: function () { return drawn.size; },
+    // Resolves once the pages asked for are drawn and the view is on them.
+    settled: function () { return Promise.all(Array.from(busy)).then(function () { return busy.size ? window.pavoViewer.settled() : null; }); },
+    unpacked: function () { return allUnpacked; }};
 })();
 )JS";
 }

@@ -69,7 +69,9 @@ class Viewer(unittest.TestCase):
         self.assertEqual([], errors, "the script threw")
 
     def settle(self):
-        self.b.js("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        """Waits for the pages asked for to be drawn, and two frames."""
+        self.b.js("pavoViewer.settled().then(() => new Promise(r =>"
+                  " requestAnimationFrame(() => requestAnimationFrame(r))))")
 
     def js(self, expression):
         return self.b.js(expression)
@@ -178,6 +180,7 @@ class Viewer(unittest.TestCase):
         self.b.click(*self.centre_of('#nets li[data-net="KEY"]'))
         self.assertEqual(["net", "KEY"], self.state()[:2])
         self.b.click(*self.centre_of('#parts li[data-part="r3"]'))
+        self.settle()
         self.assertEqual(["part", "r3"], self.state()[:2])
         # r3 is on page 2: the view went there.
         x, y = self.centre_of('#view .pv-part[data-part="r3"] use')
@@ -271,6 +274,8 @@ class Viewer(unittest.TestCase):
 
     def printed_pages(self, paper=None):
         pdf = os.path.join(self.dir, "print.pdf")
+        # The viewer's drawings are at hand once unpacked (while it is idle).
+        self.js("typeof pavoViewer === 'object' && pavoViewer.unpacked()")
         self.b.pdf(pdf, paper)
         with open(pdf, "rb") as f:
             data = f.read()

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "library/pin_layer.h"
+#include "index/pin_layer.h"
 
 #include <algorithm>
 
 #include "index/page_index.h"
 #include "index/slot_grid.h"
 #include "model/strings.h"
-#include "state/run.h"
 
 namespace pavo {
 
@@ -46,8 +45,8 @@ PinBox pin_box(const Placement& place, const Element& pin, int orientation, int 
     return b;
 }
 
-void add_instance(Run& run, PinLayer& layer, int e, const PinRange& range) {
-    const Element& inst = run.tables.pic[e];
+void add_instance(const DesignTables& t, PinLayer& layer, int e, const PinRange& range) {
+    const Element& inst = t.pic[e];
     InstancePins& ip = layer.instances[e];
     ip.cached = true;
     ip.first_pin = range.first_pin;
@@ -56,7 +55,7 @@ void add_instance(Run& run, PinLayer& layer, int e, const PinRange& range) {
     ip.orientation = orientation_of(layer, inst);
     ip.begin = static_cast<int>(layer.boxes.size());
     for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
-        const Element& pin = run.tables.lib[i];
+        const Element& pin = t.lib[i];
         if (!is_layer_pin(layer, pin)) continue;
         PinBox b = pin_box(ip.place, pin, ip.orientation, i);
         layer.boxes.push_back(b);
@@ -85,12 +84,12 @@ bool is_dormant(const PinLayer& layer, const Element& inst) {
 }
 
 // Files instance e as bound (with its pins), loose or dormant.
-void place_instance(Run& run, PinLayer& layer, int e) {
-    const Element& inst = run.tables.pic[e];
+void place_instance(const DesignTables& t, PinLayer& layer, int e) {
+    const Element& inst = t.pic[e];
     PinRange range;
-    PartPeek peek = peek_part(run, e, range);
+    PartPeek peek = peek_part(t, e, range);
     if (peek == PartPeek::BOUND) {
-        if (!pins_unused(layer, inst)) add_instance(run, layer, e, range);
+        if (!pins_unused(layer, inst)) add_instance(t, layer, e, range);
     } else if (is_dormant(layer, inst)) {
         layer.dormant.push_back(w16(e));
     } else if (!never_looked_up(layer, inst)) {
@@ -100,62 +99,62 @@ void place_instance(Run& run, PinLayer& layer, int e) {
 
 }  // namespace
 
-LibrarySignature library_signature(const Run& run) {
-    const DesignTables& t = run.tables;
+LibrarySignature library_signature(const DesignTables& t) {
     const PlistEntry& conn = t.plist[CONN_ENTRY];
     return {t.plist_count, t.lib_count, t.lib_high, conn.words[0], conn.words[1]};
 }
 
-bool refresh_pin_layer(Run& run, PinLayer& layer) {
-    const LibrarySignature now = library_signature(run);
+bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
+    const DesignTables& t = lookup.tables;
+    const LibrarySignature now = library_signature(t);
     // No look-up has bound anything since: nothing to settle.
-    if (now == layer.signature && run.library.bindings == layer.bindings) return false;
-    layer.bindings = run.library.bindings;
+    if (now == layer.signature && lookup.library.bindings == layer.bindings) return false;
+    layer.bindings = lookup.library.bindings;
     if (now == layer.signature) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < layer.loose.size(); ++i) {
             const int e = layer.loose[i];
-            if (layer.is_loose[e]) settle_instance(run, layer, e);
+            if (layer.is_loose[e]) settle_instance(lookup, layer, e);
             if (layer.is_loose[e]) layer.loose[kept++] = w16(e);
         }
         layer.loose.resize(kept);
         std::vector<std::int16_t> woken;
         kept = 0;
         for (std::int16_t e : layer.dormant) {
-            if (is_dormant(layer, run.tables.pic[e])) {
+            if (is_dormant(layer, t.pic[e])) {
                 layer.dormant[kept++] = e;
             } else {
                 woken.push_back(e);
             }
         }
         layer.dormant.resize(kept);
-        for (std::int16_t e : woken) place_instance(run, layer, e);
+        for (std::int16_t e : woken) place_instance(t, layer, e);
         return false;
     }
     layer.signature = now;
-    grid_reset_like(layer.grid, run.index.named_points);
+    grid_reset_like(layer.grid, lookup.index.named_points);
     layer.boxes.clear();
     layer.instances.assign(PIC_SLOTS, InstancePins{});
     layer.loose.clear();
     layer.is_loose.assign(PIC_SLOTS, 0);
     layer.dormant.clear();
-    const int n = run.index.built_count;
+    const int n = lookup.index.built_count;
     for (int e = 1; e <= n; ++e)
-        if (run.tables.pic[e].is_part()) place_instance(run, layer, e);
+        if (t.pic[e].is_part()) place_instance(t, layer, e);
     return true;
 }
 
-void settle_instance(Run& run, PinLayer& layer, int e) {
+void settle_instance(const PageLookup& lookup, PinLayer& layer, int e) {
     if (e < 1 || e >= PIC_SLOTS || !layer.is_loose[e]) return;
     PinRange range;
-    if (peek_part(run, e, range) != PartPeek::BOUND) return;
+    if (peek_part(lookup.tables, e, range) != PartPeek::BOUND) return;
     layer.is_loose[e] = 0;
-    if (!pins_unused(layer, run.tables.pic[e])) add_instance(run, layer, e, range);
+    if (!pins_unused(layer, lookup.tables.pic[e])) add_instance(lookup.tables, layer, e, range);
 }
 
-bool pins_changed(Run& run, PinLayer& layer, int last) {
-    if (!(library_signature(run) == layer.signature)) return true;
-    settle_instance(run, layer, last);
+bool pins_changed(const PageLookup& lookup, PinLayer& layer, int last) {
+    if (!(library_signature(lookup.tables) == layer.signature)) return true;
+    settle_instance(lookup, layer, last);
     return false;
 }
 
@@ -166,14 +165,14 @@ void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& ou
         if (layer.is_loose[e]) out.add(e);
 }
 
-const InstancePins* cached_pins(const Run& run, const PinLayer& layer, int e, const PinRange& range,
-                                const Placement& place, int orientation) {
-    if (!page_index_ready(run) || e < 1 || e >= static_cast<int>(layer.instances.size()))
+const InstancePins* cached_pins(const PageLookup& lookup, const PinLayer& layer, int e,
+                                const PinRange& range, const Placement& place, int orientation) {
+    if (!page_index_ready(lookup.index) || e < 1 || e >= static_cast<int>(layer.instances.size()))
         return nullptr;
     const InstancePins& ip = layer.instances[e];
     if (!ip.cached || ip.first_pin != range.first_pin || ip.pin_slots != range.pin_slots ||
         ip.place.place_x != place.place_x || ip.place.place_y != place.place_y ||
-        ip.orientation != orientation || !(layer.signature == library_signature(run)))
+        ip.orientation != orientation || !(layer.signature == library_signature(lookup.tables)))
         return nullptr;
     return &ip;
 }

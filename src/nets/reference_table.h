@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pavo {
 
+class Console;
+struct DesignRecord;
+
 constexpr int MAX_REFS = 509;
-constexpr int ERROR_SLOTS = 20;
 
 // Reference designators of the 'u' instances, in order of first appearance.
 struct RefTable {
@@ -18,10 +19,9 @@ struct RefTable {
     std::vector<std::string> ref_lines = std::vector<std::string>(MAX_REFS + 1);
 };
 
-// Drawing errors found at off-page connectors.
-struct ErrorList {
-    std::array<std::string, ERROR_SLOTS> error_list{};
-    std::int16_t error_count = 0;
-};
+// Lists a designator once (and in the record's references); the 510th
+// distinct one ends the run.
+void add_reference(RefTable& refs, DesignRecord& record, Console& console, int flag,
+                   const std::string& designator, const std::string& type_name, int units);
 
 }  // namespace pavo

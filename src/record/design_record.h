@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "design/design.h"
-#include "state/net_store.h"
+#include "model/geometry.h"
+#include "model/tables.h"
 
 namespace pavo {
-
-struct Run;
 
 // A net member as the run files it: the item and where it came from on the
 // page. Turned into a design::Member when the design is finished.
@@ -67,7 +66,7 @@ struct DesignRecord {
 
 // Notes something that went wrong on the way; a repeat of the same kind and
 // subject on the same page is noted once.
-void note_problem(Run& run, design::ProblemKind kind, const std::string& file,
+void note_problem(DesignRecord& record, design::ProblemKind kind, const std::string& file,
                   const std::string& subject, const std::string& message);
 // Notes that the run laid a line along a part pin at `slot` of the current
 // page (the clean-up at a junction dot, the trace at a terminal).

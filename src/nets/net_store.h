@@ -7,13 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/tables.h"
+#include "nets/member_index.h"
 #include "platform/memory.h"
-#include "state/member_index.h"
 
 namespace pavo {
-
-constexpr int MAX_NETS = 999;
-constexpr int MAX_POWER_NETS = 10;
 
 // The nets by name, in table order, as far as the table has been read.
 struct NetNameIndex {

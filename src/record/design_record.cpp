@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "state/design_record.h"
-
-#include "state/run.h"
+#include "record/design_record.h"
 
 namespace pavo {
 
-void note_problem(Run& run, design::ProblemKind kind, const std::string& file,
+void note_problem(DesignRecord& record, design::ProblemKind kind, const std::string& file,
                   const std::string& subject, const std::string& message) {
-    auto& problems = run.record.design.problems;
-    if (!run.record.problems_noted.emplace(static_cast<int>(kind), run.record.page, file, subject)
-             .second)
+    auto& problems = record.design.problems;
+    if (!record.problems_noted.emplace(static_cast<int>(kind), record.page, file, subject).second)
         return;
     std::string text = message;
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    problems.push_back({kind, run.record.page, file, subject, text});
+    problems.push_back({kind, record.page, file, subject, text});
 }
 
 void note_pin_line(DesignRecord& record, int slot) {

@@ -7,8 +7,9 @@ DESIGN_DIR is a folder that bigdesign.py (or pavo_bench_designs) wrote: the
 run is `pavo -q OPTION <root> p lib/ < stdin.txt` inside a copy of it, with
 the root from args.txt. Each option's run alternates with a run without
 options; the table gives the median time, the median of the pairs' ratios
-(steady on a busy machine, where absolute times are not), the peak memory
-(GNU time's maximum resident size) and the size of what the option wrote.
+(steady on a busy machine, where absolute times are not), the same for the
+processor time (user and system), the peak memory (GNU time's maximum
+resident size) and the size of what the option wrote.
 """
 import os
 import shutil
@@ -50,11 +51,12 @@ def main():
     def run(args):
         with open(os.path.join(folder, "stdin.txt")) as answers:
             start = time.perf_counter()
-            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", memory, pavo, "-q"] + args +
+            subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", memory, pavo, "-q"] + args +
                            [root, "p", "lib/"], cwd=folder, stdin=answers,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             seconds = time.perf_counter() - start
-        return seconds, int(open(memory).read().split()[-1]) / 1024.0
+        peak, user, system = open(memory).read().split()[-3:]
+        return seconds, int(peak) / 1024.0, float(user) + float(system)
 
     def written(args):
         total = 0
@@ -66,19 +68,23 @@ def main():
                 total += sum(os.path.getsize(os.path.join(top, f)) for f in files)
         return total / 1e6
 
-    print(f"{'option':14} {'time s':>8} {'ratio':>6} {'peak MB':>8} {'bare MB':>8} {'out MB':>7}")
+    print(f"{'option':14} {'time s':>8} {'ratio':>6} {'cpu s':>7} {'cpu r':>6} {'peak MB':>8} "
+          f"{'bare MB':>8} {'out MB':>7}")
     try:
         for name in wanted:
             args = OPTIONS[name]
-            bare, timed, ratios = [], [], []
+            bare, timed, ratios, cpu_ratios = [], [], [], []
             for i in range(runs):
                 pair = (run([]), run(args)) if i % 2 == 0 else tuple(reversed((run(args), run([]))))
                 bare.append(pair[0])
                 timed.append(pair[1])
                 ratios.append(pair[1][0] / pair[0][0])
-            print(f"{name:14} {statistics.median(t for t, _ in timed):8.3f} "
-                  f"{statistics.median(ratios):6.2f} {max(m for _, m in timed):8.1f} "
-                  f"{max(m for _, m in bare):8.1f} {written(args):7.1f}", flush=True)
+                cpu_ratios.append(pair[1][2] / max(pair[0][2], 0.01))
+            print(f"{name:14} {statistics.median(t for t, _, _ in timed):8.3f} "
+                  f"{statistics.median(ratios):6.2f} "
+                  f"{statistics.median(c for _, _, c in timed):7.3f} "
+                  f"{statistics.median(cpu_ratios):6.2f} {max(m for _, m, _ in timed):8.1f} "
+                  f"{max(m for _, m, _ in bare):8.1f} {written(args):7.1f}", flush=True)
     finally:
         shutil.rmtree(work)
 

@@ -10,6 +10,17 @@
 
 namespace pavo {
 
+namespace {
+
+// The most findings --check lists on standard error (docs/checks.md): a
+// drawing with more is read in the report, not on a terminal, and a listing
+// without end would fill the disk that standard error goes to.
+constexpr std::size_t LISTED_FINDINGS = 20000;
+// Console text handed over at a time while listing.
+constexpr std::size_t LISTING_BLOCK = 1 << 20;
+
+}  // namespace
+
 bool check_options_usable(OutputContext& ctx) {
     const Options& o = ctx.options;
     if (o.check_ignore.empty()) return true;
@@ -37,8 +48,17 @@ void run_checks(OutputContext& ctx) {
     ctx.findings = checks::check_design(ctx.design, ctx.options.check_ignore);
     if (ctx.options.check) {
         std::string text;
-        for (const design::Finding& f : ctx.findings)
-            text += checks::finding_line(ctx.design, f) + "\n";
+        const std::size_t listed = std::min(ctx.findings.size(), LISTED_FINDINGS);
+        for (std::size_t i = 0; i < listed; ++i) {
+            text += checks::finding_line(ctx.design, ctx.findings[i]) + "\n";
+            if (text.size() < LISTING_BLOCK) continue;
+            ctx.platform.console.note(text);
+            text.clear();
+        }
+        if (listed < ctx.findings.size())
+            text += "pavo: check: " + std::to_string(ctx.findings.size() - listed) +
+                    " more findings not listed here (at most " + std::to_string(LISTED_FINDINGS) +
+                    " are); every one is in --check-report\n";
         text += "pavo: check: " + checks::count_line(ctx.findings) +
                 (ctx.options.strict ? "" : " (errors fail the run only with --strict)") + "\n";
         ctx.platform.console.note(text);

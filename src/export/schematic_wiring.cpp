@@ -129,44 +129,50 @@ struct SpotHash {
 // Where the wires of a page lie, so that the joining rules look only at the
 // wires near a point instead of at every wire: the wires with an end at a
 // point, the horizontal wires of each row and the vertical ones of each
-// column, and (once sorted) the wire ends along each row and column.
+// column, and the wire ends along each row and column. Each is one sorted
+// array (a page has thousands of wires: no table entry per point); wires
+// taken in later wait in a short unsorted tail until there are enough of
+// them to sort in.
 class WireIndex {
   public:
     explicit WireIndex(const std::vector<Wire>& wires) : wires_(wires) {
-        for (std::size_t i = 0; i < wires.size(); ++i) add(static_cast<int>(i));
+        for (std::size_t i = 0; i < wires.size(); ++i) put(static_cast<int>(i));
+        sort_in();
     }
 
     // Takes in wire i (after it was added to the vector).
     void add(int i) {
-        const Wire& w = wires_[i];
-        ends_[w.a].push_back(i);
-        if (!(w.b == w.a)) ends_[w.b].push_back(i);
-        if (horizontal(w)) rows_[w.a.y].push_back(i);
-        if (vertical(w)) columns_[w.a.x].push_back(i);
-        for (Spot p : {w.a, w.b}) {
-            row_ends_[p.y].push_back({p.x, i});
-            column_ends_[p.x].push_back({p.y, i});
-        }
-        sorted_ = false;
+        put(i);
+        if (++tail_ > MAX_TAIL) sort_in();
     }
 
-    // Wires with an end at p, ascending (each once).
-    const std::vector<int>& ends_at(Spot p) const {
-        static const std::vector<int> none;
-        auto it = ends_.find(p);
-        return it == ends_.end() ? none : it->second;
+    // Calls f(i) for every wire with an end at p (a wire may come more than
+    // once, in no particular order).
+    template <typename F>
+    void each_end_at(Spot p, F f) const {
+        const Entry* b = ends_.data();
+        const Entry* e = b + ends_sorted_;
+        for (const Entry* it = std::lower_bound(b, e, Entry{p.x, p.y, INT_MIN});
+             it != e && it->a == p.x && it->b == p.y; ++it)
+            f(it->wire);
+        for (std::size_t k = ends_sorted_; k < ends_.size(); ++k)
+            if (ends_[k].a == p.x && ends_[k].b == p.y) f(ends_[k].wire);
     }
-    bool any_end_at(Spot p) const { return ends_.count(p) > 0; }
+    bool any_end_at(Spot p) const {
+        bool found = false;
+        each_end_at(p, [&](int) { found = true; });
+        return found;
+    }
 
     // Calls f(i) for every wire that holds p strictly inside (the midpoint rule).
     template <typename F>
     void holding(Spot p, F f) const {
-        if (auto it = rows_.find(p.y); it != rows_.end())
-            for (int i : it->second)
-                if (interior(wires_[i], p)) f(i);
-        if (auto it = columns_.find(p.x); it != columns_.end())
-            for (int i : it->second)
-                if (interior(wires_[i], p)) f(i);
+        across(rows_, rows_sorted_, p.y, [&](int i) {
+            if (interior(wires_[i], p)) f(i);
+        });
+        across(columns_, columns_sorted_, p.x, [&](int i) {
+            if (interior(wires_[i], p)) f(i);
+        });
     }
     bool any_holding(Spot p) const {
         bool found = false;
@@ -174,40 +180,87 @@ class WireIndex {
         return found;
     }
 
+    // Calls f(i) for every horizontal wire on row y, or vertical wire on column x.
+    template <typename F>
+    void each_on_row(int y, F f) const {
+        across(rows_, rows_sorted_, y, f);
+    }
+    template <typename F>
+    void each_on_column(int x, F f) const {
+        across(columns_, columns_sorted_, x, f);
+    }
+
     // Calls f(j) for every wire j with an end strictly inside wire w.
     template <typename F>
-    void ends_inside(const Wire& w, F f) {
-        sort();
-        if (horizontal(w)) along(row_ends_, w.a.y, w.a.x, w.b.x, f);
-        if (vertical(w)) along(column_ends_, w.a.x, w.a.y, w.b.y, f);
+    void ends_inside(const Wire& w, F f) const {
+        if (horizontal(w)) along(row_ends_, row_ends_sorted_, w.a.y, w.a.x, w.b.x, f);
+        if (vertical(w)) along(column_ends_, column_ends_sorted_, w.a.x, w.a.y, w.b.y, f);
     }
 
   private:
-    using Line = std::unordered_map<int, std::vector<std::pair<int, int>>>;
+    // Wires taken in after the last sort, looked through one by one.
+    static constexpr int MAX_TAIL = 32;
 
-    void sort() {
-        if (sorted_) return;
-        for (auto* line : {&row_ends_, &column_ends_})
-            for (auto& [at, ends] : *line) std::sort(ends.begin(), ends.end());
-        sorted_ = true;
+    // (a, b) is the point of an end, or (row or column, position along).
+    struct Entry {
+        int a, b, wire;
+        auto operator<=>(const Entry&) const = default;
+    };
+
+    void put(int i) {
+        const Wire& w = wires_[i];
+        ends_.push_back({w.a.x, w.a.y, i});
+        if (!(w.b == w.a)) ends_.push_back({w.b.x, w.b.y, i});
+        if (horizontal(w)) rows_.push_back({w.a.y, 0, i});
+        if (vertical(w)) columns_.push_back({w.a.x, 0, i});
+        for (Spot p : {w.a, w.b}) {
+            row_ends_.push_back({p.y, p.x, i});
+            column_ends_.push_back({p.x, p.y, i});
+        }
+    }
+
+    void sort_in() {
+        for (auto [v, sorted] : {std::pair{&ends_, &ends_sorted_},
+                                 {&rows_, &rows_sorted_},
+                                 {&columns_, &columns_sorted_},
+                                 {&row_ends_, &row_ends_sorted_},
+                                 {&column_ends_, &column_ends_sorted_}}) {
+            std::sort(v->begin() + static_cast<long>(*sorted), v->end());
+            std::inplace_merge(v->begin(), v->begin() + static_cast<long>(*sorted), v->end());
+            *sorted = v->size();
+        }
+        tail_ = 0;
     }
 
     template <typename F>
-    static void along(const Line& line, int at, int from, int to, F f) {
-        auto it = line.find(at);
-        if (it == line.end()) return;
-        const std::vector<std::pair<int, int>>& ends = it->second;
+    static void across(const std::vector<Entry>& v, std::size_t sorted, int at, F f) {
+        const Entry* b = v.data();
+        const Entry* e = b + sorted;
+        for (const Entry* it = std::lower_bound(b, e, Entry{at, INT_MIN, INT_MIN});
+             it != e && it->a == at; ++it)
+            f(it->wire);
+        for (std::size_t k = sorted; k < v.size(); ++k)
+            if (v[k].a == at) f(v[k].wire);
+    }
+
+    template <typename F>
+    static void along(const std::vector<Entry>& v, std::size_t sorted, int at, int from, int to,
+                      F f) {
         const int lo = std::min(from, to), hi = std::max(from, to);
-        for (auto e = std::upper_bound(ends.begin(), ends.end(), std::pair<int, int>{lo, INT_MAX});
-             e != ends.end() && e->first < hi; ++e)
-            f(e->second);
+        const Entry* b = v.data();
+        const Entry* e = b + sorted;
+        for (const Entry* it = std::upper_bound(b, e, Entry{at, lo, INT_MAX});
+             it != e && it->a == at && it->b < hi; ++it)
+            f(it->wire);
+        for (std::size_t k = sorted; k < v.size(); ++k)
+            if (v[k].a == at && v[k].b > lo && v[k].b < hi) f(v[k].wire);
     }
 
     const std::vector<Wire>& wires_;
-    std::unordered_map<Spot, std::vector<int>, SpotHash> ends_;
-    std::unordered_map<int, std::vector<int>> rows_, columns_;
-    Line row_ends_, column_ends_;  // (position along, wire) per row and per column
-    bool sorted_ = true;
+    std::vector<Entry> ends_, rows_, columns_, row_ends_, column_ends_;
+    std::size_t ends_sorted_ = 0, rows_sorted_ = 0, columns_sorted_ = 0, row_ends_sorted_ = 0,
+                column_ends_sorted_ = 0;
+    int tail_ = 0;
 };
 
 // Sorts and keeps each once.
@@ -262,9 +315,14 @@ class Clearance {
 
 class PageConverter {
   public:
-    PageConverter(const design::Design& d, int page, const std::vector<PagePin>& pins,
-                  const Target& target)
-        : d_(d), page_(d.pages[page]), page_index_(page), pins_(pins), t_(target) {}
+    PageConverter(const design::Design& d, const design::PageView& view,
+                  const std::vector<PagePin>& pins, const Target& target)
+        : d_(d),
+          view_(view),
+          page_(d.pages[view.page]),
+          page_index_(view.page),
+          pins_(pins),
+          t_(target) {}
 
     PageWiring run() {
         collect_votes();
@@ -275,10 +333,10 @@ class PageConverter {
         part_dotless_tees();
         route_pins();
         trim_pin_lines();
-        separate();
-        carry_names();
-        name_groups();
-        report_leftovers();
+        Grouping grouping = separate();
+        if (carry_names(grouping)) grouping = grouped();
+        name_groups(grouping.info);
+        report_leftovers(grouping.info);
         out_.wires = wires_;
         return std::move(out_);
     }
@@ -334,11 +392,12 @@ class PageConverter {
                 change(w.b, "line end moved by " + std::to_string(dx) +
                                 " to make the line vertical, as PAVO takes it");
             }
-            // The first pin that the line lies along end to end, either way round.
+            // A line the run laid along a pin: the first pin it lies along.
             std::size_t first = pins_.size();
-            for (const auto& ends : {std::pair{w.a, w.b}, std::pair{w.b, w.a}})
-                if (auto it = pin_at.find(ends); it != pin_at.end())
-                    first = std::min(first, it->second);
+            if (view_.pin_line(w.origin))
+                for (const auto& ends : {std::pair{w.a, w.b}, std::pair{w.b, w.a}})
+                    if (auto it = pin_at.find(ends); it != pin_at.end())
+                        first = std::min(first, it->second);
             if (first < pins_.size()) pin_line_[w.origin] = pins_[first].active;
             wires_.push_back(w);
         }
@@ -441,16 +500,53 @@ class PageConverter {
     }
 
     // PAVO joins line ends up to 3 apart; the editors only ends that coincide.
+    // The pairs are tried in the order of a scan of every pair (wires i < j,
+    // then their ends), each with the ends where earlier snaps left them, but
+    // only the wires with an end near one of wire i's are looked at.
     void snap_ends() {
-        const std::size_t n = wires_.size();  // the short nets added here are not snapped
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n; ++j)
+        const int n = static_cast<int>(wires_.size());  // the short nets added here are not snapped
+        // The ends by cell of TOUCH_TOL + 1 units as they were, and those moved since.
+        auto cell = [](Spot p) {
+            return (static_cast<long long>(p.x >> 2) << 32) ^ static_cast<unsigned>(p.y >> 2);
+        };
+        static_assert(TOUCH_TOL + 1 == 4, "cells of 4 units");
+        std::vector<std::pair<long long, int>> cells;  // (cell, wire * 2 + end)
+        for (int i = 0; i < n; ++i)
+            for (int e = 0; e < 2; ++e) cells.push_back({cell(end_of(wires_[i], e)), i * 2 + e});
+        std::sort(cells.begin(), cells.end());
+        std::vector<int> moved;  // wire * 2 + end
+        // The first wire past `after` with an end that may lie near p.
+        auto next_near = [&](Spot p, int after) {
+            int next = INT_MAX;
+            auto take = [&](int end) {
+                const int j = end / 2;
+                if (j > after && j < next && near_spot(p, end_of(wires_[j], end % 2), TOUCH_TOL))
+                    next = j;
+            };
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const long long c = cell({p.x + dx * 4, p.y + dy * 4});
+                    for (auto it = std::lower_bound(cells.begin(), cells.end(),
+                                                    std::pair<long long, int>{c, INT_MIN});
+                         it != cells.end() && it->first == c; ++it)
+                        take(it->second);
+                }
+            for (int end : moved) take(end);
+            return next;
+        };
+        for (int i = 0; i < n; ++i)
+            for (int j = i;;) {
+                j = std::min(next_near(wires_[i].a, j), next_near(wires_[i].b, j));
+                if (j == INT_MAX) break;
                 for (int ei = 0; ei < 2; ++ei)
                     for (int ej = 0; ej < 2; ++ej) {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
                         if (p == q || !near_spot(p, q, TOUCH_TOL)) continue;
-                        snap_pair(static_cast<int>(i), ei, static_cast<int>(j), ej);
+                        snap_pair(i, ei, j, ej);
+                        if (!(end_of(wires_[i], ei) == p)) moved.push_back(i * 2 + ei);
+                        if (!(end_of(wires_[j], ej) == q)) moved.push_back(j * 2 + ej);
                     }
+            }
     }
 
     bool movable(int i, int e, Spot to) const {
@@ -488,9 +584,20 @@ class PageConverter {
     // across onto it.
     void bridge_parallels() {
         const std::size_t n = wires_.size();
+        const WireIndex index(wires_);  // of the first n: the bridges are added past them
+        std::vector<int> near;
+        auto take = [&](int j) { near.push_back(j); };
         for (std::size_t i = 0; i < n; ++i) {
             const Wire u{wires_[i].a, wires_[i].b, wires_[i].origin, {}};  // bridges are added
-            for (std::size_t j = 0; j < n; ++j) {
+            // Only the parallel wires within reach can end beside it.
+            near.clear();
+            for (int off = -TOUCH_TOL; off <= TOUCH_TOL; ++off) {
+                if (horizontal(u)) index.each_on_row(u.a.y + off, take);
+                if (vertical(u)) index.each_on_column(u.a.x + off, take);
+            }
+            sort_unique(near);
+            for (int wire : near) {
+                const std::size_t j = static_cast<std::size_t>(wire);
                 if (i == j) continue;
                 for (int e = 0; e < 2; ++e) {
                     const Spot p = end_of(wires_[j], e);
@@ -610,8 +717,20 @@ class PageConverter {
         std::string key;
     };
 
-    std::map<int, GroupInfo> group_info() const {
-        std::vector<int> g = wiring::groups(wires_, pins_);
+    // The groups of the wires as they are now: by wire, then pin (see
+    // wiring::groups), and what each group holds.
+    struct Grouping {
+        std::vector<int> g;
+        std::map<int, GroupInfo> info;
+    };
+    Grouping grouped() const {
+        Grouping out;
+        out.g = wiring::groups(wires_, pins_);
+        out.info = group_info(out.g);
+        return out;
+    }
+
+    std::map<int, GroupInfo> group_info(const std::vector<int>& g) const {
         std::map<int, GroupInfo> groups;
         for (std::size_t i = 0; i < wires_.size(); ++i) groups[g[i]].wires.push_back(int(i));
         for (std::size_t k = 0; k < pins_.size(); ++k)
@@ -649,14 +768,17 @@ class PageConverter {
         return bad;
     }
 
-    void separate() {
+    // Returns the groups as the wires are left.
+    Grouping separate() {
         for (int round = 0; round < MAX_ROUNDS; ++round) {
-            std::vector<int> bad = misplaced(group_info());
-            if (bad.empty()) return;
+            Grouping now = grouped();
+            std::vector<int> bad = misplaced(now.info);
+            if (bad.empty()) return now;
             bool progress = false;
             for (int k : bad) progress |= detach(k);
-            if (!progress) return;
+            if (!progress) return now;
         }
+        return grouped();
     }
 
     // Moves the nets off a pin's active end, keeping them joined to each other.
@@ -718,10 +840,11 @@ class PageConverter {
         return moved;
     }
 
-    // A pin PAVO put in a net that no wire carries to it gets a stub.
-    void carry_names() {
-        std::map<int, GroupInfo> groups = group_info();
-        const std::vector<int> g = wiring::groups(wires_, pins_);
+    // A pin PAVO put in a net that no wire carries to it gets a stub; true
+    // when one was added (`grouping` no longer holds then).
+    bool carry_names(Grouping& grouping) {
+        std::map<int, GroupInfo>& groups = grouping.info;
+        const std::vector<int>& g = grouping.g;
         const std::size_t nw = wires_.size();  // stubs are added below
         std::set<int> carried;
         Clearance clear(wires_, pins_);
@@ -736,6 +859,7 @@ class PageConverter {
             if (info.key != p.key) continue;  // left for the report
             if (stub(static_cast<int>(k), clear)) carried.insert(id);
         }
+        return wires_.size() != nw;
     }
 
     bool stub(int k, Clearance& clear) {
@@ -767,18 +891,17 @@ class PageConverter {
                             1);
     }
 
-    void name_groups() {
-        std::map<int, GroupInfo> groups = group_info();
+    void name_groups(const std::map<int, GroupInfo>& groups) {
         const std::vector<Element>& el = page_.elements;
         // The page's texts by name (trailing blanks cut), in slot order.
         std::unordered_map<std::string, std::vector<std::size_t>> texts;
         for (std::size_t s = 1; s < el.size(); ++s) {
-            if (el[s].kind != KIND_TEXT || el[s].ref == DEF_NET_MARK) continue;
+            if (el[s].kind != KIND_TEXT || view_.default_label(static_cast<int>(s))) continue;
             std::string name = el[s].name;
             while (!name.empty() && name.back() == ' ') name.pop_back();
             texts[name].push_back(s);
         }
-        for (auto& [id, info] : groups) {
+        for (const auto& [id, info] : groups) {
             if (info.key.empty() || info.wires.empty()) continue;
             bool named = false;
             for (int w : info.wires)
@@ -814,8 +937,7 @@ class PageConverter {
         }
     }
 
-    void report_leftovers() {
-        std::map<int, GroupInfo> groups = group_info();
+    void report_leftovers(const std::map<int, GroupInfo>& groups) {
         for (const auto& [id, info] : groups) {
             bool free_seen = false;
             for (int k : info.pins) {
@@ -836,6 +958,7 @@ class PageConverter {
     }
 
     const design::Design& d_;
+    const design::PageView& view_;
     const design::Page& page_;
     int page_index_;
     const std::vector<PagePin>& pins_;
@@ -884,7 +1007,7 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
             if (j > static_cast<int>(i)) near.push_back(j);
         };
         for (Spot p : {wires[i].a, wires[i].b}) {
-            for (int j : index.ends_at(p)) take(j);
+            index.each_end_at(p, take);
             index.holding(p, take);
         }
         index.ends_inside(wires[i], take);
@@ -898,8 +1021,10 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
     for (std::size_t k = 0; k < pins.size(); ++k) at_point[pins[k].active].push_back(int(k));
     for (std::size_t k = 0; k < pins.size(); ++k) {
         const Spot p = pins[k].active;
-        near = index.ends_at(p);
-        index.holding(p, [&](int i) { near.push_back(i); });
+        near.clear();
+        auto take = [&](int i) { near.push_back(i); };
+        index.each_end_at(p, take);
+        index.holding(p, take);
         sort_unique(near);
         for (int i : near)
             if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), i);
@@ -962,13 +1087,6 @@ std::vector<std::string> join_notes(const design::Design& d, const design::Elect
     return lines;
 }
 
-std::string connector_name(const design::Design& d, int instance) {
-    for (const design::Net& net : d.nets)
-        for (const design::Member& m : net.members)
-            if (m.kind == design::MemberKind::connector && m.instance == instance) return m.text;
-    return "";
-}
-
 int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     for (std::size_t i = 0; i < wires.size(); ++i) {
         const Wire& w = wires[i];
@@ -979,9 +1097,9 @@ int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     return -1;
 }
 
-PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
-                          const Target& target) {
-    return PageConverter(d, page, pins, target).run();
+PageWiring convert_wiring(const design::Design& d, const design::PageView& view,
+                          const std::vector<PagePin>& pins, const Target& target) {
+    return PageConverter(d, view, pins, target).run();
 }
 
 }  // namespace pavo::wiring

@@ -8,6 +8,7 @@
 
 #include "design/design.h"
 #include "design/electrical_nets.h"
+#include "design/page_view.h"
 
 // The wiring of one page for a schematic editor: PAVO's lines as the editor's
 // wires, edited so that the editor's joining rules give the nets PAVO traced,
@@ -115,15 +116,12 @@ std::string page_stem(const std::string& file_name);
 // converted schematic. One report line each ("page (x,y): ...").
 std::vector<std::string> join_notes(const design::Design& d, const design::ElectricalNets& nets);
 
-// The net name an off-page connector carries in the netlist ("" when the
-// netlist holds it under another page's connector).
-std::string connector_name(const design::Design& d, int instance);
-
 // The wire an off-page connector attaches to: the first that passes the
 // point where the connector looks for its wire (left, then right); -1 for none.
 int connector_wire(const std::vector<Wire>& wires, const design::Instance& connector);
 
-PageWiring convert_wiring(const design::Design& d, int page, const std::vector<PagePin>& pins,
-                          const Target& target);
+// One page's wiring converted; `view` is the page's view (design/page_view.h).
+PageWiring convert_wiring(const design::Design& d, const design::PageView& view,
+                          const std::vector<PagePin>& pins, const Target& target);
 
 }  // namespace pavo::wiring

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,7 @@ void AtomicFile::fail(int err) {
 bool AtomicFile::open(const std::string& path) {
     discard();
     error_.clear();
+    size_ = 0;
     path_ = path;
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -188,6 +190,11 @@ bool AtomicFile::write(std::string_view bytes) {
         return false;
     }
     if (!good()) return false;
+    if (bytes.size() > limit_ - std::min(size_, limit_)) {
+        error_ = over_limit_text(limit_);
+        return false;
+    }
+    size_ += bytes.size();
     if (buffer_.size() + bytes.size() < BUFFER_SIZE) {
         buffer_.append(bytes);
         return true;
@@ -247,8 +254,10 @@ void AtomicFile::discard() {
     buffer_.clear();
 }
 
-bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error,
+                           std::uint64_t limit) {
     AtomicFile file;
+    file.set_limit(limit);
     if (file.open(path) && file.write(bytes) && file.commit()) return true;
     file.discard();
     error = file.error();

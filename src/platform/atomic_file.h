@@ -3,11 +3,13 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/interrupts.h"
+#include "platform/output_limit.h"
 
 namespace pavo::platform {
 
@@ -52,8 +54,11 @@ class AtomicFile {
     // not write, or when no temporary file can be made beside it (or the
     // thing written in place cannot be opened).
     bool open(const std::string& path);
-    // Appends bytes (buffered); false once anything has failed.
+    // Appends bytes (buffered); false once anything has failed, or once the
+    // file would grow past its limit (nothing more is written then).
     bool write(std::string_view bytes);
+    // The most the file may hold (OUTPUT_LIMIT unless set).
+    void set_limit(std::uint64_t bytes) { limit_ = bytes; }
     // Writes out the buffer, syncs, closes and renames over the final path,
     // then syncs the directory, or leaves that to `later` when one is given.
     // False, with error(), if this or any earlier step failed; the temporary
@@ -75,6 +80,8 @@ class AtomicFile {
     bool open_in_place(const std::string& path, bool socket);
 
     int fd_ = -1;
+    std::uint64_t limit_ = OUTPUT_LIMIT;
+    std::uint64_t size_ = 0;  // bytes taken so far
     bool in_place_ = false;
     mode_t mode_ = 0;
     bool replaces_file_ = false;
@@ -101,8 +108,9 @@ void sync_directory(const std::string& dir);
 int write_all(int fd, std::string_view bytes);
 
 // Writes `bytes` to `path` (an ordinary path, not a DOS one) so that the file
-// is either left as it was or replaced whole (see AtomicFile). On failure
-// `error` says why.
-bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
+// is either left as it was or replaced whole (see AtomicFile), refusing more
+// than `limit` bytes. On failure `error` says why.
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error,
+                           std::uint64_t limit = OUTPUT_LIMIT);
 
 }  // namespace pavo::platform

@@ -42,8 +42,10 @@ class AtomicFileBuffer : public std::streambuf {
 }  // namespace
 
 bool write_stream_atomically(const std::string& path,
-                             const std::function<void(std::ostream&)>& write, std::string& error) {
+                             const std::function<void(std::ostream&)>& write, std::string& error,
+                             std::uint64_t limit) {
     AtomicFile file;
+    file.set_limit(limit);
     if (file.open(path)) {
         AtomicFileBuffer buffer(file);
         std::ostream out(&buffer);

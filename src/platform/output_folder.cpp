@@ -178,6 +178,7 @@ bool OutputFolder::open(const std::string& path) {
     discard();
     error_.clear();
     written_.clear();
+    size_ = 0;
     path_ = without_trailing_slashes(path);
     std::string name;
     split_path(path_, parent_, name);
@@ -267,6 +268,11 @@ int OutputFolder::open_parent_of(const std::string& relative, std::string& name)
 
 bool OutputFolder::write_file(const std::string& relative, std::string_view bytes) {
     if (temp_fd_ < 0 || !good()) return false;
+    if (bytes.size() > limit_ - std::min(size_, limit_)) {
+        fail(relative + ": " + over_limit_text(limit_));
+        return false;
+    }
+    size_ += bytes.size();
     std::string name;
     Fd parent(open_parent_of(relative, name));
     // A new name in a new folder: never an old file, never a link.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/interrupts.h"
+#include "platform/output_limit.h"
 
 namespace pavo::platform {
 
@@ -34,8 +36,11 @@ class OutputFolder {
     // cannot be made.
     bool open(const std::string& path);
     // Writes a new file below it ("sym/RES.sym"), whole, making the folders
-    // on its way that are not made yet.
+    // on its way that are not made yet; fails when the folder's files would
+    // hold more than its limit together.
     bool write_file(const std::string& relative, std::string_view bytes);
+    // The most the folder's files may hold together (OUTPUT_LIMIT unless set).
+    void set_limit(std::uint64_t bytes) { limit_ = bytes; }
     // Writes the manifest and puts the new folder in place of the old one.
     // False, with error(), if this or any earlier step failed; the new
     // folder is gone then, and the old one as it was.
@@ -59,6 +64,8 @@ class OutputFolder {
     std::string temp_;
     int temp_fd_ = -1;
     std::vector<std::string> written_;  // the manifest's lines, folders with a '/'
+    std::uint64_t limit_ = OUTPUT_LIMIT;
+    std::uint64_t size_ = 0;  // bytes of the files written so far
 
     std::string error_;
     Temporary temporary_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/outputs.h"
 #include "support/command.h"
 
 namespace pavo {
@@ -36,6 +37,45 @@ TEST(TellSummarised, ShowsTheFirstOfAKindAndCountsTheRest) {
 TEST(WarningKind, KeepsTheWordsAndStarsTheNames) {
     EXPECT_EQ(warning_kind("pad u1-3 is in the nets CLK and def2"), "pad * is in the nets * and *");
     EXPECT_EQ(warning_kind("pad u7-1 is in the nets D0 and D1"), "pad * is in the nets * and *");
+}
+
+// --check lists at most 20000 findings on standard error, then says how many
+// more the report holds; the count line follows as ever.
+TEST(CheckListing, StopsAtTwentyThousandFindingsAndCountsTheRest) {
+    Told t;
+    t.options.check = true;
+    design::Design& d = t.design;
+    d.name = "BIG";
+    design::Page page;
+    page.number = 1;
+    page.file_name = "BIGp1";
+    page.loaded = page.complete = true;
+    d.pages.push_back(page);
+    design::Instance in;
+    in.page = 0;
+    in.designator = "u1";
+    in.traced = true;
+    for (int i = 0; i < 20005; ++i) {
+        design::Pin pin;
+        pin.instance = 0;
+        pin.item = std::to_string(i + 1);
+        in.pins.push_back(i);
+        d.pins.push_back(pin);
+    }
+    d.instances.push_back(in);
+    d.pages[0].instances = {0};
+    run_checks(t.ctx);
+    ASSERT_GT(t.ctx.findings.size(), 20000u);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = t.console.notes.find('\n', at)) != std::string::npos;
+         at = end + 1)
+        lines.push_back(t.console.notes.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 20002u);
+    EXPECT_EQ(lines[19999].rfind("page 1 (", 0), 0u) << lines[19999];
+    EXPECT_EQ(lines[20000], "pavo: check: " + std::to_string(t.ctx.findings.size() - 20000) +
+                                " more findings not listed here (at most 20000 are); every one "
+                                "is in --check-report");
+    EXPECT_EQ(lines[20001].rfind("pavo: check: ", 0), 0u) << lines[20001];
 }
 
 TEST(NearMisses, FindsNamesALetterApartOrWithTheExtensionTwice) {

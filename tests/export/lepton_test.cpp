@@ -590,6 +590,121 @@ TEST(LeptonOutput, FilesOfTheExampleShape) {
     EXPECT_NE(c.report.find("Changes: 0"), std::string::npos) << c.report;
 }
 
+// Boxes, filled boxes and arcs of a part's drawing and of the page are boxes
+// and arcs in both editors, as in the picture: Lepton's B, A (a circle's
+// quarter) and H (an ellipse's quarter) objects, KiCad's rectangle, arc and
+// bezier; both editors read them.
+const char* const SHAPES_PART = R"(
+version 3
+shape 2 -246 -131 -206 -91
+shape 5 -240 -125 -230 -115
+shape 9 -226 -125 -216 -115
+shape 9 -226 -105 -210 -97
+line -266 -111 -246 -111
+text -262 -111 "1"
+line -206 -111 -186 -111
+text -200 -111 "2"
+text -236 -141 "r?"
+text -236 -151 "p?"
+)";
+
+TEST(SchematicConversions, BoxesAndArcsAreBoxesAndArcs) {
+    Design d;
+    d.part("SHP", SHAPES_PART);
+    d.page("SHAPES", R"(
+version 3
+part 100 100 64 "r:SHP"
+part 300 100 128 "r:SHP" orient=1
+line 160 100 200 100
+shape 2 50 200 150 260
+shape 5 170 200 200 230
+shape 9 250 200 290 240
+shape 9 300 240 360 200
+)");
+    struct Want {
+        const char* file;
+        std::vector<std::string> objects;
+    };
+    const Want lepton[] = {
+        {"/sym/SHP.sym",
+         {"B 0 -200 400 400 3 0 0 0 -1 -1 0 ", "B 60 40 100 100 3 0 0 0 -1 -1 1 ",
+          "A 200 40 100 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 200,-60\nC "}},
+        {"/SHAPES.sch",
+         {"B 500 7400 1000 600 3 0 0 0 -1 -1 0 ", "B 1700 7700 300 300 3 0 0 0 -1 -1 1 ",
+          "A 2500 7600 400 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 3000,7600\nC "}},
+    };
+    const Converted c = convert(d.dir(), "SHAPES", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    for (const Want& w : lepton) {
+        const std::string text = read_file(c.folder + w.file);
+        for (const std::string& o : w.objects)
+            EXPECT_NE(text.find(o), std::string::npos) << w.file << ": " << o << "\n" << text;
+    }
+    const Converted k = convert(d.dir(), "SHAPES", "", "p", "--kicad-sch");
+    ASSERT_EQ(k.status, 0) << k.console;
+    const std::string sheet = read_file(k.folder + "/SHAPES_2.kicad_sch");
+    const std::string symbols = read_file(k.folder + "/SHAPES.kicad_sym");
+    for (const std::string& text : {sheet, symbols})
+        for (const char* item : {"(rectangle ", "(fill (type none))", "(arc (start ", "(bezier "})
+            EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+    EXPECT_NE(symbols.find("(fill (type outline))"), std::string::npos) << symbols;
+    EXPECT_NE(sheet.find("(fill (type color)"), std::string::npos) << sheet;
+    if (!lepton_absent()) {
+        EXPECT_EQ(lepton_export_all(c.folder), "");
+    }
+    if (kicad_cli_present()) expect_same_kicad_nets(k, "shapes");
+}
+
+// A connector carries what the page view says (design/page_view.h): the text
+// of its own, beside it opposite its wire; none where the run found it no
+// text, though a named wire leads to it.
+TEST(SchematicConversions, AConnectorShowsTheTextItCarriesOrNone) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.page("CONp1", R"(
+version 3
+part 100 100 64 "u:GATE"
+line 160 100 188 100
+text 170 100 "A"
+part 190 100 0 "CONN"
+text 210 100 "SIG"
+part 100 200 128 "u:GATE"
+line 160 200 188 200
+text 170 200 "B"
+part 190 200 0 "CONN"
+)");
+    d.page("CONp2", R"(
+version 3
+part 100 100 192 "u:GATE"
+line 80 100 40 100
+text 60 100 "A"
+part 20 100 0 "CONN"
+text 0 100 "SIG"
+)");
+    const Converted c = convert(d.dir(), "CONp1", "1 2\n", "p");
+    ASSERT_EQ(c.status, 0) << c.console;
+    const std::string p1 = read_file(c.folder + "/CONp1.sch");
+    const std::string p2 = read_file(c.folder + "/CONp2.sch");
+    // Page 1: SIG right of its connector (wired from the left); the second
+    // connector shows nothing, though its wire is net B. Page 2: SIG, which
+    // the net held already from page 1, left of its connector.
+    auto texts = [](const std::string& sch, const std::string& words) {
+        int n = 0;
+        for (std::size_t at = sch.find("\n" + words + "\n"); at != std::string::npos;
+             at = sch.find("\n" + words + "\n", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(texts(p1, "SIG"), 1) << p1;
+    EXPECT_NE(p1.find("T 2040 9030 "), std::string::npos) << p1;
+    EXPECT_EQ(texts(p1, "B"), 0) << p1;
+    EXPECT_EQ(texts(p2, "SIG"), 1) << p2;
+    EXPECT_NE(p2.find("T -80 9030 "), std::string::npos) << p2;
+    if (!lepton_absent()) {
+        EXPECT_EQ(lepton_export_all(c.folder), "");
+    }
+}
+
 // The project's files, in KiCad 9's format versions; the same bytes every run.
 TEST(KicadOutput, FilesOfTheProject) {
     Design d;

@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "platform/atomic_stream.h"
@@ -130,6 +132,52 @@ TEST(AtomicFile, NothingIsReplacedBeforeCommit) {
     AtomicFile file;
     EXPECT_FALSE(file.write("x")) << "not open";
     EXPECT_FALSE(file.commit());
+}
+
+// An output that grows past its limit is refused with the reason, whether it
+// comes whole or as a stream, and the old file stays as it was.
+TEST(WriteFileAtomically, AnOutputPastItsLimitIsRefusedAndNothingIsReplaced) {
+    EXPECT_EQ(over_limit_text(OUTPUT_LIMIT),
+              "it grew past 512 MiB, the most one output may hold (see docs/exports.md)");
+    TempDir dir;
+    const std::string path = dir.write("out.txt", "old");
+    const std::string too_big =
+        "it grew past 10 bytes, the most one output may hold (see "
+        "docs/exports.md)";
+    struct Case {
+        const char* what;
+        std::function<void(std::ostream&)> write;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"exactly the limit", [](std::ostream& out) { out << "0123456789"; }, true},
+        {"one byte more", [](std::ostream& out) { out << "0123456789x"; }, false},
+        {"in pieces, more than a buffer",
+         [](std::ostream& out) {
+             for (int i = 0; i < 100000; ++i) out << "ab";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("out.txt", "old");
+        std::string error;
+        EXPECT_EQ(write_stream_atomically(path, c.write, error, 10), c.fits) << error;
+        EXPECT_EQ(error, c.fits ? "" : too_big);
+        if (!c.fits) {
+            EXPECT_EQ(read_file(path), "old");
+        }
+        EXPECT_EQ(list_dir(dir.path()), V{"out.txt"});
+        // The same bytes given whole.
+        std::ostringstream whole;
+        c.write(whole);
+        dir.write("out.txt", "old");
+        error.clear();
+        EXPECT_EQ(write_file_atomically(path, whole.str(), error, 10), c.fits);
+        EXPECT_EQ(error, c.fits ? "" : too_big);
+        EXPECT_EQ(read_file(path), c.fits ? whole.str() : "old");
+        EXPECT_EQ(list_dir(dir.path()), V{"out.txt"});
+    }
 }
 
 // Everything a descriptor gives until its end.

@@ -141,6 +141,26 @@ TEST(OutputFolder, AFailedRunLeavesTheOldFolderAsItWas) {
     EXPECT_EQ(list_dir(dir.path()), V{"svg"});
 }
 
+// The files of an output folder together may not grow past its limit: the
+// file that would is named, and the old folder stays as it was.
+TEST(OutputFolder, FilesPastTheLimitTogetherLeaveTheOldFolderAsItWas) {
+    TempDir dir;
+    const std::string out = dir.str() + "/svg";
+    ASSERT_EQ(write_folder(out, {{"p1.svg", "old"}}), "");
+    OutputFolder folder;
+    folder.set_limit(10);
+    ASSERT_TRUE(folder.open(out)) << folder.error();
+    EXPECT_TRUE(folder.write_file("p1.svg", "123456"));
+    EXPECT_TRUE(folder.write_file("p2.svg", "7890"));
+    EXPECT_FALSE(folder.write_file("p3.svg", "x"));
+    EXPECT_EQ(folder.error(),
+              "p3.svg: it grew past 10 bytes, the most one output may hold (see docs/exports.md)");
+    EXPECT_FALSE(folder.commit());
+    EXPECT_EQ(list_dir(out), (V{".pavo-manifest", "p1.svg"}));
+    EXPECT_EQ(read_file(out + "/p1.svg"), "old");
+    EXPECT_EQ(list_dir(dir.path()), V{"svg"});
+}
+
 // A signal while the new folder is being written removes it, with all it
 // holds, and ends with 128 + the signal's number; the old folder stays.
 TEST(OutputFolder, ASignalRemovesTheNewFolderAndKeepsTheOldOne) {

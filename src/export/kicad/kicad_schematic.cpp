@@ -10,6 +10,7 @@
 #include "design/electrical_nets.h"
 #include "export/board/kicad_netlist.h"
 #include "export/board/kicad_sexpr.h"
+#include "export/kicad/kicad_shapes.h"
 #include "export/kicad/kicad_symbols.h"
 #include "export/left_out.h"
 #include "export/lepton/lepton_symbols.h"
@@ -81,6 +82,8 @@ struct PageLayout {
     std::map<int, std::string> grounds;  // ground instance -> net name
     std::map<int, int> ground_wire;      // ground instance -> wire
     std::map<int, int> connector_wire;   // connector instance -> wire
+    design::PageView view;
+    std::map<int, int> connector_of;  // connector instance -> view.connectors
     std::string sheet_id, file_id;
 };
 
@@ -152,7 +155,10 @@ class Converter {
                     return k < 0 ? nullptr : &set_.symbols[k].pins;
                 },
                 nets_);
-            l.laid = wiring::convert_wiring(d_, l.index, l.pins, target);
+            l.view = design::build_page_view(d_, l.index);
+            for (std::size_t c = 0; c < l.view.connectors.size(); ++c)
+                l.connector_of[l.view.connectors[c].instance] = static_cast<int>(c);
+            l.laid = wiring::convert_wiring(d_, l.view, l.pins, target);
             l.groups = wiring::groups(l.laid.wires, l.pins);
             for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
                 if (!l.laid.wires[w].labels.empty())
@@ -187,13 +193,19 @@ class Converter {
             if (pages.size() > 1) global_.insert(name);
     }
 
+    // The net name an off-page connector carries: its wire's, or the text
+    // it carries; none where it carries no net (design/page_view.h).
     std::string connector_label(const PageLayout& p, int i) const {
+        auto at = p.connector_of.find(i);
+        if (at == p.connector_of.end()) return "";
+        const design::ViewConnector* c = &p.view.connectors[at->second];
+        if (c->net < 0) return "";
         auto it = p.connector_wire.find(i);
         if (it != p.connector_wire.end() && it->second >= 0) {
             auto k = p.key_of.find(p.groups[it->second]);
             if (k != p.key_of.end()) return k->second;
         }
-        return wiring::connector_name(d_, i);
+        return c->text;
     }
 
     std::string lib_id(int symbol) const { return root_ + ":" + lib_.symbols[symbol].name; }
@@ -243,7 +255,7 @@ class Converter {
             const Element& e = page.elements[i];
             switch (e.kind) {
                 case KIND_TEXT: {
-                    if (e.ref == DEF_NET_MARK || e.name.empty()) break;
+                    if (l.view.default_label(static_cast<int>(i)) || e.name.empty()) break;
                     if (l.laid.label_slots.count(static_cast<int>(i))) break;
                     const svg::TextStyle style = svg::text_style(e);
                     const svg::TextPlacement t = svg::place_text(e.xu, e.yu, e.name.size(), style);
@@ -259,8 +271,10 @@ class Converter {
                 case KIND_FILLED_BOX:
                 case KIND_ARC:
                     if (e.xu == e.xv && e.yu == e.yv) break;
-                    s += "\t(polyline (pts (xy " + mm(e.xu) + " " + mm(e.yu) + ") (xy " + mm(e.xv) +
-                         " " + mm(e.yv) + ")) " + stroke() + " (uuid \"" + ids_.next() + "\"))\n";
+                    s += "\t" +
+                         kicad::shape_item(e, kicad::ShapeFrame{},
+                                           " (uuid \"" + ids_.next() + "\")") +
+                         "\n";
                     break;
                 case KIND_ELLIPSE: {
                     const int rx = std::abs(static_cast<int>(e.xv)),

@@ -8,6 +8,7 @@
 #include "export/board/board_netlist.h"
 #include "export/board/kicad_netlist.h"
 #include "export/board/kicad_sexpr.h"
+#include "export/kicad/kicad_shapes.h"
 #include "export/svg/svg_geometry.h"
 #include "export/text_utf8.h"
 #include "model/geometry.h"
@@ -47,7 +48,7 @@ std::string graphics(const std::vector<Element>& drawing) {
             case KIND_FILLED_BOX:
             case KIND_ARC:
                 if (e.xu == e.xv && e.yu == e.yv) break;
-                s += polyline({symbol_point({e.xu, e.yu}), symbol_point({e.xv, e.yv})});
+                s += "\t\t\t" + shape_item(e, ShapeFrame{LIB_ORIGIN_X, LIB_ORIGIN_Y, true}) + "\n";
                 break;
             case KIND_ELLIPSE: {
                 const int rx = std::abs(static_cast<int>(e.xv)),

@@ -79,8 +79,7 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
-                if (e.xu != e.xv || e.yu != e.yv)
-                    s << line_object(page_x(e.xu), page_y(e.yu), page_x(e.xv), page_y(e.yv));
+                s << shape_object(e, MilsFrame{0, FLIP_Y});
                 break;
             case KIND_ELLIPSE: {
                 int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
@@ -104,65 +103,38 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
     }
 }
 
-// Which side of an off-page connector its wire meets: the text goes opposite.
-bool wire_on_left(const std::vector<Wire>& wires, const design::Instance& in) {
-    for (const Wire& w : wires)
-        if (near_segment(w16(in.x + CONNECTOR_LEFT_PROBE), in.y, w16(w.a.x), w16(w.a.y), w16(w.b.x),
-                         w16(w.b.y), 1))
-            return true;
-    for (const Wire& w : wires)
-        if (near_segment(w16(in.x + CONNECTOR_RIGHT_PROBE), in.y, w16(w.a.x), w16(w.a.y),
-                         w16(w.b.x), w16(w.b.y), 1))
-            return false;
-    return true;
-}
-
-// The name the net attached to a connector carries (a connector whose item
-// the netlist already held on another page has no member of its own).
-std::string attached_net_name(const std::vector<Wire>& wires, const std::vector<int>& g,
-                              const design::Instance& in) {
-    const int wire = wiring::connector_wire(wires, in);
-    const int group = wire < 0 ? -1 : g[wire];
-    if (group < 0) return "";
-    for (std::size_t i = 0; i < wires.size(); ++i)
-        if (g[i] == group && !wires[i].labels.empty()) return wires[i].labels.front().name;
-    return "";
-}
-
-std::string page_schematic(const design::Design& d, int page_index,
+std::string page_schematic(const design::Design& d, const design::PageView& view,
                            const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
                            const std::map<int, std::vector<std::string>>& power,
                            const lepton::NetNames& names, Report& report,
                            const std::string& page_name) {
     using namespace lepton;
-    const design::Page& page = d.pages[page_index];
+    const design::Page& page = d.pages[view.page];
     TextStream s;
     s << FILE_VERSION << "\n";
     // Texts that are not labels.
     for (std::size_t i = 1; i < page.elements.size(); ++i) {
         const Element& e = page.elements[i];
-        if (e.kind != KIND_TEXT || e.ref == DEF_NET_MARK || e.name.empty()) continue;
+        if (e.kind != KIND_TEXT || view.default_label(static_cast<int>(i)) || e.name.empty())
+            continue;
         if (laid.label_slots.count(static_cast<int>(i))) continue;
         s << text_object(page_x(e.xu), page_y(e.yu), plain_text(e.name));
     }
     LeftOut left_out;
     page_graphics(page, s, left_out);
-    std::vector<int> groups;  // of the wires, made when a connector needs them
     for (const std::string& line : left_out.lines(page_name, "Lepton")) report.note(line);
-    for (int i : page.instances) {
+    for (const design::ViewInstance& vi : view.instances) {
+        const int i = vi.instance;
         const design::Instance& in = d.instances[i];
         const int x = page_x(in.x), y = page_y(in.y);
         if (in.is_connector) {
             s << component_object(x, y, 0, CONNECTOR_SYMBOL);
-            std::string name = wiring::connector_name(d, i);
-            if (name.empty()) {
-                if (groups.empty()) groups = wiring::groups(laid.wires, {});
-                name = attached_net_name(laid.wires, groups, in);
-            }
-            if (!name.empty()) {
-                const bool left = wire_on_left(laid.wires, in);
+            // The text it carries, opposite the side its wire meets.
+            const design::ViewConnector& c = view.connectors[vi.connector];
+            if (c.net >= 0 && !c.text.empty()) {
+                const bool left = c.side != design::Side::right;
                 s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
-                                 plain_text(name));
+                                 plain_text(c.text));
             }
             continue;
         }
@@ -237,6 +209,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
     const NetNames names = net_names(net_list);
     for (const std::string& line : names.renames) report.lines.push_back(line);
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
+    const std::vector<design::PageView> views = design::build_page_views(d);
     std::set<std::string> stems;
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
@@ -256,10 +229,9 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
                 return k < 0 ? nullptr : &symbols.symbols[k].pins;
             },
             nets);
-        const wiring::PageWiring laid =
-            wiring::convert_wiring(d, static_cast<int>(p), pins, LEPTON);
-        out.files.push_back({stem + ".sch", page_schematic(d, static_cast<int>(p), symbols, laid,
-                                                           power, names, report, stem)});
+        const wiring::PageWiring laid = wiring::convert_wiring(d, views[p], pins, LEPTON);
+        out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, power, names,
+                                                           report, stem)});
     }
     for (const std::string& line : wiring::join_notes(d, nets)) report.note(line);
     TextStream r;

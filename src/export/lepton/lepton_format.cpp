@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "export/lepton/lepton_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "export/text_utf8.h"
+#include "model/shapes.h"
 
 namespace pavo::lepton {
 
@@ -85,6 +89,45 @@ std::string ellipse_object(int x, int y, int rx, int ry) {
     s += "C " + pt(x + kx, y - ry) + " " + pt(x + rx, y - ky) + " " + pt(x + rx, y) + "\n";
     s += "z\n";
     return s;
+}
+
+std::string shape_object(const Element& e, const MilsFrame& f) {
+    if (e.xu == e.xv && e.yu == e.yv) return "";
+    auto pt = [](double px, double py) {
+        return std::to_string(std::lround(px)) + "," + std::to_string(std::lround(py));
+    };
+    const shapes::Corner a{e.xu, e.yu}, b{e.xv, e.yv};
+    if (shapes::is_box(e)) {
+        const int x1 = f.x(a.x), y1 = f.y(a.y), x2 = f.x(b.x), y2 = f.y(b.y);
+        if (x1 == x2 || y1 == y2) return line_object(x1, y1, x2, y2);
+        // Corner, size, colour, line (width, cap, dash, its length and gap),
+        // fill (type, width, two angles and pitches): solid or none.
+        return "B " + std::to_string(std::min(x1, x2)) + " " + std::to_string(std::min(y1, y2)) +
+               " " + std::to_string(std::abs(x2 - x1)) + " " + std::to_string(std::abs(y2 - y1)) +
+               " " + std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 " +
+               (e.kind == KIND_FILLED_BOX ? "1" : "0") + " -1 -1 -1 -1 -1\n";
+    }
+    if (e.kind == KIND_ARC) {
+        const shapes::Arc arc = shapes::arc_of(a, b);
+        if (arc.flat) return line_object(f.x(a.x), f.y(a.y), f.x(b.x), f.y(b.y));
+        if (arc.rx == arc.ry) {
+            // Lepton's angles turn the other way (y upwards): the arc runs
+            // counter-clockwise from its end to its start.
+            const int start = ((-(arc.start + 90)) % 360 + 360) % 360;
+            return "A " + std::to_string(f.x(arc.centre.x)) + " " +
+                   std::to_string(f.y(arc.centre.y)) + " " +
+                   std::to_string(arc.rx * MILS_PER_UNIT) + " " + std::to_string(start) + " 90 " +
+                   std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1\n";
+        }
+        const auto c = shapes::arc_bezier(arc);
+        auto at = [&](const std::array<double, 2>& p) {
+            return pt((p[0] + f.origin_x) * MILS_PER_UNIT, (f.flip_y - p[1]) * MILS_PER_UNIT);
+        };
+        return "H " + std::to_string(COLOR_GRAPHIC) + " 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM " +
+               at(c[0]) + "\nC " + at(c[1]) + " " + at(c[2]) + " " + at(c[3]) + "\n";
+    }
+    if (e.kind == KIND_LINE) return line_object(f.x(a.x), f.y(a.y), f.x(b.x), f.y(b.y));
+    return "";
 }
 
 std::string net_object(int x1, int y1, int x2, int y2) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "export/schematic_wiring.h"
+#include "model/element.h"
 
 // The text objects of Lepton EDA's schematic and symbol files.
 namespace pavo::lepton {
@@ -63,6 +64,16 @@ std::string line_object(int x1, int y1, int x2, int y2, int color = COLOR_GRAPHI
 std::string circle_object(int x, int y, int radius);
 // An ellipse as a closed path of four Bezier curves.
 std::string ellipse_object(int x, int y, int rx, int ry);
+// A drawing's line, box, filled box or arc (model/shapes.h) as Lepton
+// graphics, its points mapped to mils by `frame` ("" for a shape of no size,
+// and for other kinds).
+struct MilsFrame {
+    int origin_x = 0;  // mils x = (x + origin_x) * MILS_PER_UNIT
+    int flip_y = 0;    // mils y = (flip_y - y) * MILS_PER_UNIT
+    int x(int px) const { return (px + origin_x) * MILS_PER_UNIT; }
+    int y(int py) const { return (flip_y - py) * MILS_PER_UNIT; }
+};
+std::string shape_object(const Element& e, const MilsFrame& frame);
 std::string net_object(int x1, int y1, int x2, int y2);
 // A pin whose active end (where nets attach) is (x1, y1).
 std::string pin_object(int x1, int y1, int x2, int y2);

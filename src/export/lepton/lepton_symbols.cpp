@@ -67,8 +67,7 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
-                if (e.xu == e.xv && e.yu == e.yv) break;
-                s += line_object(symbol_x(e.xu), symbol_y(e.yu), symbol_x(e.xv), symbol_y(e.yv));
+                s += shape_object(e, MilsFrame{LIB_ORIGIN_X, -LIB_ORIGIN_Y});
                 break;
             case KIND_ELLIPSE: {
                 int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;

@@ -149,11 +149,13 @@ std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int
         const std::size_t row = static_cast<std::size_t>(cy) * nx;
         runs += start[row + cx_hi + 1] - start[row + cx_lo] + 1;
     }
+    // (The late entries count as read either way, so that they are packed in
+    // once queries have paid for it.)
+    grid.late_reads += late;
     if (runs + late > static_cast<std::size_t>(grid.member_count)) {
         out.add_set(grid.members);
         return 1 + static_cast<std::size_t>(std::popcount(grid.members.used));
     }
-    grid.late_reads += late;
     for (int cy = cy_lo; cy <= cy_hi; ++cy) {
         const std::size_t row = static_cast<std::size_t>(cy) * nx;
         // The cells of a row lie side by side in the packed array.

@@ -46,7 +46,7 @@ std::vector<std::int16_t>& sized(std::vector<std::int16_t>& ends) {
 }  // namespace
 
 int instance_run_end(const PageLookup& lookup, int e) {
-    const DesignTables& t = lookup.tables;
+    const PageTable& t = lookup.page;
     const int n = lookup.index.built_count;
     if (e < 1 || e > n || e >= PIC_SLOTS) return e;
     std::vector<std::int16_t>& ends = sized(lookup.index.instance_run_end);
@@ -65,7 +65,7 @@ int instance_run_end(const PageLookup& lookup, int e) {
 }
 
 int dot_run_end(const PageLookup& lookup, int d) {
-    const DesignTables& t = lookup.tables;
+    const PageTable& t = lookup.page;
     const int n = lookup.index.built_count;
     if (d < 1 || d > n || d >= PIC_SLOTS || t.pic[d].kind != KIND_DOT) return d;
     std::vector<std::int16_t>& ends = sized(lookup.index.dot_run_end);

@@ -353,4 +353,40 @@ TEST_F(Pictures, PictoolDrawsAPageAPartAndADamagedFile) {
     EXPECT_EQ(std::string::npos, damaged.find("x1=\"120\" y1=\"80\" x2=\"20\""));
 }
 
+// A drawing text stands where the drawing has it in pavo's pages and in
+// pictool's, for every unit of a part (the part reader moves the point of a
+// text with a comma; both pictures draw it from the design's record of that).
+TEST_F(Pictures, PartTextsStandWhereTheDrawingHasThemInBothPictures) {
+    build(fs::path(PAVO_E2E_DIR) / "pictures", dir_);
+    build(fs::path(PAVO_E2E_DIR) / "pictures" / "lib", dir_ / "lib");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, pavo("LATCHES p lib --svg out", "", "latches"));
+    ASSERT_EQ(0, shell("cd " + shell_quote(dir_.string()) + " && " + shell_quote(PICTOOL_BINARY) +
+                       " svg LATCHES.pic --lib lib -o tool.svg"));
+    // Each text of the drawings' symbols, as "words x y".
+    auto texts = [](const std::string& svg) {
+        std::vector<std::string> found;
+        for (std::size_t at = svg.find("<text"); at != std::string::npos;
+             at = svg.find("<text", at + 1)) {
+            const std::size_t open = svg.find('>', at), close = svg.find("</text>", at);
+            const std::string tag = svg.substr(at, open - at);
+            const std::string words = svg.substr(open + 1, close - open - 1);
+            // Middle-anchored: its left end is half its 8-unit letters away.
+            const int left = static_cast<int>(std::stod(attribute(tag, "x"))) -
+                             4 * static_cast<int>(words.size());
+            if (words.find(',') != std::string::npos || words == "3aa" || words == "4yy")
+                found.push_back(words + " " + std::to_string(left) + " " + attribute(tag, "y"));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> run = texts(read_text_file(dir_ / "out" / "LATCHES.svg"));
+    EXPECT_EQ(run, texts(read_text_file(dir_ / "tool.svg")));
+    // Each unit's pin texts start at the points drawn: D,1a where 3aa does
+    // (246 - 290 = -44 from the part's point), Q,2y where 4yy does.
+    const std::vector<std::string> drawn = {"3aa -44 -3.5", "4yy 46 -3.5", "D,1a -44 -3.5",
+                                            "Q,2y 46 -3.5"};
+    EXPECT_EQ(run, drawn);
+}
+
 }  // namespace

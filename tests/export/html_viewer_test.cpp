@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "export/svg/viewer_pages.h"
@@ -136,6 +137,15 @@ TEST(HtmlViewer, NamesThatLookLikeMarkupStayText) {
     const std::string html = viewer(d);
     EXPECT_EQ(std::string::npos, html.find("</script><b>"));
     EXPECT_NE(std::string::npos, html.find("\\u003c/script\\u003e\\u003cb\\u003e"));
+    // The data reads back as JSON, every name whole: quotes, backslashes,
+    // control bytes and code page 437 letters too.
+    d.nets[0].name = "say \"\\hi\x01\x9A</script>";
+    const std::string again = viewer(d);
+    const std::string mark = "id=\"pv-data\">";
+    const std::size_t from = again.find(mark) + mark.size();
+    const nlohmann::json data =
+        nlohmann::json::parse(again.substr(from, again.find("</script>", from) - from));
+    EXPECT_EQ(data["nets"][0][0], "say \"\\hi\u0001\u00dc</script>");
 }
 
 }  // namespace

@@ -73,7 +73,6 @@ TEST(SvgText, EscapesMarkupAndMapsDosBytes) {
     EXPECT_EQ("a&lt;b&gt;&amp;&quot;&#39;", xml_text("a<b>&\"'"));
     EXPECT_EQ("\xC3\x9C", xml_text("\x9A"));                      // CP437 0x9A is U+00DC
     EXPECT_EQ("\xEF\xBF\xBD", xml_text(std::string(1, '\x01')));  // control byte
-    EXPECT_EQ("\"\\u003c/script\\u003e \\\"q\\\"\"", js_string("</script> \"q\""));
 }
 
 TEST(SvgText, NumbersInHundredthsWithoutTrailingZeros) {

@@ -206,6 +206,56 @@ TEST(SvgPage, NetErrorMarksTheStartPinAndTheEnteredLines) {
     EXPECT_EQ(std::string::npos, svg.find("run of"));  // the run never reached its summary
 }
 
+TEST(SvgPage, NetErrorPageDrawsThePartsTheRunDidNotReach) {
+    // A second part of the same type the run never reached, and one of a
+    // type it never loaded.
+    design::Design d = testing::one_part_design();
+    d.fatal.ended = d.fatal.net_error = true;
+    d.fatal.page = 0;
+    d.fatal.start_pin = "u1-1";
+    design::Page& page = d.pages[0];
+    for (const auto& [type, x] : {std::pair<std::string, int>{"PART", 300}, {"OTHER", 500}}) {
+        Element part;
+        part.kind = KIND_PART + 1;
+        part.xu = static_cast<std::int16_t>(x);
+        part.yu = 200;
+        part.name = "u";
+        design::Instance in;
+        in.page = 0;
+        in.slot = testing::add_element(page, part);
+        in.type = type;
+        in.name = "u";
+        in.x = part.xu;
+        in.y = part.yu;
+        page.instances.push_back(static_cast<int>(d.instances.size()));
+        d.instances.push_back(in);
+    }
+    struct Case {
+        bool ended;
+        const char* type;
+        bool drawn;  // as the traced part of its type
+    };
+    for (const Case& c :
+         {Case{true, "PART", true}, Case{true, "OTHER", false}, Case{false, "PART", false}}) {
+        SCOPED_TRACE(std::string(c.type) + (c.ended ? ", run ended" : ""));
+        d.fatal.ended = d.fatal.net_error = c.ended;
+        const std::string svg = render(d);
+        std::string group;
+        for (const std::string& g : tags(svg, "g"))
+            if (attribute(g, "data-type") == c.type && attribute(g, "data-part").empty())
+                group = element_with(svg, g.substr(0, g.size() - 1));
+        ASSERT_FALSE(group.empty());
+        const std::string traced = element_with(svg, "data-part=\"u1\"");
+        const std::string use = tags(group, "use").empty() ? "" : tags(group, "use")[0];
+        EXPECT_EQ(c.drawn, !use.empty() &&
+                               attribute(use, "href") == attribute(tags(traced, "use")[0], "href"));
+        // Said of both when the run ended first; the type never loaded stays a square.
+        EXPECT_EQ(c.ended, group.find("pv-untraced") != std::string::npos);
+        EXPECT_EQ(c.ended, group.find("not traced: the run ended first") != std::string::npos);
+        EXPECT_EQ(!c.drawn, group.find("pv-unknown") != std::string::npos);
+    }
+}
+
 TEST(SvgPage, FindingsOfThePageAreMarkedWithCodeAndMessage) {
     const design::Design d = testing::one_part_design();
     std::vector<design::Finding> findings(2);

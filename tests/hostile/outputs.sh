@@ -251,7 +251,10 @@ case_page_that_cannot_be_written() {
     local dir=$work/limit bad="" largest net limit status
     mkdir -p "$dir"
     cp -r "$refs/radio/svg" "$dir/svg"
-    largest=$(find "$refs/big/svg" -name '*.svg' -printf '%s\n' | sort -n | tail -1)
+    # The pages as this run writes them (the references hold the checks'
+    # markers too, which make some pages larger).
+    run_big "$design" --svg "$work/limit-pages" >/dev/null 2>&1
+    largest=$(find "$work/limit-pages" -name '*.svg' -printf '%s\n' | sort -n | tail -1)
     net=$(($(wc -c <"$design/BIG.net") + $(wc -c <"$design/BIG.ref")))
     limit=$(((largest - 1) / 1024))
     if [ $((limit * 1024)) -le "$net" ]; then

@@ -25,6 +25,7 @@
 #include "drawing/page_reader.h"
 #include "export/svg/svg_page.h"
 #include "library/library_state.h"
+#include "library/library_tables.h"
 #include "library/part_library.h"
 #include "library/part_lookup.h"
 #include "model/element.h"
@@ -91,16 +92,21 @@ bool is_part_file(const std::vector<pavo::Element>& elements) {
 class PartShelf {
   public:
     explicit PartShelf(const std::string& lib_dir) : path_(lib_dir + "/") {
-        tables_.pic.assign(2, pavo::Element{});
+        page_.pic.assign(2, pavo::Element{});
         tables_.lib.assign(pavo::LIB_SLOTS, pavo::Element{});
     }
 
-    // The drawing of the instance's unit; nullopt when its part has none.
-    std::optional<std::vector<pavo::Element>> drawing(const pavo::Element& instance) {
+    // The drawing of the instance's unit and how far the reader moved each
+    // of its texts (design::Instance::text_shift); nullopt when its part has none.
+    struct Drawing {
+        std::vector<pavo::Element> elements;
+        std::vector<std::int16_t> text_shift;
+    };
+    std::optional<Drawing> drawing(const pavo::Element& instance) {
         // The instance stands alone in the page table while its part is looked up.
-        tables_.pic[1] = instance;
-        tables_.pic[1].kind = pavo::KIND_PART;
-        tables_.pic_count = 1;
+        page_.pic[1] = instance;
+        page_.pic[1].kind = pavo::KIND_PART;
+        page_.pic_count = 1;
         pavo::PinRange range;
         try {
             range = pavo::find_part(parts_, 1);
@@ -108,8 +114,13 @@ class PartShelf {
             return std::nullopt;  // a broken part drawing: no drawing
         }
         if (range.pin_slots <= 0) return std::nullopt;
-        return std::vector<pavo::Element>(tables_.lib.begin() + range.first_pin,
-                                          tables_.lib.begin() + range.first_pin + range.pin_slots);
+        Drawing d;
+        for (int slot = range.first_pin; slot < range.first_pin + range.pin_slots; ++slot) {
+            d.elements.push_back(tables_.lib[slot]);
+            const std::vector<std::int16_t>& shifts = state_.text_shift;
+            d.text_shift.push_back(slot < static_cast<int>(shifts.size()) ? shifts[slot] : 0);
+        }
+        return d;
     }
 
   private:
@@ -118,12 +129,13 @@ class PartShelf {
     pavo::platform::ScriptConsole quiet_;  // the reader's messages, unread
     pavo::DesignRecord record_;
     pavo::Console console_{quiet_, record_};
-    pavo::DesignTables tables_;
+    pavo::PageTable page_;
+    pavo::LibraryTables tables_;
     pavo::LibraryState state_;
     pavo::PictureFile picture_;
     pavo::platform::DirectoryCache directories_;
-    pavo::PartLibrary parts_{tables_,  state_,  picture_, directories_,
-                             console_, record_, path_,    no_pin_designators_};
+    pavo::PartLibrary parts_{page_,    tables_, state_, picture_,           directories_,
+                             console_, record_, path_,  no_pin_designators_};
 };
 
 // Where a part file's sections stand side by side: how far right each
@@ -252,7 +264,8 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
             std::string key = in.type;
             pavo::to_upper_ascii(key);
             if (auto drawing = shelf.drawing(e)) {
-                in.drawing = std::move(*drawing);
+                in.drawing = std::move(drawing->elements);
+                in.text_shift = std::move(drawing->text_shift);
             } else if (!in.is_connector && missing.emplace(key, true).second) {
                 std::cerr << "pictool: part " << key << " not found in " << lib_dir << "\n";
             }

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "export/board/json_writer.h"
 #include "export/svg/svg_page.h"
 #include "export/svg/svg_style.h"
 #include "export/svg/svg_text.h"
@@ -39,14 +40,6 @@ void add_members(const Design& d, NetEntry& entry, const std::vector<design::Mem
         if (!entry.seen.insert(m.text).second) continue;
         entry.members.emplace_back(m.text, page_number(d, m.page));
     }
-}
-
-void write_members(const std::vector<std::pair<std::string, int>>& members, std::ostream& out) {
-    out << '[';
-    for (std::size_t i = 0; i < members.size(); ++i)
-        out << (i ? "," : "") << '[' << js_string(members[i].first) << ',' << members[i].second
-            << ']';
-    out << ']';
 }
 
 // The texts written on a page (labels, connector texts, notes), each once,
@@ -88,6 +81,89 @@ PartList list_parts(const Design& d) {
         }
     }
     return parts;
+}
+
+// What the script looks things up in, as lists (a name is never a key of a
+// plain object, so any name is safe), through the JSON writer. The data
+// stands in a script element: '<', '>' and '&', which only strings hold,
+// are written as \\u escapes, so no text can end the element.
+void write_viewer_data(const Design& d, const std::vector<design::Finding>& findings,
+                       const NetColours& colours, std::map<std::string, NetEntry>& nets,
+                       const PartList& parts, std::ostream& out) {
+    std::ostringstream raw;
+    {
+        JsonWriter w(raw);
+        w.begin_object();
+        w.key("nets");
+        w.begin_array();
+        for (const std::string& name : colours.names) {
+            w.begin_array();
+            w.dos_text(name);
+            w.value(colours.of(name));
+            w.begin_array();
+            for (const auto& [item, page] : nets[name].members) {
+                w.begin_array();
+                w.dos_text(item);
+                w.value(page);
+                w.end_array();
+            }
+            w.end_array();
+            w.end_array();
+        }
+        w.end_array();
+        w.line();
+        w.key("parts");
+        w.begin_array();
+        for (const std::string& name : parts.order) {
+            w.begin_array();
+            w.dos_text(name);
+            w.dos_text(parts.types.at(name));
+            w.begin_array();
+            for (const PartPin& pin : parts.pins.at(name)) {
+                w.begin_array();
+                w.dos_text(pin.item);
+                w.value(pin.page);
+                w.dos_text(pin.net);
+                w.end_array();
+            }
+            w.end_array();
+            w.end_array();
+        }
+        w.end_array();
+        w.line();
+        w.key("findings");
+        w.begin_array();
+        for (const design::Finding& f : findings) {
+            w.begin_array();
+            w.value(f.code);
+            w.value(page_number(d, f.page));
+            w.end_array();
+        }
+        w.end_array();
+        w.line();
+        w.key("texts");
+        w.begin_array();
+        for (const design::Page& page : d.pages)
+            for (const std::string& text : page_texts(page)) {
+                w.begin_array();
+                w.dos_text(text);
+                w.value(page.number);
+                w.end_array();
+            }
+        w.end_array();
+        w.end_object();
+    }
+    const std::string_view data = raw.view();
+    std::size_t from = 0;
+    for (std::size_t at = data.find_first_of("<>&"); at != std::string_view::npos;
+         at = data.find_first_of("<>&", from)) {
+        out << data.substr(from, at - from)
+            << (data[at] == '<'   ? "\\u003c"
+                : data[at] == '>' ? "\\u003e"
+                                  : "\\u0026");
+        from = at + 1;
+    }
+    out << data.substr(from);
 }
 
 const char* HELP =
@@ -250,39 +326,9 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
 
     // What the script looks things up in, as lists (a name is never a key
     // of a plain object, so any name is safe).
-    out << "<script type=\"application/json\" id=\"pv-data\">{\"nets\":[";
-    bool first = true;
-    for (const std::string& name : colours.names) {
-        out << (first ? "" : ",") << '[' << js_string(name) << ',' << js_string(colours.of(name))
-            << ',';
-        first = false;
-        write_members(nets[name].members, out);
-        out << ']';
-    }
-    out << "],\n\"parts\":[";
-    first = true;
-    for (const std::string& name : parts.order) {
-        out << (first ? "" : ",") << '[' << js_string(name) << ','
-            << js_string(parts.types.at(name)) << ",[";
-        first = false;
-        const auto& pins = parts.pins.at(name);
-        for (std::size_t i = 0; i < pins.size(); ++i)
-            out << (i ? "," : "") << "[" << js_string(pins[i].item) << "," << pins[i].page << ","
-                << js_string(pins[i].net) << "]";
-        out << "]]";
-    }
-    out << "],\n\"findings\":[";
-    for (std::size_t i = 0; i < findings.size(); ++i)
-        out << (i ? "," : "") << '[' << js_string(findings[i].code) << ','
-            << page_number(d, findings[i].page) << ']';
-    out << "],\n\"texts\":[";
-    first = true;
-    for (const design::Page& page : d.pages)
-        for (const std::string& text : page_texts(page)) {
-            out << (first ? "" : ",") << '[' << js_string(text) << ',' << page.number << ']';
-            first = false;
-        }
-    out << "]}</script>\n<script>" << viewer_script() << "</script>\n</body>\n</html>\n";
+    out << "<script type=\"application/json\" id=\"pv-data\">";
+    write_viewer_data(d, findings, colours, nets, parts, out);
+    out << "</script>\n<script>" << viewer_script() << "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace pavo::svg

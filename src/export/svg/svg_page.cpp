@@ -145,19 +145,56 @@ class PageDrawer {
         return t;
     }
 
+    // A drawing of the part type from another instance of it in the design,
+    // for a part the run did not reach (it ended first on a net error): its
+    // own unit is not known, so the first unit's drawing of its section 0.
+    const Instance* drawing_of_type(const std::string& type) {
+        if (!donors_built_) {
+            donors_built_ = true;
+            for (const Instance& other : d_.instances) {
+                if (other.drawing.empty() || other.type.empty()) continue;
+                auto [it, added] = donors_.try_emplace(other.type, &other);
+                const Instance& had = *it->second;
+                if (!added && (other.section < had.section ||
+                               (other.section == had.section && other.unit < had.unit)))
+                    it->second = &other;
+            }
+        }
+        auto it = donors_.find(type);
+        return it == donors_.end() ? nullptr : it->second;
+    }
+
     void draw_instances() {
         canvas_.out << "<g class=\"pv-parts\">\n";
         for (int index : page_.instances) {
             if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
-            const Instance& in = d_.instances[index];
+            const Instance* drawn = &d_.instances[index];
+            Instance borrowed;
+            const bool untraced = !drawn->traced && drawn->drawing.empty() &&
+                                  !drawn->is_connector && !drawn->is_ground && d_.fatal.ended;
+            if (untraced) {
+                if (const Instance* donor = drawing_of_type(drawn->type)) {
+                    borrowed = *drawn;
+                    borrowed.drawing = donor->drawing;
+                    borrowed.text_shift = donor->text_shift;
+                    borrowed.unit = donor->unit;
+                    borrowed.section = donor->section;
+                    borrowed.units = donor->units;
+                    drawn = &borrowed;
+                }
+            }
+            const Instance& in = *drawn;
             const Placement place{in.x, in.y};
             const int turns = in.orientation & 3;
             std::string title = in.designator.empty() ? in.name : in.designator;
             if (!in.type.empty() && in.type != title) title += " " + in.type;
-            if (in.units > 1) title += " (unit " + std::to_string(in.unit) + ")";
-            canvas_.out << "<g class=\"pv-part\" data-part=\"" << xml_text(in.designator)
-                        << "\" data-type=\"" << xml_text(in.type) << "\"><title>" << xml_text(title)
-                        << "</title>\n";
+            if (untraced)
+                title += " (not traced: the run ended first)";
+            else if (in.units > 1)
+                title += " (unit " + std::to_string(in.unit) + ")";
+            canvas_.out << "<g class=\"pv-part" << (untraced ? " pv-untraced" : "")
+                        << "\" data-part=\"" << xml_text(in.designator) << "\" data-type=\""
+                        << xml_text(in.type) << "\"><title>" << xml_text(title) << "</title>\n";
             if (in.is_ground && in.drawing.empty()) {
                 for (const Element& e : ground_glyph())
                     canvas_.element(e, &place, turns, "", "pv-ink");
@@ -613,6 +650,8 @@ class PageDrawer {
     std::vector<std::string> own_inks_;
     const std::vector<std::string>& inks_;  // the colour of each of view_.nets
     std::string dropped_;
+    std::map<std::string, const Instance*> donors_;  // drawing_of_type's, made when first asked
+    bool donors_built_ = false;
 };
 
 }  // namespace

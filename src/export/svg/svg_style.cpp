@@ -85,6 +85,7 @@ const char* svg_css() {
 .pv-finding.warning polygon{fill:#ffb000}
 .pv-finding.note polygon{fill:#7fa7d8}
 .pv-finding text{font-family:"DejaVu Sans",Arial,sans-serif;font-size:8px;fill:#222}
+.pv-untraced{opacity:.55}
 .pv-unknown{stroke:#999;stroke-width:1;fill:none;stroke-dasharray:2 2}
 )";
 }

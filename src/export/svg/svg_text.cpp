@@ -44,32 +44,6 @@ std::string utf8_text(std::string_view text) {
     return out;
 }
 
-std::string js_string(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : utf8_text(text)) {
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '<':
-                out += "\\u003c";
-                break;
-            case '>':
-                out += "\\u003e";
-                break;
-            case '&':
-                out += "\\u0026";
-                break;
-            default:
-                out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 std::string num(double value) {
     if (!std::isfinite(value)) return "0";
     // In hundredths, rounded half away from zero; trailing zeros dropped.

@@ -14,9 +14,6 @@ std::string xml_text(std::string_view text);
 // DOS text bytes (code page 437) as UTF-8, control bytes as U+FFFD; no
 // escaping.
 std::string utf8_text(std::string_view text);
-// `text` as a JavaScript string literal in double quotes, safe inside a
-// <script> element.
-std::string js_string(std::string_view text);
 // A number for an attribute: integers without a fraction, others with at
 // most two decimals.
 std::string num(double value);

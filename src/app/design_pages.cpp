@@ -11,7 +11,7 @@ namespace pavo {
 namespace {
 
 // Units of section s of part k, read without the lookup's messages.
-int units_of(const DesignTables& t, int k, int s) {
+int units_of(const LibraryTables& t, int k, int s) {
     if (k < 0 || k >= PLIST_SLOTS) return 1;
     int h = t.plist[k].words[1];
     for (int n = 0; n < 5 && h >= 0 && h < LIB_SLOTS; ++n) {
@@ -53,7 +53,7 @@ void begin_design_page(Run& run) {
         run.console.note_problem(design::ProblemKind::page_not_opened, page.file_name + ".pic", "",
                                  "Can't open this file:" + page.file_name);
     if (!r.detailed) return;
-    const DesignTables& t = run.tables;
+    const PageTable& t = run.page;
     for (int e = 1; e <= t.pic_count && e < PIC_SLOTS; ++e) {
         const Element& el = t.pic[e];
         if (!el.is_part()) continue;
@@ -80,8 +80,9 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     const int index = r.instance_at[r.page][e];
     if (index < 0) return;
     design::Design& d = r.design;
-    const DesignTables& t = run.tables;
-    const Element& el = t.pic[e];
+    const PageTable& page = run.page;
+    const LibraryTables& t = run.tables;
+    const Element& el = page.pic[e];
     design::Instance& in = d.instances[index];
     in.traced = true;
     in.name = el.name;
@@ -158,22 +159,23 @@ void end_design_page(Run& run, bool complete) {
     if (r.page < 0) return;
     design::Design& d = r.design;
     design::Page& page = d.pages[r.page];
-    const DesignTables& t = run.tables;
+    const PageTable& drawn = run.page;
+    const LibraryTables& t = run.tables;
     page.complete = complete;
     if (!r.detailed) return;
-    const int count = std::min<int>(std::max<int>(t.pic_count, 0), PIC_SLOTS - 1);
-    page.elements.assign(t.pic.begin(), t.pic.begin() + count + 1);
+    const int count = std::min<int>(std::max<int>(drawn.pic_count, 0), PIC_SLOTS - 1);
+    page.elements.assign(drawn.pic.begin(), drawn.pic.begin() + count + 1);
     page.default_labels.clear();
     for (int e = 1; e <= count; ++e)
-        if (t.pic[e].kind == KIND_TEXT && t.pic[e].ref == DEF_NET_MARK)
+        if (drawn.pic[e].kind == KIND_TEXT && drawn.pic[e].ref == DEF_NET_MARK)
             page.default_labels.push_back(e);
     // A line laid along a pin that the clean-up then merged into another is gone.
     std::erase_if(page.pin_lines, [&](int slot) {
-        return slot <= 0 || slot > count || t.pic[slot].kind != KIND_LINE;
+        return slot <= 0 || slot > count || drawn.pic[slot].kind != KIND_LINE;
     });
     for (int index : page.instances) {
         design::Instance& in = d.instances[index];
-        const Element& el = t.pic[in.slot];
+        const Element& el = drawn.pic[in.slot];
         in.name = el.name;
         const int k = el.kind - KIND_PART;
         if (in.is_connector || el.name == "CONN") {

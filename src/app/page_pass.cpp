@@ -45,8 +45,8 @@ void note_entered_lines(Run& run, int k) {
 void record_trace(Run& run) {
     FollowState& f = run.follow;
     PagePassState& pass = run.pass;
-    DesignTables& t = run.tables;
-    const int room = check_capacity(run.nets, run.tables);
+    PageTable& t = run.page;
+    const int room = check_capacity(run.nets, run.page);
     if (room == 0 && (f.net_named == 1 || f.pins_found == 1))
         run.console.note_problem(design::ProblemKind::members_lost, "", f.start_pin,
                                  "the net or page table was full: " + without_comma(f.start_pin) +
@@ -63,7 +63,7 @@ void record_trace(Run& run) {
         label.yv = pass.yy1;
         label.ref = DEF_NET_MARK;
         label.name = f.net_name;
-        append_pic_element(run.tables, label);
+        append_pic_element(run.page, label);
         t.pic_count = t.pic_last;
         f.net_named = 1;
     }
@@ -94,12 +94,13 @@ void record_trace(Run& run) {
 void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     FollowState& f = run.follow;
     PagePassState& pass = run.pass;
-    DesignTables& t = run.tables;
+    PageTable& page = run.page;
+    LibraryTables& t = run.tables;
     f.start_pin.clear();
     f.terminal_item.clear();
     f.first_terminal.clear();
 
-    const Element& inst = t.pic[e];
+    const Element& inst = page.pic[e];
     f.current_line = place_segment(Placement{inst.xu, inst.yu}, t.lib[p], inst.word_orientation());
     pass.xx0 = f.current_line.xu;
     pass.yy0 = f.current_line.yu;
@@ -146,11 +147,12 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
 }
 
 void visit_instance(Run& run, int e) {
-    DesignTables& t = run.tables;
+    PageTable& page = run.page;
+    LibraryTables& t = run.tables;
     PagePassState& pass = run.pass;
-    if (!t.pic[e].is_part() || t.pic[e].name == "GND") return;
+    if (!page.pic[e].is_part() || page.pic[e].name == "GND") return;
     PinRange range = find_part(run.parts, e);
-    const Element& inst = t.pic[e];
+    const Element& inst = page.pic[e];
     const int ref_number = inst.ref_number();
     if (!inst.name.empty()) {
         pass.ref_designator.clear();
@@ -182,7 +184,7 @@ void visit_instance(Run& run, int e) {
 
 void page_pass(Run& run) {
     Settings& s = run.settings;
-    DesignTables& t = run.tables;
+    PageTable& t = run.page;
     for (int page = s.first_page; page <= s.last_page; ++page) {
         s.current_page = w16(page);
         s.page_file_name =
@@ -191,7 +193,7 @@ void page_pass(Run& run) {
         open_design_page(run);
         load_page(run.parts, run.lookup, run.settings.page_file_name);
         expand_line_bundles(run.parts, run.index);
-        complete_page_index(run.index, run.tables);
+        complete_page_index(run.index, run.page);
         begin_design_page(run);
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);

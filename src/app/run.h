@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "index/page_index.h"
 #include "library/library_state.h"
+#include "library/library_tables.h"
 #include "library/part_library.h"
 #include "model/picture_file.h"
 #include "model/tables.h"
@@ -31,7 +32,8 @@ struct Run {
 
     platform::Platform& platform;
     Settings settings;
-    DesignTables tables;
+    PageTable page;
+    LibraryTables tables;
     PictureFile picture;
     LibraryState library;
     FollowState follow;
@@ -46,7 +48,8 @@ struct Run {
     PageIndex index;
 
     Console console{platform.console, record};
-    PartLibrary parts{tables,
+    PartLibrary parts{page,
+                      tables,
                       library,
                       picture,
                       directories,
@@ -54,7 +57,7 @@ struct Run {
                       record,
                       settings.library_path,
                       settings.no_pin_designators};
-    PageLookup lookup{index, tables, library};
+    PageLookup lookup{index, page, tables, library};
     Tracer tracer{parts, lookup, follow, errors, record, settings.current_page};
     NetBook book{nets, power, record, console, platform.allocator};
 };

@@ -135,7 +135,7 @@ float seconds_of_day(Run& run) {
 }
 
 void set_up_run(Run& run, const std::vector<std::string>& args) {
-    allocate_tables(run.tables, run.platform.allocator, run.console);
+    allocate_tables(run.page, run.tables, run.platform.allocator, run.console);
     run.console.say(BANNER);
     if (args.size() >= 2) {
         command_line_mode(run, args);

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "library/library_tables.h"
 #include "model/tables.h"
 #include "platform/memory.h"
 #include "record/console.h"
@@ -31,12 +32,13 @@ bool make_slots(std::vector<Element>& table, int slots) {
 
 }  // namespace
 
-void allocate_tables(DesignTables& t, platform::Allocator& allocator, Console& console) {
+void allocate_tables(PageTable& page, LibraryTables& t, platform::Allocator& allocator,
+                     Console& console) {
     if (!reserve_slots(allocator, PIC_SLOTS)) {
         console.say("Not enough memory for PIC array----quitting\n");
         console.end(EXIT_FATAL);
     }
-    if (!make_slots(t.pic, PIC_SLOTS)) {
+    if (!make_slots(page.pic, PIC_SLOTS)) {
         console.say("Not enough memory for PIC array----quitting\n");
         console.end(EXIT_FATAL);
     }

@@ -4,13 +4,15 @@
 namespace pavo {
 
 class Console;
-struct DesignTables;
+struct LibraryTables;
+struct PageTable;
 namespace platform {
 class Allocator;
 }
 
-// Allocates and initialises the four design tables; ends the run when the
+// Allocates and initialises the page and library tables; ends the run when the
 // memory cannot be had.
-void allocate_tables(DesignTables& t, platform::Allocator& allocator, Console& console);
+void allocate_tables(PageTable& page, LibraryTables& t, platform::Allocator& allocator,
+                     Console& console);
 
 }  // namespace pavo

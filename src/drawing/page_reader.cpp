@@ -40,7 +40,7 @@ bool read_page_element(PictureFile& pf, const PictureHeader& header, Element& e)
     return true;
 }
 
-bool read_page(PictureFile& pf, DesignTables& t, Console& console, const std::string& file_name,
+bool read_page(PictureFile& pf, PageTable& t, Console& console, const std::string& file_name,
                platform::DirectoryCache* directories) {
     const int high = std::min<int>(t.pic_count, PIC_SLOTS - 1);
     for (int i = 0; i <= high; ++i) t.pic[i].clear();

@@ -17,7 +17,7 @@ namespace pavo {
 bool read_page_element(PictureFile& pf, const PictureHeader& header, Element& e);
 // Empties pic_array and reads the page file "<file_name>.pic" into it; false
 // (after the message) when the file cannot be opened.
-bool read_page(PictureFile& pf, DesignTables& t, Console& console, const std::string& file_name,
+bool read_page(PictureFile& pf, PageTable& t, Console& console, const std::string& file_name,
                platform::DirectoryCache* directories = nullptr);
 
 }  // namespace pavo

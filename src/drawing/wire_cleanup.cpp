@@ -56,7 +56,7 @@ void collect_lines_at(const PageLookup& lookup, const Segment& dot, SlotSet& out
 
 }  // namespace
 
-bool append_pic_element(DesignTables& t, const Element& e) {
+bool append_pic_element(PageTable& t, const Element& e) {
     if (t.pic_last + 1 >= PIC_SLOTS) return false;
     t.pic_last += 1;
     t.pic[t.pic_last] = e;
@@ -64,7 +64,8 @@ bool append_pic_element(DesignTables& t, const Element& e) {
 }
 
 void load_page(PartLibrary& parts, const PageLookup& lookup, const std::string& page_file) {
-    DesignTables& t = parts.tables;
+    PageTable& page = parts.page;
+    LibraryTables& t = parts.tables;
     clear_library(t);
     t.lib_count = 0;
     for (int i = 0; i <= t.power_pin_count && i < POWER_PIN_SLOTS; ++i) t.power_pins[i].clear();
@@ -72,20 +73,20 @@ void load_page(PartLibrary& parts, const PageLookup& lookup, const std::string& 
     t.plist_count = 0;
     lookup.index.built = false;
     parts.record.page_opened =
-        read_page(parts.picture, t, parts.console, page_file, &parts.directories);
-    t.pic_count += 1;
-    parts.console.say(format("Loaded %d elements\n", t.pic_count));
+        read_page(parts.picture, page, parts.console, page_file, &parts.directories);
+    page.pic_count += 1;
+    parts.console.say(format("Loaded %d elements\n", page.pic_count));
     // A missing page keeps the previous count; after a full page the empty
     // slot would lie past the table, so the scans stop at its last slot.
-    if (t.pic_count > PIC_SLOTS - 1) t.pic_count = PIC_SLOTS - 1;
-    t.pic_last = t.pic_count;
-    remove_bad_lines(t, parts.console);
-    build_page_index(lookup.index, t);
+    if (page.pic_count > PIC_SLOTS - 1) page.pic_count = PIC_SLOTS - 1;
+    page.pic_last = page.pic_count;
+    remove_bad_lines(page, parts.console);
+    build_page_index(lookup.index, page);
     add_pin_lines(parts, lookup);
-    combine_lines(t, lookup, parts.console);
+    combine_lines(page, lookup, parts.console);
 }
 
-void remove_bad_lines(DesignTables& t, Console& console) {
+void remove_bad_lines(PageTable& t, Console& console) {
     int removed = 0;
     for (int i = 1; i <= t.pic_count; ++i) {
         Element& e = t.pic[i];
@@ -106,21 +107,22 @@ void remove_bad_lines(DesignTables& t, Console& console) {
 }
 
 void add_pin_lines(PartLibrary& parts, const PageLookup& lookup) {
-    DesignTables& t = parts.tables;
-    const int n = t.pic_count;
+    PageTable& page = parts.page;
+    LibraryTables& t = parts.tables;
+    const int n = page.pic_count;
     for (int d = 1; d <= n; ++d) {
-        if (t.pic[d].kind != KIND_DOT) continue;
-        const std::int16_t dx = t.pic[d].xu;
-        const std::int16_t dy = t.pic[d].yu;
+        if (page.pic[d].kind != KIND_DOT) continue;
+        const std::int16_t dx = page.pic[d].xu;
+        const std::int16_t dy = page.pic[d].yu;
         bool done = false;
         int p = 0;
         for (SlotWalk walk(lookup, Segment{dx, dy, dx, dy}, collect_pins_at_dot,
                            pins_at_dot_changed, n);
              !done && walk.next(p);) {
-            if (!t.pic[p].is_part() || name_is(t.pic[p].name, "GND")) continue;
+            if (!page.pic[p].is_part() || name_is(page.pic[p].name, "GND")) continue;
             PinRange range = find_part(parts, p);
-            const Placement place{t.pic[p].xu, t.pic[p].yu};
-            int orientation = t.pic[p].attr_orientation();
+            const Placement place{page.pic[p].xu, page.pic[p].yu};
+            int orientation = page.pic[p].attr_orientation();
             int hit = -1;
             if (const InstancePins* cached =
                     cached_pins(lookup, lookup.index.load_pins, p, range, place, orientation)) {
@@ -137,19 +139,19 @@ void add_pin_lines(PartLibrary& parts, const PageLookup& lookup) {
             if (hit < 0) continue;
             Element line = line_element(place_segment(place, t.lib[hit], orientation));
             // When the table is full the remaining dots get no line.
-            if (!append_pic_element(t, line)) {
-                t.pic_count = t.pic_last;
+            if (!append_pic_element(page, line)) {
+                page.pic_count = page.pic_last;
                 return;
             }
-            index_line_appended(lookup.index, t, t.pic_last);
-            note_pin_line(parts.record, t.pic_last);
+            index_line_appended(lookup.index, page, page.pic_last);
+            note_pin_line(parts.record, page.pic_last);
             done = true;
         }
     }
-    t.pic_count = t.pic_last;
+    page.pic_count = page.pic_last;
 }
 
-void combine_lines(DesignTables& t, const PageLookup& lookup, Console& console) {
+void combine_lines(PageTable& t, const PageLookup& lookup, Console& console) {
     int combined = 0;
     for (int j = 1; j <= t.pic_count; ++j) {
         if (t.pic[j].kind != KIND_LINE) continue;

@@ -6,7 +6,7 @@
 namespace pavo {
 
 class Console;
-struct DesignTables;
+struct PageTable;
 struct Element;
 struct PageLookup;
 struct PartLibrary;
@@ -15,13 +15,13 @@ struct PartLibrary;
 // its wiring.
 void load_page(PartLibrary& parts, const PageLookup& lookup, const std::string& page_file);
 // Removes lines that are neither horizontal nor vertical, and tiny ones.
-void remove_bad_lines(DesignTables& t, Console& console);
+void remove_bad_lines(PageTable& t, Console& console);
 // Adds a line along the first part pin that touches each junction dot.
 void add_pin_lines(PartLibrary& parts, const PageLookup& lookup);
 // Joins collinear lines that meet at a junction dot.
-void combine_lines(DesignTables& t, const PageLookup& lookup, Console& console);
+void combine_lines(PageTable& t, const PageLookup& lookup, Console& console);
 // Appends an element at pic_last + 1; false (nothing written) when the page
 // table is full.
-bool append_pic_element(DesignTables& t, const Element& e);
+bool append_pic_element(PageTable& t, const Element& e);
 
 }  // namespace pavo

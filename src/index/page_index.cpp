@@ -41,7 +41,7 @@ void collect_box(const SlotGrid& grid, const Segment& s, int margin, SlotSet& ou
 
 }  // namespace
 
-void build_page_index(PageIndex& index, const DesignTables& t) {
+void build_page_index(PageIndex& index, const PageTable& t) {
     index.built = false;
     if (!index.enabled) return;
     const int n = std::min<int>(t.pic_count, PIC_SLOTS - 1);
@@ -87,7 +87,7 @@ void build_page_index(PageIndex& index, const DesignTables& t) {
     index.built = true;
 }
 
-void complete_page_index(PageIndex& index, const DesignTables& t) {
+void complete_page_index(PageIndex& index, const PageTable& t) {
     if (index.enabled && index.built && index.built_count == t.pic_count) {
         // What the load inserted late is packed with the rest for the trace.
         grid_pack(index.named_points);
@@ -103,7 +103,7 @@ bool page_index_ready(const PageIndex& index) {
     return index.enabled && index.built;
 }
 
-void index_line_appended(PageIndex& index, const DesignTables& t, int slot) {
+void index_line_appended(PageIndex& index, const PageTable& t, int slot) {
     if (!index.built || slot != index.built_count + 1) return;
     const Element& line = t.pic[slot];
     grid_insert_point(index.line_ends, line.xu, line.yu, w16(slot));
@@ -112,7 +112,7 @@ void index_line_appended(PageIndex& index, const DesignTables& t, int slot) {
     index.built_count = slot;
 }
 
-void index_line_grew(PageIndex& index, const DesignTables& t, int slot) {
+void index_line_grew(PageIndex& index, const PageTable& t, int slot) {
     if (!index.built || slot < 1 || slot > index.built_count) return;
     const Element& line = t.pic[slot];
     insert_line_box(index.line_boxes, line, slot);

@@ -10,6 +10,7 @@
 #include "index/slot_grid.h"
 #include "index/slot_set.h"
 #include "library/library_state.h"
+#include "library/library_tables.h"
 #include "model/geometry.h"
 #include "model/tables.h"
 
@@ -43,27 +44,29 @@ struct PageIndex {
     std::size_t depth = 0;
 };
 
-// What the page's lookups work with: the index, the tables it indexes and the
-// library's count of bindings (which tells when a pin layer may be stale).
+// What the page's lookups work with: the index, the page it indexes, the
+// library tables (for the pins of instances) and the library's count of bindings (which tells when
+// a pin layer may be stale).
 struct PageLookup {
     PageIndex& index;
-    const DesignTables& tables;
+    const PageTable& page;
+    const LibraryTables& tables;
     const LibraryState& library;
 };
 
 // Indexes the page as it stands (slots 1..pic_count). Does nothing when the
 // index is switched off.
-void build_page_index(PageIndex& index, const DesignTables& t);
+void build_page_index(PageIndex& index, const PageTable& t);
 // Builds the index unless it already holds every slot of the page (the one
 // made while the page loaded, with what was appended since).
-void complete_page_index(PageIndex& index, const DesignTables& t);
+void complete_page_index(PageIndex& index, const PageTable& t);
 // Is the index there to be asked?
 bool page_index_ready(const PageIndex& index);
 // Line `slot` was appended to the page: later queries find it (as they
 // would the slots appended after the build, but without visiting it always).
-void index_line_appended(PageIndex& index, const DesignTables& t, int slot);
+void index_line_appended(PageIndex& index, const PageTable& t, int slot);
 // Line `slot` has grown: later queries must find it along its new length.
-void index_line_grew(PageIndex& index, const DesignTables& t, int slot);
+void index_line_grew(PageIndex& index, const PageTable& t, int slot);
 // May a query of the segment (widened by a few units) use the index?
 inline bool query_safe(const Segment& s) {
     auto ok = [](std::int16_t v) { return v > -32768 + EDGE_MARGIN && v < 32767 - EDGE_MARGIN; };

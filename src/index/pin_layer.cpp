@@ -45,8 +45,8 @@ PinBox pin_box(const Placement& place, const Element& pin, int orientation, int 
     return b;
 }
 
-void add_instance(const DesignTables& t, PinLayer& layer, int e, const PinRange& range) {
-    const Element& inst = t.pic[e];
+void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRange& range) {
+    const Element& inst = lookup.page.pic[e];
     InstancePins& ip = layer.instances[e];
     ip.cached = true;
     ip.first_pin = range.first_pin;
@@ -55,7 +55,7 @@ void add_instance(const DesignTables& t, PinLayer& layer, int e, const PinRange&
     ip.orientation = orientation_of(layer, inst);
     ip.begin = static_cast<int>(layer.boxes.size());
     for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
-        const Element& pin = t.lib[i];
+        const Element& pin = lookup.tables.lib[i];
         if (!is_layer_pin(layer, pin)) continue;
         PinBox b = pin_box(ip.place, pin, ip.orientation, i);
         layer.boxes.push_back(b);
@@ -84,12 +84,12 @@ bool is_dormant(const PinLayer& layer, const Element& inst) {
 }
 
 // Files instance e as bound (with its pins), loose or dormant.
-void place_instance(const DesignTables& t, PinLayer& layer, int e) {
-    const Element& inst = t.pic[e];
+void place_instance(const PageLookup& lookup, PinLayer& layer, int e) {
+    const Element& inst = lookup.page.pic[e];
     PinRange range;
-    PartPeek peek = peek_part(t, e, range);
+    PartPeek peek = peek_part(lookup.page, lookup.tables, e, range);
     if (peek == PartPeek::BOUND) {
-        if (!pins_unused(layer, inst)) add_instance(t, layer, e, range);
+        if (!pins_unused(layer, inst)) add_instance(lookup, layer, e, range);
     } else if (is_dormant(layer, inst)) {
         layer.dormant.push_back(w16(e));
     } else if (!never_looked_up(layer, inst)) {
@@ -99,14 +99,13 @@ void place_instance(const DesignTables& t, PinLayer& layer, int e) {
 
 }  // namespace
 
-LibrarySignature library_signature(const DesignTables& t) {
+LibrarySignature library_signature(const LibraryTables& t) {
     const PlistEntry& conn = t.plist[CONN_ENTRY];
     return {t.plist_count, t.lib_count, t.lib_high, conn.words[0], conn.words[1]};
 }
 
 bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
-    const DesignTables& t = lookup.tables;
-    const LibrarySignature now = library_signature(t);
+    const LibrarySignature now = library_signature(lookup.tables);
     // No look-up has bound anything since: nothing to settle.
     if (now == layer.signature && lookup.library.bindings == layer.bindings) return false;
     layer.bindings = lookup.library.bindings;
@@ -121,14 +120,14 @@ bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
         std::vector<std::int16_t> woken;
         kept = 0;
         for (std::int16_t e : layer.dormant) {
-            if (is_dormant(layer, t.pic[e])) {
+            if (is_dormant(layer, lookup.page.pic[e])) {
                 layer.dormant[kept++] = e;
             } else {
                 woken.push_back(e);
             }
         }
         layer.dormant.resize(kept);
-        for (std::int16_t e : woken) place_instance(t, layer, e);
+        for (std::int16_t e : woken) place_instance(lookup, layer, e);
         return false;
     }
     layer.signature = now;
@@ -140,16 +139,16 @@ bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
     layer.dormant.clear();
     const int n = lookup.index.built_count;
     for (int e = 1; e <= n; ++e)
-        if (t.pic[e].is_part()) place_instance(t, layer, e);
+        if (lookup.page.pic[e].is_part()) place_instance(lookup, layer, e);
     return true;
 }
 
 void settle_instance(const PageLookup& lookup, PinLayer& layer, int e) {
     if (e < 1 || e >= PIC_SLOTS || !layer.is_loose[e]) return;
     PinRange range;
-    if (peek_part(lookup.tables, e, range) != PartPeek::BOUND) return;
+    if (peek_part(lookup.page, lookup.tables, e, range) != PartPeek::BOUND) return;
     layer.is_loose[e] = 0;
-    if (!pins_unused(layer, lookup.tables.pic[e])) add_instance(lookup.tables, layer, e, range);
+    if (!pins_unused(layer, lookup.page.pic[e])) add_instance(lookup, layer, e, range);
 }
 
 bool pins_changed(const PageLookup& lookup, PinLayer& layer, int last) {

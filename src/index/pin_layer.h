@@ -11,7 +11,7 @@
 namespace pavo {
 
 struct PageLookup;
-struct DesignTables;
+struct LibraryTables;
 
 // What the library looked like when a pin layer was made; any load changes it.
 struct LibrarySignature {
@@ -70,7 +70,7 @@ struct PinLayer {
 };
 
 // The library's state as far as pin look-ups can tell.
-LibrarySignature library_signature(const DesignTables& t);
+LibrarySignature library_signature(const LibraryTables& t);
 // Brings the layer up to date: made anew from every bound instance when the
 // library has changed since it was made (true then), else instances bound
 // since are moved out of the loose ones.

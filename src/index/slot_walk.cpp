@@ -9,14 +9,14 @@ namespace pavo {
 
 SlotWalk::SlotWalk(const PageLookup& lookup, int limit)
     : lookup_(lookup),
-      pic_count_(&lookup.tables.pic_count),
+      pic_count_(&lookup.page.pic_count),
       built_count_(&lookup.index.built_count),
       limit_(limit) {}
 
 SlotWalk::SlotWalk(const PageLookup& lookup, const Segment& query, CollectSlots collect,
                    SlotsChanged changed, int limit)
     : lookup_(lookup),
-      pic_count_(&lookup.tables.pic_count),
+      pic_count_(&lookup.page.pic_count),
       built_count_(&lookup.index.built_count),
       query_(query),
       collect_(collect),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/library_state.h"
+#include "library/library_tables.h"
 #include "model/picture_file.h"
 #include "model/tables.h"
 #include "platform/directory_cache.h"
@@ -13,11 +14,12 @@
 
 namespace pavo {
 
-// What reading and looking up parts works with: the tables the parts are read
-// into (and the page whose instances they bind), the reader's own state, the
+// What reading and looking up parts works with: the page whose instances they
+// bind, the tables the parts are read into, the reader's own state, the
 // picture file and the folders it opens, and the run's console and record.
 struct PartLibrary {
-    DesignTables& tables;
+    PageTable& page;
+    LibraryTables& tables;
     LibraryState& state;
     PictureFile& picture;
     platform::DirectoryCache& directories;

@@ -21,7 +21,7 @@ int unit_of(std::int16_t ref) {
 // The built-in drawing of an off-page connector: one pin CONNECTOR_PIN_REACH
 // units either side of the part origin.
 void build_connector_part(PartLibrary& parts) {
-    DesignTables& t = parts.tables;
+    LibraryTables& t = parts.tables;
     int h = t.lib_count + 1;
     if (h + 3 >= LIB_SLOTS) return;  // no room: connectors have no pin on this page
     for (int i = h; i <= h + 3; ++i) t.lib[i].clear();
@@ -46,8 +46,9 @@ void build_connector_part(PartLibrary& parts) {
 // Binds an unresolved instance to its part type; false when the page already
 // uses as many part types as plist holds.
 bool resolve_part(PartLibrary& parts, int e, int& k) {
-    DesignTables& t = parts.tables;
-    Element& inst = t.pic[e];
+    PageTable& page = parts.page;
+    LibraryTables& t = parts.tables;
+    Element& inst = page.pic[e];
     std::size_t colon = inst.name.find(':');
     std::string key = colon == std::string::npos ? inst.name : inst.name.substr(colon + 1);
     k = 0;
@@ -73,7 +74,7 @@ bool resolve_part(PartLibrary& parts, int e, int& k) {
 
 }  // namespace
 
-SectionLookup read_section(const DesignTables& t, int k, int s, bool& pointer_error) {
+SectionLookup read_section(const LibraryTables& t, int k, int s, bool& pointer_error) {
     SectionLookup result;
     pointer_error = false;
     if (k < 0 || k >= PLIST_SLOTS) return result;
@@ -126,9 +127,10 @@ PinRange unit_pins(const SectionLookup& sec, int unit) {
 }  // namespace
 
 PinRange find_part(PartLibrary& parts, int e) {
-    DesignTables& t = parts.tables;
+    PageTable& page = parts.page;
+    LibraryTables& t = parts.tables;
     if (!pic_slot_ok(e)) return {};
-    Element& inst = t.pic[e];
+    Element& inst = page.pic[e];
     int k = inst.kind - KIND_PART;
     if (k < 0 || k >= PLIST_SLOTS) return {};
     int unit = unit_of(inst.ref);
@@ -148,10 +150,10 @@ PinRange find_part(PartLibrary& parts, int e) {
     return unit_pins(find_section(parts, k, section), unit);
 }
 
-PartPeek peek_part(const DesignTables& t, int e, PinRange& range) {
+PartPeek peek_part(const PageTable& page, const LibraryTables& t, int e, PinRange& range) {
     range = {};
     if (!pic_slot_ok(e)) return PartPeek::BOUND;
-    const Element& inst = t.pic[e];
+    const Element& inst = page.pic[e];
     int k = inst.kind - KIND_PART;
     if (k < 0 || k >= PLIST_SLOTS) return PartPeek::BOUND;
     int unit = unit_of(inst.ref);
@@ -171,8 +173,9 @@ PartPeek peek_part(const DesignTables& t, int e, PinRange& range) {
 }
 
 void name_instance(PartLibrary& parts, int k, int e) {
-    DesignTables& t = parts.tables;
-    Element& inst = t.pic[e];
+    PageTable& page = parts.page;
+    LibraryTables& t = parts.tables;
+    Element& inst = page.pic[e];
     int s = section_of(inst.ref);
     if (right_chars(inst.name, 3) == "GND" || inst.name == "CONN" ||
         right_chars(inst.name, 5) == "LINES")

@@ -6,7 +6,8 @@
 namespace pavo {
 
 struct PartLibrary;
-struct DesignTables;
+struct LibraryTables;
+struct PageTable;
 
 constexpr int CONN_ENTRY = 39;
 constexpr int MAX_PART_TYPES = 99;
@@ -33,7 +34,7 @@ PinRange find_part(PartLibrary& parts, int e);
 SectionLookup find_section(PartLibrary& parts, int k, int s);
 // The same walk without ending the run: `pointer_error` tells that
 // find_section would end it here.
-SectionLookup read_section(const DesignTables& t, int k, int s, bool& pointer_error);
+SectionLookup read_section(const LibraryTables& t, int k, int s, bool& pointer_error);
 
 // What a look-up of an instance would do, told without doing it.
 enum class PartPeek {
@@ -41,7 +42,7 @@ enum class PartPeek {
     UNBOUND,  // it would bind the instance (or build the connector drawing)
     FAILS,    // it would end the run on a broken part drawing
 };
-PartPeek peek_part(const DesignTables& t, int e, PinRange& range);
+PartPeek peek_part(const PageTable& page, const LibraryTables& t, int e, PinRange& range);
 // Gives instance e the one-letter name that part k's drawing asks for.
 void name_instance(PartLibrary& parts, int k, int e);
 

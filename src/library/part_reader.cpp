@@ -50,7 +50,7 @@ struct PartLoad {
     int version = 0;
     int shift_y = OLD_SHIFT_Y;
 
-    DesignTables& t() { return parts.tables; }
+    LibraryTables& t() { return parts.tables; }
     PictureFile& pf() { return parts.picture; }
     PlistEntry& entry() { return parts.tables.plist[k]; }
 
@@ -128,7 +128,7 @@ std::vector<std::string> split_words(const std::string& text) {
 
 }  // namespace
 
-void clear_library(DesignTables& t) {
+void clear_library(LibraryTables& t) {
     int high = std::min<int>(std::max<int>(t.lib_count, t.lib_high), LIB_SLOTS - 1);
     for (int i = 0; i <= high; ++i) t.lib[i].clear();
     t.lib_high = 0;
@@ -176,7 +176,7 @@ void convert_old_element(Element& slot, int kind, int shift_x, int shift_y) {
 
 void load_part(PartLibrary& parts, int k) {
     PartLoad load{parts, k};
-    DesignTables& t = parts.tables;
+    LibraryTables& t = parts.tables;
     PictureFile& pf = parts.picture;
     PlistEntry& entry = t.plist[k];
     const int power_first = t.power_pin_count;

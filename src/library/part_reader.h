@@ -7,7 +7,7 @@
 
 namespace pavo {
 
-struct DesignTables;
+struct LibraryTables;
 struct PartLibrary;
 
 constexpr int LIB_SLOT_LIMIT = 2490;
@@ -22,7 +22,7 @@ constexpr int OLD_SHIFT_Y_MODE_1 = 80;
 constexpr int TEXT_CHAR_WIDTH = 8;
 
 // Empties the library side: lib_array slots, all plist entries.
-void clear_library(DesignTables& t);
+void clear_library(LibraryTables& t);
 // Reads the drawing of plist entry k from "<library_path><NAME>.pic" into
 // lib_array and fills the entry's words.
 void load_part(PartLibrary& parts, int k);

@@ -9,7 +9,7 @@
 
 namespace pavo {
 
-int check_capacity(const NetTable& nets, const DesignTables& t) {
+int check_capacity(const NetTable& nets, const PageTable& t) {
     return nets.net_count <= MAX_NETS - 1 && t.pic_count <= PIC_SLOTS - 2 ? 1 : 0;
 }
 

@@ -7,7 +7,7 @@
 
 namespace pavo {
 
-struct DesignTables;
+struct PageTable;
 struct NetBook;
 struct NetTable;
 
@@ -16,7 +16,7 @@ constexpr std::size_t LIST_HEADROOM = 16;
 constexpr std::size_t COPY_LIMIT = 990;
 
 // 1 when another net and another label element may be added, else 0.
-int check_capacity(const NetTable& nets, const DesignTables& t);
+int check_capacity(const NetTable& nets, const PageTable& t);
 // The first net of this name whose working copy is not empty, or 0; the
 // working copy is left in `copy`.
 int find_net(NetBook& book, const std::string& name, std::string& copy);

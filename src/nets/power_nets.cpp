@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "library/library_tables.h"
 #include "model/strings.h"
 #include "nets/member_lookup.h"
 #include "nets/net_book.h"
@@ -48,7 +49,7 @@ platform::TextBlock join_strings(NetBook& book, const platform::TextBlock& a,
     return {a.text + b, size};
 }
 
-void collect_power_pins(NetBook& book, const DesignTables& t, int k, const std::string& designator,
+void collect_power_pins(NetBook& book, const LibraryTables& t, int k, const std::string& designator,
                         bool pin_number_bit, int slot) {
     PowerNets& power = book.power;
     if (k < 0 || k >= PLIST_SLOTS) return;

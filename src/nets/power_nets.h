@@ -7,7 +7,7 @@
 
 namespace pavo {
 
-struct DesignTables;
+struct LibraryTables;
 struct NetBook;
 
 constexpr std::size_t NEW_POWER_BLOCK = 501;
@@ -15,7 +15,7 @@ constexpr std::size_t POWER_HEADROOM = 500;
 
 // Files the power pins of one instance of plist entry k.
 // (of the instance at page slot `slot`).
-void collect_power_pins(NetBook& book, const DesignTables& t, int k, const std::string& designator,
+void collect_power_pins(NetBook& book, const LibraryTables& t, int k, const std::string& designator,
                         bool pin_number_bit, int slot);
 // Moves the drawn net of that name into the power net of that name.
 void merge_power_net(NetBook& book, const std::string& net_name, const std::string& power_name);

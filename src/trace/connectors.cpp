@@ -19,7 +19,7 @@ constexpr int RIGHT_TEXT_GAP = 12;
 
 int connector_on_part(PartLibrary& parts, std::int16_t cx, std::int16_t cy, int b) {
     PinRange range = find_part(parts, b);
-    const Element& inst = parts.tables.pic[b];
+    const Element& inst = parts.page.pic[b];
     const Placement place{inst.xu, inst.yu};
     const int orientation = inst.attr_orientation();
     const std::int16_t left = w16(cx + CONNECTOR_LEFT_PROBE);
@@ -35,7 +35,7 @@ int connector_on_part(PartLibrary& parts, std::int16_t cx, std::int16_t cy, int 
 }
 
 void attach_connector(Tracer& tracer, int e) {
-    DesignTables& t = tracer.parts.tables;
+    PageTable& t = tracer.parts.page;
     const std::int16_t cx = t.pic[e].xu;
     const std::int16_t cy = t.pic[e].yu;
     const std::int16_t left = w16(cx + CONNECTOR_LEFT_PROBE);

@@ -30,7 +30,7 @@ bool ends_with_gnd(const std::string& name) {
 void name_net(Tracer& tracer, int slot) {
     FollowState& f = tracer.follow;
     f.net_named = 1;
-    f.net_name = tracer.parts.tables.pic[slot].name;
+    f.net_name = tracer.parts.page.pic[slot].name;
     f.net_name_slot = slot;
 }
 
@@ -69,7 +69,7 @@ void name_net(Tracer& tracer, int slot) {
 // Makes line k the current line and follows it one level deeper.
 void branch_to(Tracer& tracer, int k) {
     FollowState& f = tracer.follow;
-    const Element& line = tracer.parts.tables.pic[k];
+    const Element& line = tracer.parts.page.pic[k];
     if (++f.branches > BRANCH_LIMIT) net_error(tracer);
     if (tracer.record.detailed) tracer.record.entered.push_back(w16(k));
     follow_push(tracer);
@@ -110,13 +110,13 @@ void follow_pop(Tracer& tracer) {
     f.previous_line_index = frame[6];
 }
 
-bool lines_touch(const DesignTables& t, int k, const Segment& s) {
+bool lines_touch(const PageTable& t, int k, const Segment& s) {
     const Element& line = t.pic[k];
     return rules::lines_touch<rules::Wrapped16>(Segment{line.xu, line.yu, line.xv, line.yv}, s);
 }
 
 int find_dot_line(const PageLookup& lookup, std::int16_t px, std::int16_t py, const Segment& s) {
-    const DesignTables& t = lookup.tables;
+    const PageTable& t = lookup.page;
     if (!rules::dot_in_reach<rules::Wrapped16>(px, py, s)) return 0;
     int k = 0;
     for (SlotWalk walk(lookup, Segment{px, py, px, py}, collect_lines_through); walk.next(k);) {
@@ -131,11 +131,12 @@ int find_dot_line(const PageLookup& lookup, std::int16_t px, std::int16_t py, co
 
 void find_terminal(Tracer& tracer) {
     FollowState& f = tracer.follow;
-    DesignTables& t = tracer.parts.tables;
+    PageTable& page = tracer.parts.page;
+    LibraryTables& t = tracer.parts.tables;
     f.net_named = 0;
     const int e = f.scan_index;
     PinRange range = find_part(tracer.parts, e);
-    const Element& inst = t.pic[e];
+    const Element& inst = page.pic[e];
     const int ref_number = inst.ref_number();
     const bool pin_number_bit = inst.pin_number_bit();
     const Placement place{inst.xu, inst.yu};
@@ -198,14 +199,14 @@ void find_terminal(Tracer& tracer) {
     const Segment& pin_line = f.current_line;
     int m = 0;
     for (SlotWalk walk(tracer.lookup, pin_line, collect_texts_near); walk.next(m);) {
-        if (t.pic[m].kind == KIND_TEXT && text_on(t.pic[m], pin_line)) {
+        if (page.pic[m].kind == KIND_TEXT && text_on(page.pic[m], pin_line)) {
             name_net(tracer, m);
             break;
         }
     }
     if (f.net_named == 0) {
         for (SlotWalk walk(tracer.lookup, pin_line, collect_dots_near); walk.next(m);) {
-            Element& dot = t.pic[m];
+            Element& dot = page.pic[m];
             if (dot.kind != KIND_DOT || dot.xv != 0) continue;
             if (!near_segment(dot.xu, dot.yu, pin_line, 1)) continue;
             if (rules::ends_within<rules::Wrapped16>(dot.xu, dot.yu, pin_line.xu, pin_line.yu,
@@ -214,12 +215,12 @@ void find_terminal(Tracer& tracer) {
                                                      PIN_DOT_TOL))
                 continue;
             // On a full page table the line is not added and the dot stays unused.
-            if (t.pic_last + 1 < PIC_SLOTS) {
-                tracer.parts.console.say(format("adding line %d at terminal: %s\n", t.pic_last + 1,
-                                                f.terminal_item.c_str()));
-                append_pic_element(t, line_element(pin_line));
-                t.pic_count = t.pic_last;
-                note_pin_line(tracer.record, t.pic_last);
+            if (page.pic_last + 1 < PIC_SLOTS) {
+                tracer.parts.console.say(format("adding line %d at terminal: %s\n",
+                                                page.pic_last + 1, f.terminal_item.c_str()));
+                append_pic_element(page, line_element(pin_line));
+                page.pic_count = page.pic_last;
+                note_pin_line(tracer.record, page.pic_last);
                 dot.xv = 1;
             }
             break;
@@ -230,7 +231,7 @@ void find_terminal(Tracer& tracer) {
 
 void follow_net(Tracer& tracer) {
     FollowState& f = tracer.follow;
-    DesignTables& t = tracer.parts.tables;
+    PageTable& t = tracer.parts.page;
     // The page pass starts every trace with an empty stack.
     if (f.follow_top == 0) f.branches = 0;
     f.net_named = 0;

@@ -23,7 +23,7 @@ Element lib_line(int xu, int yu, int xv, int yv) {
 struct Sheet : pavo::testing::Sheet {
     void put_part(int k, const std::vector<Element>& body, int units = 1) {
         pavo::testing::Sheet::put_part(k, body, units);
-        tab.plist[k].name = "B" + std::to_string(k);
+        lib_tables.plist[k].name = "B" + std::to_string(k);
     }
 };
 

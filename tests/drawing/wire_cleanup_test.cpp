@@ -46,9 +46,9 @@ line 400 0 400 60
 line 400 70 400 100
 )"));
     Sheet s;
-    s.tab.power_pins[0] = "g=7";
-    s.tab.power_pin_count = 1;
-    s.tab.plist_count = 3;
+    s.lib_tables.power_pins[0] = "g=7";
+    s.lib_tables.power_pin_count = 1;
+    s.lib_tables.plist_count = 3;
     s.run.settings.page_file_name = dir.str() + "/page";
     load_page(s.run.parts, s.run.lookup, s.run.settings.page_file_name);
     EXPECT_EQ(s.out(),
@@ -63,9 +63,9 @@ line 400 70 400 100
     EXPECT_EQ(s.tab.pic[3].kind, KIND_DELETED);
     EXPECT_EQ(s.tab.pic[9].kind, KIND_LINE);
     EXPECT_EQ(s.tab.pic[10].kind, KIND_LINE);
-    EXPECT_EQ(s.tab.power_pin_count, 0);
-    EXPECT_EQ(s.tab.power_pins[0], "");
-    EXPECT_EQ(s.tab.plist_count, 0);
+    EXPECT_EQ(s.lib_tables.power_pin_count, 0);
+    EXPECT_EQ(s.lib_tables.power_pins[0], "");
+    EXPECT_EQ(s.lib_tables.plist_count, 0);
 }
 
 // ---- remove_bad_lines ----
@@ -86,7 +86,7 @@ TEST(RemoveBadLines, KeepsExactlyTheOrthogonalLinesOfSomeLength) {
         Element e = make(KIND_LINE, c.xu, c.yu, c.xv, c.yv);
         e.attr = 0x40;
         int slot = s.add(e);
-        remove_bad_lines(s.run.tables, s.run.console);
+        remove_bad_lines(s.run.page, s.run.console);
         SCOPED_TRACE(::testing::Message() << c.xu << "," << c.yu << "-" << c.xv << "," << c.yv);
         EXPECT_EQ(s.tab.pic[slot].kind, c.kept ? KIND_LINE : KIND_DELETED);
         EXPECT_EQ(s.tab.pic[slot].attr, c.kept ? 0x40 : 0);
@@ -104,7 +104,7 @@ TEST(RemoveBadLines, CountsAllRemovalsAndLeavesOtherKindsAlone) {
     int good = s.line(0, 0, 0, 40);
     s.line(0, 0, 1, 1);
     int shape = s.add(make(KIND_BOX, 0, 0, 1, 1));
-    remove_bad_lines(s.run.tables, s.run.console);
+    remove_bad_lines(s.run.page, s.run.console);
     EXPECT_EQ(s.out(),
               "Found small line\nFound small line\nRemoved 3 non-orthogonal or small lines\n");
     EXPECT_EQ(s.tab.pic[slanted_text].kind, KIND_TEXT);
@@ -229,7 +229,7 @@ struct Combined {
 Combined combine(const std::vector<Element>& page) {
     Sheet s;
     for (const Element& e : page) s.add(e);
-    combine_lines(s.run.tables, s.run.lookup, s.run.console);
+    combine_lines(s.run.page, s.run.lookup, s.run.console);
     Combined c;
     c.slots.assign(s.tab.pic.begin() + 1, s.tab.pic.begin() + 1 + s.tab.pic_count);
     c.out = s.out();
@@ -307,7 +307,7 @@ TEST(CombineLines, TheLineAddedAlongAPinIsCombinedToo) {
     s.dot(160, 50);
     add_pin_lines(s.run.parts, s.run.lookup);
     ASSERT_EQ(s.tab.pic_count, 4);
-    combine_lines(s.run.tables, s.run.lookup, s.run.console);
+    combine_lines(s.run.page, s.run.lookup, s.run.console);
     EXPECT_EQ(seg(s.tab.pic[wire]), (Segment{140, 50, 200, 50}));
     EXPECT_EQ(s.tab.pic[4].kind, KIND_DELETED);
     EXPECT_EQ(s.out(), "Combined 1 connecting lines\n");
@@ -323,12 +323,12 @@ TEST(MissingPageAfterAFullPage, StaysInsideThePageTable) {
     dir.write("fullp1.pic", build_picture(source));
 
     TablesRun r;
-    DesignTables& t = r.run.tables;
+    PageTable& t = r.run.page;
     r.run.settings.page_file_name = dir.str() + "/fullp1";
     load_page(r.run.parts, r.run.lookup, r.run.settings.page_file_name);
     ASSERT_EQ(t.pic_count, 1991);
     // The page pass labels unnamed nets until the table is full.
-    while (append_pic_element(r.run.tables, make(KIND_TEXT, 0, 0, 0, 0, "def")))
+    while (append_pic_element(r.run.page, make(KIND_TEXT, 0, 0, 0, 0, "def")))
         t.pic_count = t.pic_last;
     ASSERT_EQ(t.pic_count, PIC_SLOTS - 1);
 

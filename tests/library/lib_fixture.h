@@ -87,12 +87,13 @@ class PartFile {
 class LibraryTest : public ::testing::Test {
   protected:
     LibraryTest() {
-        allocate_tables(run().tables, run().platform.allocator, run().console);
+        allocate_tables(run().page, run().tables, run().platform.allocator, run().console);
         run().settings.library_path = dir.str() + "/";
     }
 
     pavo::Run& run() { return *t.run; }
-    DesignTables& tables() { return run().tables; }
+    PageTable& page() { return run().page; }
+    LibraryTables& tables() { return run().tables; }
     Element& lib(int i) { return tables().lib.at(i); }
     PlistEntry& plist(int k) { return tables().plist.at(k); }
 
@@ -116,8 +117,8 @@ class LibraryTest : public ::testing::Test {
     }
     // Appends a part instance to the page.
     int instance(const std::string& name, std::int16_t ref = NO_REF) {
-        int e = ++tables().pic_count;
-        Element& inst = tables().pic.at(e);
+        int e = ++page().pic_count;
+        Element& inst = page().pic.at(e);
         inst.kind = KIND_PART;
         inst.ref = ref;
         inst.name = name;

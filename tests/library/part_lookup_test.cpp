@@ -63,9 +63,9 @@ TEST_F(PartLookup, ResolvesTheTypeAfterTheColon) {
     EXPECT_EQ(r.pin_slots, 7);
     EXPECT_EQ(tables().plist_count, 1);
     EXPECT_EQ(plist(1).name, "GATE");
-    EXPECT_EQ(tables().pic[e].kind, KIND_PART + 1);
-    EXPECT_EQ(tables().pic[e].name, "u");
-    EXPECT_EQ(tables().pic[e].ref, 0);
+    EXPECT_EQ(page().pic[e].kind, KIND_PART + 1);
+    EXPECT_EQ(page().pic[e].name, "u");
+    EXPECT_EQ(page().pic[e].ref, 0);
     // The pins were marked.
     EXPECT_EQ(lib(2).kind, KIND_PIN);
     EXPECT_EQ(lib(2).name, "1");
@@ -77,9 +77,9 @@ TEST_F(PartLookup, ResolvesTheTypeAfterTheColon) {
     PinRange r2 = find_part(run().parts, e2);
     EXPECT_EQ(r2.first_pin, 2);
     EXPECT_EQ(t.console.output, "Loading part: GATE\n");
-    EXPECT_EQ(tables().pic[e2].kind, KIND_PART + 1);
-    EXPECT_EQ(tables().pic[e2].name, "u");
-    EXPECT_EQ(tables().pic[e2].ref, 3 << 6);
+    EXPECT_EQ(page().pic[e2].kind, KIND_PART + 1);
+    EXPECT_EQ(page().pic[e2].name, "u");
+    EXPECT_EQ(page().pic[e2].ref, 3 << 6);
 
     // Later lookups of a resolved instance only decode.
     find_part(run().parts, e);
@@ -98,7 +98,7 @@ TEST_F(PartLookup, LowerCaseTypeLoadsASecondEntry) {
     EXPECT_EQ(t.console.output, "Loading part: GATE\nLoading part: gate\n");
     EXPECT_EQ(tables().plist_count, 2);
     EXPECT_EQ(plist(2).name, "GATE");
-    EXPECT_EQ(tables().pic[e].kind, KIND_PART + 2);
+    EXPECT_EQ(page().pic[e].kind, KIND_PART + 2);
     EXPECT_EQ(r.first_pin, plist(2).first_header() + 1);
     EXPECT_EQ(r.pin_slots, 7);
 }
@@ -127,10 +127,10 @@ TEST_F(PartLookup, UnitAndSectionFromTheReference) {
         if (c.pin_slots > 0) {
             EXPECT_EQ(r.first_pin, c.first_pin) << "ref " << c.ref;
         }
-        EXPECT_EQ(tables().pic[e].kind, KIND_PART + 1);
+        EXPECT_EQ(page().pic[e].kind, KIND_PART + 1);
         // A drawing with only "p?" leaves the name and the reference alone.
-        EXPECT_EQ(tables().pic[e].name, "x:SEC");
-        EXPECT_EQ(tables().pic[e].ref, c.ref);
+        EXPECT_EQ(page().pic[e].name, "x:SEC");
+        EXPECT_EQ(page().pic[e].ref, c.ref);
     }
     EXPECT_EQ(t.console.output, "Loading part: SEC\n");
 }
@@ -144,9 +144,9 @@ TEST_F(PartLookup, ConnectorPseudoPart) {
     PinRange r = find_part(run().parts, e);
     EXPECT_EQ(r.first_pin, 11);
     EXPECT_EQ(r.pin_slots, 2);
-    EXPECT_EQ(tables().pic[e].ref, 0);
-    EXPECT_EQ(tables().pic[e].kind, KIND_PART);
-    EXPECT_EQ(tables().pic[e].name, "CONN");
+    EXPECT_EQ(page().pic[e].ref, 0);
+    EXPECT_EQ(page().pic[e].kind, KIND_PART);
+    EXPECT_EQ(page().pic[e].name, "CONN");
     const Element& h = lib(10);
     EXPECT_EQ(h.xu, 2);
     EXPECT_EQ(h.yu, 0);
@@ -174,7 +174,7 @@ TEST_F(PartLookup, ConnectorPseudoPart) {
     PinRange r2 = find_part(run().parts, e2);
     EXPECT_EQ(r2.first_pin, 11);
     EXPECT_EQ(r2.pin_slots, 2);
-    EXPECT_EQ(tables().pic[e2].ref, 0);
+    EXPECT_EQ(page().pic[e2].ref, 0);
     EXPECT_EQ(tables().lib_count, 13);
 
     // And again on the next page.
@@ -197,12 +197,12 @@ TEST_F(PartLookup, LastNameTextWins) {
                        .text(0, 0, "p?"));
     int e = instance("q:NAMED");
     find_part(run().parts, e);
-    EXPECT_EQ(tables().pic[e].name, "r");
-    EXPECT_EQ(tables().pic[e].ref, 0);
+    EXPECT_EQ(page().pic[e].name, "r");
+    EXPECT_EQ(page().pic[e].ref, 0);
     int e2 = instance("NAMED", 7 << 6);
     find_part(run().parts, e2);
-    EXPECT_EQ(tables().pic[e2].name, "r");
-    EXPECT_EQ(tables().pic[e2].ref, 7 << 6);
+    EXPECT_EQ(page().pic[e2].name, "r");
+    EXPECT_EQ(page().pic[e2].ref, 7 << 6);
 }
 
 TEST_F(PartLookup, GroundConnectorAndBundleNamesTakeSectionZero) {
@@ -226,15 +226,15 @@ TEST_F(PartLookup, GroundConnectorAndBundleNamesTakeSectionZero) {
     for (Case c : {Case{"SIG", "b"}, Case{"x:SIGGND", "a"}, Case{"BUSLINES", "a"}}) {
         int e = instance(c.name, 1 << 3);
         PinRange r = find_part(run().parts, e);
-        EXPECT_EQ(tables().pic[e].name, c.renamed) << c.name;
+        EXPECT_EQ(page().pic[e].name, c.renamed) << c.name;
         // The lookup itself follows the section bits.
-        int k = tables().pic[e].kind - KIND_PART;
+        int k = page().pic[e].kind - KIND_PART;
         EXPECT_EQ(r.first_pin, plist(k).first_header() + 8) << c.name;
         EXPECT_EQ(r.pin_slots, 5) << c.name;
     }
     int e = instance("CONN", 1 << 3);
     name_instance(run().parts, 1, e);
-    EXPECT_EQ(tables().pic[e].name, "a");
+    EXPECT_EQ(page().pic[e].name, "a");
 }
 
 TEST_F(PartLookup, MissingFileGivesNoPins) {
@@ -243,8 +243,8 @@ TEST_F(PartLookup, MissingFileGivesNoPins) {
     EXPECT_EQ(t.console.output, "Loading part: NOPE\nError in loading:" + dir.str() + "/NOPE\n");
     EXPECT_EQ(t.console.key_waits, 1);
     EXPECT_EQ(r.pin_slots, 0);
-    EXPECT_EQ(tables().pic[e].kind, KIND_PART + 1);
-    EXPECT_EQ(tables().pic[e].name, "u:NOPE");
+    EXPECT_EQ(page().pic[e].kind, KIND_PART + 1);
+    EXPECT_EQ(page().pic[e].name, "u:NOPE");
 }
 
 TEST_F(PartLookup, AtMostNinetyNineTypesPerPage) {
@@ -258,7 +258,7 @@ TEST_F(PartLookup, AtMostNinetyNineTypesPerPage) {
     PinRange r = find_part(run().parts, e);
     EXPECT_EQ(t.console.output, "");
     EXPECT_EQ(r.pin_slots, 0);
-    EXPECT_EQ(tables().pic[e].kind, KIND_PART);
+    EXPECT_EQ(page().pic[e].kind, KIND_PART);
     EXPECT_EQ(tables().plist_count, 99);
     // Known types still resolve.
     PinRange r99 = find_part(run().parts, instance("u:T99"));

@@ -26,8 +26,8 @@ TEST(CheckCapacity, RoomForAnotherNetAndAnotherLabel) {
     for (const Case& c : cases) {
         Nets n;
         n.nets.net_count = w16(c.net_count);
-        n.run.tables.pic_count = w16(c.pic_count);
-        EXPECT_EQ(check_capacity(n.run.nets, n.run.tables), c.room)
+        n.run.page.pic_count = w16(c.pic_count);
+        EXPECT_EQ(check_capacity(n.run.nets, n.run.page), c.room)
             << c.net_count << " " << c.pic_count;
     }
 }

@@ -20,10 +20,10 @@ struct Power : pavo::testing::TablesRun {
 
     // Gives plist entry k the power-pin texts, after those already filed.
     void texts(int k, const std::vector<std::string>& list) {
-        DesignTables& tab = run.tables;
-        tab.plist[k].power_first() = tab.power_pin_count;
-        tab.plist[k].power_count() = w16(static_cast<int>(list.size()));
-        for (const std::string& s : list) tab.power_pins[tab.power_pin_count++] = s;
+        LibraryTables& lib_tables = run.tables;
+        lib_tables.plist[k].power_first() = lib_tables.power_pin_count;
+        lib_tables.plist[k].power_count() = w16(static_cast<int>(list.size()));
+        for (const std::string& s : list) lib_tables.power_pins[lib_tables.power_pin_count++] = s;
     }
     std::vector<std::string> names() const {
         return {power.power_net_names.begin(),

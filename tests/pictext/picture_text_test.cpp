@@ -167,7 +167,8 @@ TEST(PictureText, QuotesWhatItParses) {
 class PicturePage : public ::testing::Test {
   protected:
     PicturePage() {
-        allocate_tables(page_run().tables, page_run().platform.allocator, page_run().console);
+        allocate_tables(page_run().page, page_run().tables, page_run().platform.allocator,
+                        page_run().console);
     }
     pavo::Run& page_run() { return *test_run.run; }
     void read(const std::string& source, const std::string& name = "page") {
@@ -176,11 +177,11 @@ class PicturePage : public ::testing::Test {
     }
     void read_bytes_as(const std::string& name) {
         page_run().settings.page_file_name = (dir.path() / name).string();
-        read_page(page_run().picture, page_run().tables, page_run().console,
+        read_page(page_run().picture, page_run().page, page_run().console,
                   page_run().settings.page_file_name);
     }
-    int count() const { return test_run.run->tables.pic_count; }
-    const Element& slot(int i) const { return test_run.run->tables.pic[i]; }
+    int count() const { return test_run.run->page.pic_count; }
+    const Element& slot(int i) const { return test_run.run->page.pic[i]; }
 
     TempDir dir;
     TestRun test_run;

@@ -34,14 +34,15 @@ struct TablesRun {
     TestRun t;
     pavo::Run& run = *t.run;
 
-    TablesRun() { allocate_tables(run.tables, run.platform.allocator, run.console); }
+    TablesRun() { allocate_tables(run.page, run.tables, run.platform.allocator, run.console); }
     const std::string& out() const { return t.console.output; }
 };
 
 // An empty page built slot by slot, with part types planted straight into
 // the library.
 struct Sheet : TablesRun {
-    DesignTables& tab = t.run->tables;
+    PageTable& tab = t.run->page;
+    LibraryTables& lib_tables = t.run->tables;
 
     Sheet() {
         tab.pic_count = 0;
@@ -68,19 +69,19 @@ struct Sheet : TablesRun {
     // Plist entry k, named "P<k>": one section of `units` units, which share
     // `body` equally.
     void put_part(int k, const std::vector<Element>& body, int units = 1) {
-        const int h = tab.lib_count + 1;
+        const int h = lib_tables.lib_count + 1;
         const int n = static_cast<int>(body.size());
-        Element& header = tab.lib[h];
+        Element& header = lib_tables.lib[h];
         header = Element{};
         header.xu = w16(n);
         header.set_kind_word(units);
         header.yu = w16(h + n);
-        for (int i = 0; i < n; ++i) tab.lib[h + 1 + i] = body[static_cast<std::size_t>(i)];
-        tab.lib_count = w16(h + n);
-        tab.plist[k].first_header() = w16(h);
-        tab.plist[k].record_count() = w16(n + 1);
-        tab.plist[k].name = "P" + std::to_string(k);
-        if (tab.plist_count < k) tab.plist_count = w16(k);
+        for (int i = 0; i < n; ++i) lib_tables.lib[h + 1 + i] = body[static_cast<std::size_t>(i)];
+        lib_tables.lib_count = w16(h + n);
+        lib_tables.plist[k].first_header() = w16(h);
+        lib_tables.plist[k].record_count() = w16(n + 1);
+        lib_tables.plist[k].name = "P" + std::to_string(k);
+        if (lib_tables.plist_count < k) lib_tables.plist_count = w16(k);
     }
 };
 

@@ -40,7 +40,7 @@ struct Sheet : pavo::testing::Sheet {
         const Element& inst = tab.pic[e];
         f = FollowState{};
         f.current_line =
-            place_segment(Placement{inst.xu, inst.yu}, tab.lib[p], inst.word_orientation());
+            place_segment(Placement{inst.xu, inst.yu}, lib_tables.lib[p], inst.word_orientation());
         f.start_pin = format("%s%d-%s", inst.name.c_str(), inst.ref >> 6,
                              pin_name(run.parts, p, inst.pin_number_bit()).c_str());
         follow_net(run.tracer);
@@ -376,7 +376,7 @@ TEST(LinesTouch, EndsPerpendicularsAndParallels) {
         int k = s.line(c.k.xu, c.k.yu, c.k.xv, c.k.yv);
         SCOPED_TRACE(::testing::Message()
                      << c.k.xu << "," << c.k.yu << "-" << c.k.xv << "," << c.k.yv);
-        EXPECT_EQ(lines_touch(s.run.tables, k, {160, 100, 280, 100}), c.touch);
+        EXPECT_EQ(lines_touch(s.run.page, k, {160, 100, 280, 100}), c.touch);
     }
 }
 
@@ -428,7 +428,7 @@ TEST(Orientation, FollowerUsesTheWordAndConnectorsTheAttrBits) {
     ASSERT_EQ(s.tab.pic[far].word_orientation(), 2);
     s.line(100, 100, 320, 100);
     FollowState& f = s.run.follow;
-    f.current_line = place_segment(Placement{100, 100}, s.tab.lib[2], 0);
+    f.current_line = place_segment(Placement{100, 100}, s.lib_tables.lib[2], 0);
     f.start_pin = "u1-1,";
     follow_net(s.run.tracer);
     // Placed in orientation 2 the pin runs (300,100)-(320,100); in orientation 1
@@ -461,7 +461,7 @@ TEST(FindTerminal, ADotNearAPinEndAddsNoLine) {
         s.line(160, 100, 280, 100);
         const int dot = s.dot(c.dot_x, 100);
         FollowState& f = s.run.follow;
-        f.current_line = place_segment(Placement{100, 100}, s.tab.lib[3], 0);
+        f.current_line = place_segment(Placement{100, 100}, s.lib_tables.lib[3], 0);
         f.start_pin = "u1-2,";
         const int before = s.tab.pic_count;
         follow_net(s.run.tracer);

@@ -28,7 +28,7 @@ TEST(PinName, ChoosesTheTextForPinModeAndPinNumberBit) {
     for (const Case& c : cases) {
         TestRun t;
         pavo::Run& run = *t.run;
-        allocate_tables(run.tables, run.platform.allocator, run.console);
+        allocate_tables(run.page, run.tables, run.platform.allocator, run.console);
         run.tables.lib[5].set_kind_word(KIND_PIN);
         run.tables.lib[5].name = c.text;
         run.settings.no_pin_designators = static_cast<std::int16_t>(c.no_pin_designators);

@@ -25,6 +25,7 @@
 #include "drawing/page_reader.h"
 #include "export/svg/svg_page.h"
 #include "library/library_state.h"
+#include "library/library_tables.h"
 #include "library/part_library.h"
 #include "library/part_lookup.h"
 #include "model/element.h"
@@ -91,7 +92,7 @@ bool is_part_file(const std::vector<pavo::Element>& elements) {
 class PartShelf {
   public:
     explicit PartShelf(const std::string& lib_dir) : path_(lib_dir + "/") {
-        tables_.pic.assign(2, pavo::Element{});
+        page_.pic.assign(2, pavo::Element{});
         tables_.lib.assign(pavo::LIB_SLOTS, pavo::Element{});
     }
 
@@ -103,9 +104,9 @@ class PartShelf {
     };
     std::optional<Drawing> drawing(const pavo::Element& instance) {
         // The instance stands alone in the page table while its part is looked up.
-        tables_.pic[1] = instance;
-        tables_.pic[1].kind = pavo::KIND_PART;
-        tables_.pic_count = 1;
+        page_.pic[1] = instance;
+        page_.pic[1].kind = pavo::KIND_PART;
+        page_.pic_count = 1;
         pavo::PinRange range;
         try {
             range = pavo::find_part(parts_, 1);
@@ -128,12 +129,13 @@ class PartShelf {
     pavo::platform::ScriptConsole quiet_;  // the reader's messages, unread
     pavo::DesignRecord record_;
     pavo::Console console_{quiet_, record_};
-    pavo::DesignTables tables_;
+    pavo::PageTable page_;
+    pavo::LibraryTables tables_;
     pavo::LibraryState state_;
     pavo::PictureFile picture_;
     pavo::platform::DirectoryCache directories_;
-    pavo::PartLibrary parts_{tables_,  state_,  picture_, directories_,
-                             console_, record_, path_,    no_pin_designators_};
+    pavo::PartLibrary parts_{page_,    tables_, state_, picture_,           directories_,
+                             console_, record_, path_,  no_pin_designators_};
 };
 
 // Where a part file's sections stand side by side: how far right each

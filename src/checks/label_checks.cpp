@@ -32,24 +32,24 @@ std::string name_list(const std::vector<std::string>& names) {
     return out;
 }
 
-bool on_connector_span(const PageWiring& w, const Element& text) {
+bool on_connector_span(const PageWiring& w, int slot) {
     for (int c : w.connectors) {
         const design::Instance& in = w.design->instances[c];
-        const Segment span{static_cast<std::int16_t>(in.x - 30), in.y,
-                           static_cast<std::int16_t>(in.x + 30), in.y};
-        if (text_names(text, span)) return true;
+        const Segment span{w16(in.x - CONNECTOR_TEXT_SPAN), in.y, w16(in.x + CONNECTOR_TEXT_SPAN),
+                           in.y};
+        if (text_names(w, slot, span)) return true;
     }
     return false;
 }
 
 void check_off_wire(const PageWiring& w, int slot, std::vector<design::Finding>& out) {
     const Element& text = w.element(slot);
-    if (text.ref == DEF_NET_MARK) return;
+    if (w.view.default_label(slot)) return;
     const std::string name = trimmed(text.name);
     // Titles and notes are several words; a label is one.
     if (name.empty() || name.find(' ') != std::string::npos) return;
-    if (!lines_named_by(w, text).empty() || !pins_named_by(w, text).empty()) return;
-    if (on_connector_span(w, text)) return;
+    if (!lines_named_by(w, slot).empty() || !pins_named_by(w, slot).empty()) return;
+    if (on_connector_span(w, slot)) return;
     const int x = text.xu, y = text.yu;
     const Box reach{x - LABEL_REACH, y - LABEL_REACH, x + LABEL_REACH, y + LABEL_REACH};
     int best = LABEL_REACH + 1;
@@ -99,8 +99,8 @@ void check_two_names(const PageWiring& w, std::vector<design::Finding>& out) {
         const Element& text = w.element(slot);
         const std::string name = trimmed(text.name);
         if (name.empty()) continue;
-        for (int i : lines_named_by(w, text)) names[w.line_group[i]][slot] = name;
-        for (int p : pins_named_by(w, text)) names[w.pin_group[p]][slot] = name;
+        for (int i : lines_named_by(w, slot)) names[w.line_group[i]][slot] = name;
+        for (int p : pins_named_by(w, slot)) names[w.pin_group[p]][slot] = name;
     }
     for (int g : w.grounds) {
         const design::Instance& in = d.instances[g];

@@ -59,30 +59,16 @@ void member_position(const design::Design& d, const design::Member& m, int& x, i
     }
 }
 
-// The names of the signals that the off-page connectors of a page carry: the
-// labels on their wiring and the nets of the pins it joins.
+// The names of the signals that the off-page connectors of a page carry, as
+// the page view gives them (design/page_view.h).
 std::set<std::string> connector_names(const design::Design& d, int page) {
     std::set<std::string> names;
     bool any = false;
     for (int index : d.pages[page].instances) any |= d.instances[index].is_connector;
     if (!any) return names;
-    const PageWiring w = build_page_wiring(d, page);
-    std::set<int> groups;
-    for (std::size_t p = 0; p < w.pins.size(); ++p)
-        if (w.pins[p].connector) groups.insert(w.pin_group[p]);
-    for (int slot : w.texts) {
-        const Element& text = w.element(slot);
-        bool on = false;
-        for (int i : lines_named_by(w, text)) on |= groups.count(w.line_group[i]) > 0;
-        for (int p : pins_named_by(w, text)) on |= groups.count(w.pin_group[p]) > 0;
-        std::string name = text.name;
-        trim_blanks(name);
-        if (on) names.insert(name);
-    }
-    for (std::size_t p = 0; p < w.pins.size(); ++p) {
-        const design::Pin& pin = d.pins[w.pins[p].pin];
-        if (groups.count(w.pin_group[p]) && pin.net >= 0) names.insert(d.nets[pin.net].name);
-    }
+    const design::PageView view = design::build_page_view(d, page);
+    for (const design::ViewConnector& c : view.connectors)
+        if (c.net >= 0) names.insert(view.nets[c.net].name);
     return names;
 }
 

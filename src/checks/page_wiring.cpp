@@ -31,32 +31,35 @@ Segment PageWiring::line(int i) const {
     return {e.xu, e.yu, e.xv, e.yv};
 }
 
-bool text_names(const Element& text, const Segment& s) {
+bool text_names(const PageWiring& w, int slot, const Segment& s) {
+    const Element& text = w.element(slot);
     if (names_segment(text.xu, text.yu, s)) return true;
-    return text.ref == DEF_NET_MARK && names_segment(text.xv, text.yv, s);
+    return w.view.default_label(slot) && names_segment(text.xv, text.yv, s);
 }
 
-std::vector<int> lines_named_by(const PageWiring& w, const Element& text) {
+std::vector<int> lines_named_by(const PageWiring& w, int slot) {
+    const Element& text = w.element(slot);
     std::vector<int> found;
     auto probe = [&](int x, int y) {
         for (int i : w.line_grid.query(point_box(x, y, ACROSS_TOL)))
             if (names_segment(x, y, w.line(i))) found.push_back(i);
     };
     probe(text.xu, text.yu);
-    if (text.ref == DEF_NET_MARK) probe(text.xv, text.yv);
+    if (w.view.default_label(slot)) probe(text.xv, text.yv);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
-std::vector<int> pins_named_by(const PageWiring& w, const Element& text) {
+std::vector<int> pins_named_by(const PageWiring& w, int slot) {
+    const Element& text = w.element(slot);
     std::vector<int> found;
     auto probe = [&](int x, int y) {
         for (int i : w.pin_grid.query(point_box(x, y, ACROSS_TOL)))
             if (names_segment(x, y, w.pins[i].placed)) found.push_back(i);
     };
     probe(text.xu, text.yu);
-    if (text.ref == DEF_NET_MARK) probe(text.xv, text.yv);
+    if (w.view.default_label(slot)) probe(text.xv, text.yv);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -66,6 +69,7 @@ PageWiring build_page_wiring(const design::Design& design, int page) {
     PageWiring w;
     w.design = &design;
     w.page = page;
+    w.view = design::build_page_view(design, page);
     const design::Page& pg = design.pages[page];
     for (int slot = 1; slot < static_cast<int>(pg.elements.size()); ++slot) {
         const Element& e = pg.elements[slot];

@@ -6,6 +6,7 @@
 
 #include "checks/spatial_grid.h"
 #include "design/design.h"
+#include "design/page_view.h"
 
 // One page's wiring as the tracer saw it: its lines, dots, texts, pins and
 // ground symbols with a grid each, and the groups of lines and pins that the
@@ -22,6 +23,7 @@ struct PagePin {
 struct PageWiring {
     const design::Design* design = nullptr;
     int page = -1;
+    design::PageView view;   // the page as every output reads it
     std::vector<int> lines;  // element slots of the lines
     std::vector<int> dots;   // element slots of the junction dots
     std::vector<int> texts;  // element slots of the texts (drawn and added labels)
@@ -45,11 +47,12 @@ struct PageWiring {
 
 PageWiring build_page_wiring(const design::Design& design, int page);
 
-// The point of a text that names lines: its own, and for a label the run
-// added, also its second point.
-bool text_names(const Element& text, const Segment& s);
-// The positions in `lines` of the lines a text names, and in `pins` of the pins.
-std::vector<int> lines_named_by(const PageWiring& w, const Element& text);
-std::vector<int> pins_named_by(const PageWiring& w, const Element& text);
+// Does the text at `slot` name the segment? Its point does, and for a label
+// the run wrote (the page view marks it), also its second point.
+bool text_names(const PageWiring& w, int slot, const Segment& s);
+// The positions in `lines` of the lines the text at `slot` names, and in
+// `pins` of the pins.
+std::vector<int> lines_named_by(const PageWiring& w, int slot);
+std::vector<int> pins_named_by(const PageWiring& w, int slot);
 
 }  // namespace pavo::checks

@@ -42,8 +42,8 @@ void put_place(nlohmann::ordered_json& item, const design::Design& d, int page, 
 }
 
 std::string finding_line(const design::Design& d, const design::Finding& f) {
-    return place_words(d, f.page, f.x, f.y, "design", f.placed) + ": " + design::severity_word(f.severity) +
-           " " + f.code + ": " + f.message;
+    return place_words(d, f.page, f.x, f.y, "design", f.placed) + ": " +
+           design::severity_word(f.severity) + " " + f.code + ": " + f.message;
 }
 
 std::string count_line(const std::vector<design::Finding>& findings) {

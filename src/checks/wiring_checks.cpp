@@ -24,7 +24,7 @@ struct EndContext {
 
     explicit EndContext(const PageWiring& wiring) : w(wiring), line_named(wiring.lines.size(), 0) {
         for (int slot : w.texts)
-            for (int i : lines_named_by(w, w.element(slot))) line_named[i] = 1;
+            for (int i : lines_named_by(w, slot)) line_named[i] = 1;
         const design::Design& d = *w.design;
         auto mark = [&](int x, int y) {
             for (int i : w.line_grid.query(

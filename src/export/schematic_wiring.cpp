@@ -2,6 +2,7 @@
 #include "export/schematic_wiring.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -1046,6 +1047,67 @@ std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<Pa
     for (const PagePin& p : pins)
         if (index.any_holding(p.active)) points.insert(p.active);
     return {points.begin(), points.end()};
+}
+
+std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
+                                             const std::vector<PagePin>& pins,
+                                             const std::vector<int>& group,
+                                             const std::vector<Spot>& points) {
+    const WireIndex index(wires);
+    std::unordered_map<Spot, std::vector<int>, SpotHash> pin_at;
+    for (std::size_t k = 0; k < pins.size(); ++k) pin_at[pins[k].active].push_back(int(k));
+    const std::size_t nw = wires.size();
+    std::vector<std::vector<int>> out(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        std::vector<int>& g = out[i];
+        const Spot p = points[i];
+        index.each_end_at(p, [&](int w) { g.push_back(group[w]); });
+        index.holding(p, [&](int w) { g.push_back(group[w]); });
+        if (auto it = pin_at.find(p); it != pin_at.end())
+            for (int k : it->second) g.push_back(group[nw + k]);
+        sort_unique(g);
+    }
+    return out;
+}
+
+std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
+                                            const std::vector<PagePin>& pins) {
+    const WireIndex index(wires);
+    std::unordered_map<Spot, int, SpotHash> pin_ends;
+    for (const PagePin& p : pins) ++pin_ends[p.active];
+    std::vector<std::array<bool, 2>> out(wires.size());
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        for (int e = 0; e < 2; ++e) {
+            const Spot p = end_of(wires[i], e);
+            bool other = false;  // another wire ends here
+            index.each_end_at(p, [&](int w) { other |= w != static_cast<int>(i); });
+            out[i][e] = !other && !index.any_holding(p) && !pin_ends.count(p) &&
+                        !(wires[i].a == wires[i].b);
+        }
+    return out;
+}
+
+std::vector<Spot> wire_points_near(const std::vector<Wire>& wires, const std::vector<Spot>& points,
+                                   int tol) {
+    const WireIndex index(wires);
+    std::vector<Spot> out;
+    out.reserve(points.size());
+    for (const Spot p : points) {
+        Spot best = p;
+        int best_distance = INT_MAX;
+        for (int dy = -tol; dy <= tol; ++dy)
+            for (int dx = -tol; dx <= tol; ++dx) {
+                const Spot q{p.x + dx, p.y + dy};
+                const int distance = std::abs(dx) + std::abs(dy);
+                if (distance >= best_distance) continue;
+                if (index.any_end_at(q) || index.any_holding(q)) {
+                    best = q;
+                    best_distance = distance;
+                }
+            }
+        out.push_back(best);
+    }
+    return out;
 }
 
 std::string page_stem(const std::string& file_name) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -107,6 +108,26 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
 // Points where a wire end or a pin's active end lies on the middle of a
 // straight wire: KiCad joins there only with a junction. Sorted, each once.
 std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
+
+// For each point, the groups (numbers of `groups(wires, pins)`, given as
+// `group`) that a pin end placed there would join by the editors' rules:
+// wires with an end on it or holding it in their middle, pins with their
+// active end on it. Sorted, each once.
+std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
+                                             const std::vector<PagePin>& pins,
+                                             const std::vector<int>& group,
+                                             const std::vector<Spot>& points);
+
+// Per wire, whether each end (a, b) is loose: no other wire ends on it or
+// holds it, and no pin's active end is on it (the editors mark such an end).
+std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
+                                            const std::vector<PagePin>& pins);
+
+// For each point, the nearest point within `tol` of it (in x and in y, the
+// fewest steps first) where a pin end would meet a wire: a wire end or a point
+// on the middle of a horizontal or vertical wire; the point itself for none.
+std::vector<Spot> wire_points_near(const std::vector<Wire>& wires, const std::vector<Spot>& points,
+                                   int tol);
 
 // A page file's own name (its folders left out), fit for a file name.
 std::string page_stem(const std::string& file_name);

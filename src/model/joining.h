@@ -23,5 +23,9 @@ constexpr int CONNECTOR_LEFT_PROBE = -2;
 constexpr int CONNECTOR_RIGHT_PROBE = 20;
 // An off-page connector's one pin reaches this far either side of its point.
 constexpr int CONNECTOR_PIN_REACH = 30;
+// An off-page connector's text lies on the span this far either side of its
+// point; wired from the left, the text stands beyond this gap to its right.
+constexpr int CONNECTOR_TEXT_SPAN = 30;
+constexpr int CONNECTOR_TEXT_GAP = 12;
 
 }  // namespace pavo

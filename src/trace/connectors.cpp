@@ -10,13 +10,6 @@
 
 namespace pavo {
 
-namespace {
-
-constexpr int TEXT_SPAN = 30;
-constexpr int RIGHT_TEXT_GAP = 12;
-
-}  // namespace
-
 int connector_on_part(PartLibrary& parts, std::int16_t cx, std::int16_t cy, int b) {
     PinRange range = find_part(parts, b);
     const Element& inst = parts.page.pic[b];
@@ -66,7 +59,7 @@ void attach_connector(Tracer& tracer, int e) {
     const int page = tracer.page_number;
     if (side == 0) add_error(tracer.errors, format("Unattached connector found on page %d", page));
 
-    const Segment span{w16(cx - TEXT_SPAN), cy, w16(cx + TEXT_SPAN), cy};
+    const Segment span{w16(cx - CONNECTOR_TEXT_SPAN), cy, w16(cx + CONNECTOR_TEXT_SPAN), cy};
     for (SlotWalk walk(tracer.lookup, span, collect_texts_near); walk.next(i);) {
         Element& text = t.pic[i];
         if (text.kind != KIND_TEXT) continue;
@@ -79,7 +72,7 @@ void attach_connector(Tracer& tracer, int e) {
             continue;
         }
         // A text on the wrong side is not this connector's; the scan goes on.
-        if ((side == 1 && x > w16(cx + RIGHT_TEXT_GAP)) || (side == 2 && x < cx)) {
+        if ((side == 1 && x > w16(cx + CONNECTOR_TEXT_GAP)) || (side == 2 && x < cx)) {
             tracer.follow.start_pin = text.name + ",";
             text.set_kind_word(0);
             text.name.clear();

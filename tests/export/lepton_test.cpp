@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <utility>
 
 #include "cli/pavo_main.h"
 #include "export/lepton/lepton_format.h"
@@ -544,6 +548,166 @@ shape 10 300 310 300 310
         EXPECT_NE(c.report.find("ODDp2: page not written: PAVO could not read"), std::string::npos)
             << c.report;
         EXPECT_EQ(c.report.find("(0,0)"), std::string::npos) << c.report;
+    }
+}
+
+// The wire ends of a converted page that nothing meets in Lepton (its loose
+// end mark): no other wire end on it, no wire through it, no pin's active
+// end on it. Pins are read from the symbol files, placed and turned.
+std::vector<std::string> loose_wire_ends(const std::string& folder, const std::string& page) {
+    struct Net {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Net> nets;
+    std::set<std::pair<int, int>> pin_ends;
+    std::istringstream in(read_file(folder + "/" + page));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        std::string kind;
+        f >> kind;
+        if (kind == "N") {
+            Net n{};
+            f >> n.x1 >> n.y1 >> n.x2 >> n.y2;
+            nets.push_back(n);
+        } else if (kind == "C") {
+            int x = 0, y = 0, selectable = 0, angle = 0, mirror = 0;
+            std::string file;
+            f >> x >> y >> selectable >> angle >> mirror >> file;
+            std::istringstream sym(read_file(folder + "/sym/" + file));
+            for (std::string pl; std::getline(sym, pl);) {
+                if (pl.rfind("P ", 0) != 0) continue;
+                std::istringstream pf(pl.substr(2));
+                int x1, y1, x2, y2, color, type, end;
+                pf >> x1 >> y1 >> x2 >> y2 >> color >> type >> end;
+                int px = end == 0 ? x1 : x2, py = end == 0 ? y1 : y2;
+                for (int turn = 0; turn < angle / 90; ++turn) px = -std::exchange(py, px);
+                pin_ends.insert({x + px, y + py});
+            }
+        }
+    }
+    auto inside = [](const Net& n, int x, int y) {
+        if (n.y1 == n.y2 && y == n.y1) return x > std::min(n.x1, n.x2) && x < std::max(n.x1, n.x2);
+        if (n.x1 == n.x2 && x == n.x1) return y > std::min(n.y1, n.y2) && y < std::max(n.y1, n.y2);
+        return false;
+    };
+    std::vector<std::string> loose;
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        for (const auto& [x, y] : {std::pair{nets[i].x1, nets[i].y1}, {nets[i].x2, nets[i].y2}}) {
+            bool met = pin_ends.count({x, y}) > 0;
+            for (std::size_t j = 0; j < nets.size() && !met; ++j)
+                met = j != i && ((nets[j].x1 == x && nets[j].y1 == y) ||
+                                 (nets[j].x2 == x && nets[j].y2 == y) || inside(nets[j], x, y));
+            if (!met) loose.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    return loose;
+}
+
+// Grounds and off-page connectors meet their wires with a pin (a ground's
+// point a unit off its wire's end moves onto it); a wire whose pin PAVO puts
+// in no net ends in Lepton's no-connect mark. No wire end is loose, Lepton
+// lists PAVO's nets and no net of its own.
+TEST(LeptonOutput, GroundsConnectorsAndOpenWiresEndOnPins) {
+    Design d;
+    d.page("GL", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+part 40 200 192 "r:RES"
+line 100 200 160 200
+text 110 196 "SIG"
+part 162 200 0 "CONN"
+text 180 197 "OUT"
+part 300 300 256 "r:RES"
+line 280 300 240 300
+text 250 296 "SIG"
+part 220 300 0 "CONN"
+text 196 297 "IN"
+part 40 400 320 "r:RES"
+line 100 400 120 400
+line 120 400 120 430
+part 120 431 -1 "GND"
+part 40 500 384 "r:RES"
+line 100 500 130 500
+)");
+    d.part("RES", RESISTOR_PART);
+    d.part("GND", GROUND_PART);
+    const Converted c = convert(d.dir(), "GL", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    const std::string sch = read_file(c.folder + "/GL.sch");
+    EXPECT_NE(sch.find(" pavo-offpage.sym\n"), std::string::npos) << sch;
+    EXPECT_NE(sch.find(" pavo-offpage-right.sym\n"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("C 1200 5700 1 0 0 pavo-ground.sym\n{\n"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("net=GND:1\n"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("C 1300 5000 1 0 0 pavo-nc.sym\n"), std::string::npos) << sch;
+    EXPECT_NE(c.report.find("GL (130,500): no-connect mark added: PAVO puts pin r6-2 in no net"),
+              std::string::npos)
+        << c.report;
+    EXPECT_EQ(loose_wire_ends(c.folder, "GL.sch"), std::vector<std::string>{}) << sch;
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    expect_same_nets(c, "grounds, connectors, open wires");
+    std::string netlist;
+    ASSERT_EQ(lepton_netlist(c.folder, netlist), "");
+    EXPECT_TRUE(lepton_pin_sets(netlist).unnamed.empty()) << netlist;
+    EXPECT_NE(netlist.find("START \"no-connect\" nets\n\nunnamed_net1\n"), std::string::npos)
+        << netlist;
+}
+
+// Where a pin would join two nets that PAVO keeps apart (a ground on a
+// crossing without a dot), the ground is drawn without one, and the report
+// says why; the nets stay apart.
+TEST(LeptonOutput, AGroundThatWouldJoinTwoNetsHasNoPin) {
+    Design d;
+    d.page("X", R"(
+version 3
+part 40 100 64 "r:RES"
+part 200 100 128 "r:RES"
+line 100 100 180 100
+text 110 96 "A"
+part 140 0 192 "r:RES" orient=1
+part 140 160 256 "r:RES" orient=1
+line 140 60 140 140
+text 143 120 "B"
+part 140 100 -1 "GND"
+)");
+    d.part("RES", RESISTOR_PART);
+    d.part("GND", GROUND_PART);
+    const Converted c = convert(d.dir(), "X", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    EXPECT_NE(read_file(c.folder + "/X.sch").find(" pavo-ground-glyph.sym\n"), std::string::npos);
+    EXPECT_NE(c.report.find("ground symbol GND drawn without a pin: a pin here would join"),
+              std::string::npos)
+        << c.report << c.netlist;
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    expect_same_nets(c, "a ground on a crossing");
+}
+
+// The designator of a turned part stands where PAVO's pictures write it,
+// reading upright or, on end, bottom to top.
+TEST(LeptonOutput, DesignatorsOfTurnedParts) {
+    Design d;
+    d.page("TU", R"(
+version 3
+part 100 100 64 "r:RES"
+part 250 100 128 "r:RES" orient=1
+part 400 100 192 "r:RES" orient=2
+part 550 100 256 "r:RES" orient=3
+)");
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "TU", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    const std::string sch = read_file(c.folder + "/TU.sch");
+    // Angle and alignment (the middle of the baseline) of each refdes.
+    for (const auto& [designator, angle] :
+         {std::pair{"r1", 0}, std::pair{"r2", 90}, std::pair{"r3", 0}, std::pair{"r4", 90}}) {
+        const std::size_t at = sch.find(std::string("\nrefdes=") + designator + "\n");
+        ASSERT_NE(at, std::string::npos) << sch;
+        const std::size_t line = sch.rfind("\nT ", at);
+        std::istringstream f(sch.substr(line + 3, at - line - 3));
+        int x, y, color, size, visible, show, a, align;
+        f >> x >> y >> color >> size >> visible >> show >> a >> align;
+        EXPECT_EQ(a, angle) << designator;
+        EXPECT_EQ(align, lepton::ALIGN_LOWER_MIDDLE) << designator;
     }
 }
 

@@ -2,15 +2,20 @@
 #include "export/lepton/lepton.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
+#include "design/page_view.h"
 #include "export/left_out.h"
 #include "export/lepton/lepton_format.h"
 #include "export/lepton/lepton_names.h"
 #include "export/lepton/lepton_symbols.h"
 #include "export/schematic_wiring.h"
+#include "export/svg/svg_geometry.h"
 #include "model/geometry.h"
 #include "model/text_stream.h"
 
@@ -103,8 +108,114 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
     }
 }
 
+// An instance's refdes where PAVO's pictures write its designator: at the
+// drawing's "u?" text, placed and turned with the part, reading upright (or
+// bottom to top where the turned text stands on end).
+std::string designator_attribute(const design::Instance& in, const lepton::Symbol& sym) {
+    using namespace lepton;
+    const int t = designator_text(in.drawing);
+    if (t < 0) {
+        const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
+        return attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
+    }
+    const Point lib = design::drawn_text_point(in, static_cast<std::size_t>(t));
+    const Spot at = place_spot(in.x, in.y, {lib.x, lib.y}, in.orientation);
+    const svg::TextPlacement placed = svg::place_text(
+        at.x, at.y, in.designator.size(), svg::text_style(in.drawing[t]), in.orientation);
+    // The middle of the text's baseline, in mils.
+    const int x = static_cast<int>(std::lround(placed.x * MILS_PER_UNIT));
+    const int y = static_cast<int>(std::lround((FLIP_Y - placed.y) * MILS_PER_UNIT));
+    return attribute_object(x, y, "refdes", in.designator, true, TEXT_SIZE, ALIGN_LOWER_MIDDLE,
+                            placed.vertical ? 90 : 0);
+}
+
+// The converted page as Lepton joins it: groups of wires and pins, the net
+// name each group carries (a PAVO name, from its labels), its loose ends.
+struct LeptonView {
+    const std::vector<Wire>& wires;
+    const std::vector<wiring::PagePin>& pins;
+    std::vector<int> group;  // per wire, then per pin
+    std::map<int, std::string> name;
+
+    LeptonView(const std::vector<Wire>& w, const std::vector<wiring::PagePin>& p)
+        : wires(w), pins(p), group(wiring::groups(w, p)) {
+        for (std::size_t i = 0; i < wires.size(); ++i)
+            if (!wires[i].labels.empty()) name.try_emplace(group[i], wires[i].labels.front().name);
+    }
+};
+
+// Where a glyph's pin goes and what it would join there.
+struct GlyphPin {
+    Spot at;                  // its end, on a wire where one is near enough
+    std::vector<int> groups;  // the groups it would join (LeptonView::group)
+};
+
+std::vector<GlyphPin> glyph_pins(const LeptonView& v, const std::vector<Spot>& wanted, int tol) {
+    const std::vector<Spot> at = wiring::wire_points_near(v.wires, wanted, tol);
+    const std::vector<std::vector<int>> meets =
+        wiring::groups_meeting(v.wires, v.pins, v.group, at);
+    std::vector<GlyphPin> out;
+    for (std::size_t i = 0; i < at.size(); ++i) out.push_back({at[i], meets[i]});
+    return out;
+}
+
+// Lepton's angle for a direction on the page (y down).
+int direction_angle(Spot out) {
+    if (std::abs(out.y) > std::abs(out.x)) return out.y > 0 ? 270 : 90;
+    return out.x < 0 ? 180 : 0;
+}
+
+// Lepton lists a group of pins joined by a wire as a net of its own
+// (unnamed_netN) where PAVO puts those pins in no net: such a group gets
+// Lepton's no-connect mark at a loose end of its wires (else at a pin's end),
+// so that Lepton lists no net for it either.
+void no_connect_marks(const design::Design& d, const LeptonView& v, std::ostream& s, Report& report,
+                      const std::string& page_name) {
+    using namespace lepton;
+    const std::size_t nw = v.wires.size();
+    std::map<int, std::vector<int>> keyless;  // group -> its pins, when none has a net
+    std::set<int> keyed;
+    std::map<int, int> wire_count;
+    for (std::size_t i = 0; i < nw; ++i) ++wire_count[v.group[i]];
+    for (std::size_t k = 0; k < v.pins.size(); ++k) {
+        const int g = v.group[nw + k];
+        if (!v.pins[k].key.empty())
+            keyed.insert(g);
+        else
+            keyless[g].push_back(static_cast<int>(k));
+    }
+    std::map<int, std::pair<Spot, Spot>> loose;  // group -> a loose end and its wire's direction
+    const std::vector<std::array<bool, 2>> ends = wiring::loose_ends(v.wires, v.pins);
+    for (std::size_t i = 0; i < nw; ++i)
+        for (int e = 0; e < 2; ++e) {
+            if (!ends[i][e]) continue;
+            const Spot at = e == 0 ? v.wires[i].a : v.wires[i].b;
+            const Spot from = e == 0 ? v.wires[i].b : v.wires[i].a;
+            loose.try_emplace(v.group[i], at, Spot{at.x - from.x, at.y - from.y});
+        }
+    for (const auto& [g, members] : keyless) {
+        if (keyed.count(g) || v.name.count(g)) continue;
+        if (!wire_count.count(g) && members.size() < 2) continue;
+        const wiring::PagePin& first = v.pins[members.front()];
+        Spot at = first.active, out{first.active.x - first.inner.x, first.active.y - first.inner.y};
+        if (auto it = loose.find(g); it != loose.end()) std::tie(at, out) = it->second;
+        s << component_object(page_x(at.x), page_y(at.y), direction_angle(out), NO_CONNECT_SYMBOL);
+        std::string listed;
+        for (int k : members) {
+            const design::Pin& pin = d.pins[v.pins[k].pin];
+            listed += (listed.empty() ? "" : ", ") + d.instances[v.pins[k].instance].designator +
+                      "-" + pin.item;
+        }
+        report.add(page_name, at,
+                   "no-connect mark added: PAVO puts pin" +
+                       std::string(members.size() > 1 ? "s " : " ") + listed +
+                       " in no net, and Lepton lists no net for what its mark touches");
+    }
+}
+
 std::string page_schematic(const design::Design& d, const design::PageView& view,
                            const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
+                           const std::vector<wiring::PagePin>& pins,
                            const std::map<int, std::vector<std::string>>& power,
                            const lepton::NetNames& names, Report& report,
                            const std::string& page_name) {
@@ -123,23 +234,77 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
     LeftOut left_out;
     page_graphics(page, s, left_out);
     for (const std::string& line : left_out.lines(page_name, "Lepton")) report.note(line);
-    for (const design::ViewInstance& vi : view.instances) {
-        const int i = vi.instance;
+    const LeptonView joined(laid.wires, pins);
+    // Where the pins of grounds and connectors go: a ground's on the wire at
+    // its point, a connector's on the wire at the point where it found it.
+    std::vector<Spot> ground_points, connector_points;
+    std::vector<const design::ViewConnector*> connectors;
+    for (std::size_t v = 0; v < page.instances.size(); ++v) {
+        const design::Instance& in = d.instances[page.instances[v]];
+        if (in.is_ground) ground_points.push_back({in.x, in.y});
+        const int c = view.instances[v].connector;
+        if (!in.is_connector || c < 0) continue;
+        connectors.push_back(&view.connectors[c]);
+        const bool right = connectors.back()->side == design::Side::right;
+        connector_points.push_back(
+            {in.x + (right ? CONNECTOR_RIGHT_PROBE : CONNECTOR_LEFT_PROBE), in.y});
+    }
+    const std::vector<GlyphPin> ground_pins = glyph_pins(joined, ground_points, TOUCH_TOL);
+    const std::vector<GlyphPin> connector_pins = glyph_pins(joined, connector_points, 1);
+    std::size_t next_ground = 0, next_connector = 0;
+    auto apart = [&](const GlyphPin& g, const std::string& what) {
+        std::string nets;
+        for (int group : g.groups) {
+            auto it = joined.name.find(group);
+            nets +=
+                (nets.empty() ? "" : " and ") +
+                (it == joined.name.end() ? std::string("a net PAVO does not name") : it->second);
+        }
+        report.add(page_name, g.at,
+                   what + " drawn without a pin: a pin here would join " + nets + " in Lepton");
+    };
+    for (int i : page.instances) {
         const design::Instance& in = d.instances[i];
         const int x = page_x(in.x), y = page_y(in.y);
         if (in.is_connector) {
-            s << component_object(x, y, 0, CONNECTOR_SYMBOL);
-            // The text it carries, opposite the side its wire meets.
-            const design::ViewConnector& c = view.connectors[vi.connector];
-            if (c.net >= 0 && !c.text.empty()) {
-                const bool left = c.side != design::Side::right;
-                s << text_object(page_x(left ? in.x + 14 : in.x - 28), page_y(in.y - 3),
-                                 plain_text(c.text));
+            if (next_connector >= connectors.size()) continue;  // not in the page's view
+            const std::size_t c = next_connector++;
+            const design::ViewConnector& vc = *connectors[c];
+            const bool right = vc.side == design::Side::right;
+            const GlyphPin& g = connector_pins[c];
+            if (g.groups.size() > 1) {
+                s << component_object(x, y, 0, CONNECTOR_GLYPH);
+                apart(g, "off-page connector");
+            } else if (g.groups.empty()) {  // nothing for a pin to meet
+                s << component_object(x, y, 0, CONNECTOR_GLYPH);
+            } else {  // the connector moves by at most one unit onto its wire
+                const Spot shift{g.at.x - connector_points[c].x, g.at.y - connector_points[c].y};
+                s << component_object(page_x(in.x + shift.x), page_y(in.y + shift.y), 0,
+                                      right ? CONNECTOR_RIGHT_SYMBOL : CONNECTOR_SYMBOL);
             }
+            // The text it carries, on the side away from its wire.
+            if (!vc.text.empty())
+                s << text_object(page_x(right ? in.x - 28 : in.x + 14), page_y(in.y - 3),
+                                 plain_text(vc.text));
             continue;
         }
         if (in.is_ground) {
-            s << component_object(x, y, 0, GROUND_SYMBOL);
+            const GlyphPin& g = ground_pins[next_ground++];
+            if (g.groups.size() > 1) {
+                s << component_object(x, y, 0, GROUND_GLYPH);
+                apart(g, "ground symbol " + in.name);
+            } else {  // its pin on the wire it names, at most TOUCH_TOL away
+                s << component_object(page_x(g.at.x), page_y(g.at.y), 0, GROUND_SYMBOL);
+                auto named =
+                    g.groups.empty() ? joined.name.end() : joined.name.find(g.groups.front());
+                s << "{\n";
+                if (named != joined.name.end())
+                    s << lepton_attribute_object(page_x(g.at.x), page_y(g.at.y), "net",
+                                                 names(named->second) + ":1", false);
+                else  // on no net PAVO names: it draws, and names nothing
+                    s << attribute_object(page_x(g.at.x), page_y(g.at.y), "graphical", "1", false);
+                s << "}\n";
+            }
             if (in.name != "GND")
                 s << text_object(page_x(in.x + 12), page_y(in.y + 12), plain_text(in.name));
             continue;
@@ -164,8 +329,7 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
         const Symbol& sym = symbols.symbols[k];
         s << component_object(x, y, orientation_angle(in.orientation), sym.file);
         s << "{\n";
-        const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
-        s << attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
+        s << designator_attribute(in, sym);
         if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
         auto it = power.find(i);
         if (it != power.end())
@@ -178,6 +342,7 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
         const std::string attributes = label_attributes(w, names);
         if (!attributes.empty()) s << "{\n" << attributes << "}\n";
     }
+    no_connect_marks(d, joined, s, report, page_name);
     for (const wiring::Change& c : laid.changes) report.add(page_name, c.at, c.what);
     return s.str();
 }
@@ -195,10 +360,8 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
     SymbolSet symbols = build_symbols(d);
     for (const Symbol& sym : symbols.symbols)
         out.files.push_back({std::string(LEPTON_SYMBOL_FOLDER) + "/" + sym.file, sym.text});
-    out.files.push_back(
-        {std::string(LEPTON_SYMBOL_FOLDER) + "/" + GROUND_SYMBOL, ground_symbol_text()});
-    out.files.push_back(
-        {std::string(LEPTON_SYMBOL_FOLDER) + "/" + CONNECTOR_SYMBOL, connector_symbol_text()});
+    for (const std::string& glyph : glyph_files())
+        out.files.push_back({std::string(LEPTON_SYMBOL_FOLDER) + "/" + glyph, glyph_text(glyph)});
     for (const auto& [k, left_out] : symbols.left_out)
         for (const std::string& line :
              left_out.lines("symbol " + symbols.symbols[k].file, "Lepton"))
@@ -230,8 +393,8 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
             },
             nets);
         const wiring::PageWiring laid = wiring::convert_wiring(d, views[p], pins, LEPTON);
-        out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, power, names,
-                                                           report, stem)});
+        out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, pins, power,
+                                                           names, report, stem)});
     }
     for (const std::string& line : wiring::join_notes(d, nets)) report.note(line);
     TextStream r;

@@ -149,29 +149,29 @@ namespace {
 
 // A text object of one line of Lepton text.
 std::string text_line(int x, int y, const std::string& line, bool visible, int color, int size,
-                      bool value_only, int alignment) {
+                      bool value_only, int alignment, int angle) {
     return "T " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(color) + " " +
            std::to_string(size) + " " + (visible ? "1" : "0") + " " + (value_only ? "1" : "0") +
-           " 0 " + std::to_string(alignment) + " 1\n" + line + "\n";
+           " " + std::to_string(angle) + " " + std::to_string(alignment) + " 1\n" + line + "\n";
 }
 
 }  // namespace
 
 std::string text_object(int x, int y, const std::string& text, bool visible, int color, int size,
-                        int alignment) {
-    return text_line(x, y, lepton_shown_text(text), visible, color, size, false, alignment);
+                        int alignment, int angle) {
+    return text_line(x, y, lepton_shown_text(text), visible, color, size, false, alignment, angle);
 }
 
 std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
-                             bool visible, int size, int alignment) {
-    return lepton_attribute_object(x, y, name, lepton_text(value), visible, size, alignment);
+                             bool visible, int size, int alignment, int angle) {
+    return lepton_attribute_object(x, y, name, lepton_text(value), visible, size, alignment, angle);
 }
 
 std::string lepton_attribute_object(int x, int y, const std::string& name,
                                     const std::string& lepton_value, bool visible, int size,
-                                    int alignment) {
+                                    int alignment, int angle) {
     return text_line(x, y, name + "=" + lepton_value, visible, COLOR_ATTRIBUTE, size, true,
-                     alignment);
+                     alignment, angle);
 }
 
 }  // namespace pavo::lepton

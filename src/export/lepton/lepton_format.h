@@ -23,6 +23,11 @@ constexpr int COLOR_NET = 4;
 constexpr int COLOR_ATTRIBUTE = 5;
 constexpr int COLOR_TEXT = 9;
 
+// Text alignments: of the point, the text's lower left corner, or the middle
+// of its lower edge.
+constexpr int ALIGN_LOWER_LEFT = 0;
+constexpr int ALIGN_LOWER_MIDDLE = 3;
+
 // Text sizes (points).
 constexpr int TEXT_SIZE = 10;
 constexpr int PIN_TEXT_SIZE = 8;
@@ -80,15 +85,16 @@ std::string pin_object(int x1, int y1, int x2, int y2);
 std::string component_object(int x, int y, int angle, const std::string& symbol);
 // A text object of a drawing text (written by `lepton_shown_text`).
 std::string text_object(int x, int y, const std::string& text, bool visible = true,
-                        int color = COLOR_TEXT, int size = TEXT_SIZE, int alignment = 0);
+                        int color = COLOR_TEXT, int size = TEXT_SIZE, int alignment = 0,
+                        int angle = 0);
 // An attribute "name=value" as a text object that shows only its value when
 // shown; the value is a drawing text (written by `lepton_text`).
 std::string attribute_object(int x, int y, const std::string& name, const std::string& value,
-                             bool visible, int size = TEXT_SIZE, int alignment = 0);
+                             bool visible, int size = TEXT_SIZE, int alignment = 0, int angle = 0);
 // The same for a value that is Lepton text already (made of `lepton_text`
 // pieces, such as "GROUND:7" of a net= attribute).
 std::string lepton_attribute_object(int x, int y, const std::string& name,
                                     const std::string& lepton_value, bool visible,
-                                    int size = TEXT_SIZE, int alignment = 0);
+                                    int size = TEXT_SIZE, int alignment = 0, int angle = 0);
 
 }  // namespace pavo::lepton

@@ -8,6 +8,7 @@
 #include "export/lepton/lepton_format.h"
 #include "export/lepton/lepton_names.h"
 #include "model/geometry.h"
+#include "model/joining.h"
 #include "model/strings.h"
 
 namespace pavo::lepton {
@@ -59,7 +60,7 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
     std::string refdes_prefix = "U";
     sym.refdes_at = {-LIB_ORIGIN_X, -LIB_ORIGIN_Y - 10};
     int refdes_x = symbol_x(-LIB_ORIGIN_X), refdes_y = symbol_y(-LIB_ORIGIN_Y) + 100;
-    bool refdes_seen = false;
+    const int refdes_index = designator_text(drawing);
     for (std::size_t i = 0; i < drawing.size(); ++i) {
         const Element& e = drawing[i];
         switch (e.kind) {
@@ -82,8 +83,7 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
             case KIND_TEXT:
                 if (used_texts.count(i) || e.name.empty()) break;
                 if (e.name.size() == 2 && e.name[1] == '?') {
-                    if (e.name[0] != 'p' && !refdes_seen) {
-                        refdes_seen = true;
+                    if (static_cast<int>(i) == refdes_index) {
                         refdes_prefix = std::string(1, e.name[0]);
                         refdes_x = symbol_x(e.xu);
                         refdes_y = symbol_y(e.yu);
@@ -142,6 +142,15 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
 }
 
 }  // namespace
+
+int designator_text(const std::vector<Element>& drawing) {
+    for (std::size_t i = 0; i < drawing.size(); ++i) {
+        const Element& e = drawing[i];
+        if (e.kind == KIND_TEXT && e.name.size() == 2 && e.name[1] == '?' && e.name[0] != 'p')
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 int symbol_x(int x) {
     return (x + LIB_ORIGIN_X) * MILS_PER_UNIT;
@@ -226,19 +235,34 @@ SymbolSet build_symbols(const design::Design& d) {
     return set;
 }
 
-std::string ground_symbol_text() {
-    std::string s = std::string(FILE_VERSION) + "\n";
-    const int u = MILS_PER_UNIT;
-    s += line_object(0, 0, 0, -10 * u);
-    s += line_object(-10 * u, -10 * u, 10 * u, -10 * u);
-    s += line_object(-6 * u, -14 * u, 6 * u, -14 * u);
-    s += line_object(-2 * u, -18 * u, 2 * u, -18 * u);
-    s += attribute_object(0, 0, "graphical", "1", false);
-    s += attribute_object(0, 0, "device", "ground", false);
+namespace {
+
+// A pin whose active end is (x1, y1), with its number 1.
+std::string glyph_pin(int x1, int y1, int x2, int y2, const char* type) {
+    std::string s = pin_object(x1, y1, x2, y2);
+    s += "{\n";
+    s += attribute_object(x1, y1, "pinnumber", "1", false, PIN_TEXT_SIZE);
+    s += attribute_object(x1, y1, "pinseq", "1", false, PIN_TEXT_SIZE);
+    s += attribute_object(x1, y1, "pinlabel", "1", false, PIN_TEXT_SIZE);
+    s += attribute_object(x1, y1, "pintype", type, false, PIN_TEXT_SIZE);
+    s += "}\n";
     return s;
 }
 
-std::string connector_symbol_text() {
+std::string ground_text(bool with_pin) {
+    std::string s = std::string(FILE_VERSION) + "\n";
+    const int u = MILS_PER_UNIT;
+    s += with_pin ? glyph_pin(0, 0, 0, -10 * u, "pwr") : line_object(0, 0, 0, -10 * u);
+    s += line_object(-10 * u, -10 * u, 10 * u, -10 * u);
+    s += line_object(-6 * u, -14 * u, 6 * u, -14 * u);
+    s += line_object(-2 * u, -18 * u, 2 * u, -18 * u);
+    if (!with_pin) s += attribute_object(0, 0, "graphical", "1", false);
+    return s;
+}
+
+// The connector's frame along its pin (CONNECTOR_PIN_REACH either side of
+// its point), and a short pin from the point where it finds its wire.
+std::string connector_text(int probe) {
     std::string s = std::string(FILE_VERSION) + "\n";
     const int u = MILS_PER_UNIT;
     s += line_object(-30 * u, 0, -20 * u, 0);
@@ -247,9 +271,43 @@ std::string connector_symbol_text() {
     s += line_object(30 * u, 0, 24 * u, -6 * u);
     s += line_object(24 * u, -6 * u, -20 * u, -6 * u);
     s += line_object(-20 * u, -6 * u, -20 * u, 6 * u);
+    if (probe == CONNECTOR_LEFT_PROBE)
+        s += glyph_pin(probe * u, 0, probe * u + 2 * u, 0, "pas");
+    else if (probe == CONNECTOR_RIGHT_PROBE)
+        s += glyph_pin(probe * u, 0, probe * u - 2 * u, 0, "pas");
     s += attribute_object(0, 0, "graphical", "1", false);
     s += attribute_object(0, 0, "device", "off-page connector", false);
     return s;
+}
+
+// A short pin and a cross beyond it, along +x from its end.
+std::string no_connect_text() {
+    std::string s = std::string(FILE_VERSION) + "\n";
+    const int u = MILS_PER_UNIT;
+    s += glyph_pin(0, 0, 4 * u, 0, "pas");
+    s += line_object(4 * u, -3 * u, 10 * u, 3 * u);
+    s += line_object(4 * u, 3 * u, 10 * u, -3 * u);
+    s += attribute_object(0, 0, "symbol", "nc", false);
+    s += attribute_object(0, 0, "graphical", "1", false);
+    s += attribute_object(0, 0, "value", "NoConnection", false);
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> glyph_files() {
+    return {GROUND_SYMBOL,          GROUND_GLYPH,    CONNECTOR_SYMBOL,
+            CONNECTOR_RIGHT_SYMBOL, CONNECTOR_GLYPH, NO_CONNECT_SYMBOL};
+}
+
+std::string glyph_text(const std::string& file) {
+    if (file == GROUND_SYMBOL) return ground_text(true);
+    if (file == GROUND_GLYPH) return ground_text(false);
+    if (file == CONNECTOR_SYMBOL) return connector_text(CONNECTOR_LEFT_PROBE);
+    if (file == CONNECTOR_RIGHT_SYMBOL) return connector_text(CONNECTOR_RIGHT_PROBE);
+    if (file == CONNECTOR_GLYPH) return connector_text(0);
+    if (file == NO_CONNECT_SYMBOL) return no_connect_text();
+    return "";
 }
 
 }  // namespace pavo::lepton

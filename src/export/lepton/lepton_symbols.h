@@ -40,9 +40,21 @@ struct SymbolSet {
     std::vector<std::pair<int, LeftOut>> left_out;
 };
 
-// Glyph files, used by components that Lepton does not netlist.
-constexpr const char* GROUND_SYMBOL = "pavo-ground.sym";
+// Ground symbols and off-page connectors have one pin where their wire meets
+// them, as Lepton's own power and interpage symbols do, so that no wire ends
+// loose at them. A ground's pin names its net by the instance's net=
+// attribute (the symbol gives none: each instance names its own); an off-page
+// connector is graphical, as Lepton's interpage symbols are: it draws, the
+// net names carry the signal. The glyphs without a pin stand where a pin
+// would join nets that PAVO keeps apart.
+constexpr const char* GROUND_SYMBOL = "pavo-ground.sym";  // pin end at the ground's point
+constexpr const char* GROUND_GLYPH = "pavo-ground-glyph.sym";
+// Pin end at the point where the connector finds a wire on its left, or on its right.
 constexpr const char* CONNECTOR_SYMBOL = "pavo-offpage.sym";
+constexpr const char* CONNECTOR_RIGHT_SYMBOL = "pavo-offpage-right.sym";
+constexpr const char* CONNECTOR_GLYPH = "pavo-offpage-glyph.sym";
+// Lepton's no-connect mark (symbol=nc): a net it touches is listed as no net.
+constexpr const char* NO_CONNECT_SYMBOL = "pavo-nc.sym";
 
 using wiring::place_spot;
 // Library point -> symbol coordinates in mils.
@@ -65,8 +77,14 @@ bool is_pin_text_of(const Element& text, const Element& pin);
 // letter, else the text itself.
 std::string pin_label(const std::string& text);
 
+// The text of a part drawing that stands for the designator ("u?", "r?":
+// a letter and '?', the type's "p?" aside): its index, -1 for none.
+int designator_text(const std::vector<Element>& drawing);
+
 SymbolSet build_symbols(const design::Design& d);
-std::string ground_symbol_text();
-std::string connector_symbol_text();
+// The glyph files above, by name ("" for a name that is none of them).
+std::string glyph_text(const std::string& file);
+// Their names, in the order the conversion writes them.
+std::vector<std::string> glyph_files();
 
 }  // namespace pavo::lepton

@@ -96,7 +96,8 @@ void run_page(benchmark::State& state, const PictureContent& page) {
     platform::Allocator allocator;
     platform::Platform platform{console, clock, allocator};
     for (auto _ : state) {
-        int status = run_pavo(platform, {(dir / "bench").string(), "p", (dir / "lib").string()});
+        int status =
+            run_netlister(platform, {(dir / "bench").string(), "p", (dir / "lib").string()}).status;
         if (status != 0) state.SkipWithError("run failed");
     }
 }
@@ -127,7 +128,7 @@ void run_design(benchmark::State& state, const bench::BenchDesign& design, const
         platform::FixedClock clock;
         platform::Allocator allocator;
         platform::Platform platform{console, clock, allocator};
-        int status = run_pavo(platform, design.args);
+        int status = run_netlister(platform, design.args).status;
         if (status != 0) state.SkipWithError("run failed");
     }
     fs::current_path(back);

@@ -75,15 +75,4 @@ RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::st
     return outcome;
 }
 
-int run_pavo(platform::Platform& platform, const std::vector<std::string>& args) {
-    return run_netlister(platform, args).status;
-}
-
-int run_pavo(platform::Platform& platform, const std::vector<std::string>& args,
-             bool use_page_index) {
-    RunChoices choices;
-    choices.use_page_index = use_page_index;
-    return run_netlister(platform, args, choices).status;
-}
-
 }  // namespace pavo

@@ -38,10 +38,5 @@ struct GivenSettings {
 // and any options).
 RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::string>& args,
                          const RunChoices& choices = {}, const GivenSettings& given = {});
-// The same, for its exit status alone.
-int run_pavo(platform::Platform& platform, const std::vector<std::string>& args);
-// The same run with the page index switched on or off.
-int run_pavo(platform::Platform& platform, const std::vector<std::string>& args,
-             bool use_page_index);
 
 }  // namespace pavo

@@ -7,13 +7,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/strings.h"
+
 namespace pavo::design {
 
 namespace {
-
-bool is_lower_ascii(char c) {
-    return c >= 'a' && c <= 'z';
-}
 
 // A legacy net of one name: the drawn and power nets that carry it.
 struct Entry {

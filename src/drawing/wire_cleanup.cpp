@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drawing/wire_cleanup.h"
 
+#include <utility>
+
 #include "drawing/page_reader.h"
 #include "index/page_index.h"
 #include "index/pin_layer.h"
@@ -28,8 +30,8 @@ void remove_element(Element& e) {
 
 // Orders both spans and widens (lo, hi) to cover the other one.
 void absorb_span(std::int16_t& lo, std::int16_t& hi, std::int16_t other_lo, std::int16_t other_hi) {
-    if (lo > hi) swap_words(lo, hi);
-    if (other_lo > other_hi) swap_words(other_lo, other_hi);
+    if (lo > hi) std::swap(lo, hi);
+    if (other_lo > other_hi) std::swap(other_lo, other_hi);
     lo = lo < other_lo ? lo : other_lo;
     hi = hi > other_hi ? hi : other_hi;
 }

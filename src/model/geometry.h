@@ -46,11 +46,6 @@ inline bool near_segment(std::int16_t px, std::int16_t py, const Segment& s, int
 // Does the line (x1,y1)-(x2,y2) end on the placed library pin?
 bool pin_touches_line(const Placement& place, const Element& pin, std::int16_t x1, std::int16_t y1,
                       std::int16_t x2, std::int16_t y2, int orientation);
-inline void swap_words(std::int16_t& a, std::int16_t& b) {
-    std::int16_t t = a;
-    a = b;
-    b = t;
-}
 // Absolute value in 16-bit arithmetic (-32768 stays -32768).
 inline std::int16_t abs16(std::int16_t v) {
     return v < 0 ? w16(-v) : v;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/run.h"
+#include "model/text_stream.h"
+#include "nets/net_design.h"
 #include "platform/files.h"
 #include "support/test_run.h"
 
@@ -33,19 +35,26 @@ struct Writer {
         p.power_net_members[p.power_net_count] = {list, 501};
         p.power_net_count += 1;
     }
+    // The net entries as a run writes them: the design's nets collected from
+    // the tables, then written into the netlist file.
+    design::Design d;
     std::string write() {
+        collect_nets(run.nets, run.power, run.record, d);
         platform::OutputFile out;
         const std::string path = dir.str() + "/x.net";
         EXPECT_TRUE(out.create(path));
-        write_nets(run, out);
+        write_net_entries(run, d, out);
         EXPECT_TRUE(out.close());
         return read_file(path);
     }
+    // The member lines as the netlist file holds them (CR LF line ends).
     std::string member_lines(const std::string& list, int indent) {
+        TextStream text;
+        write_member_lines(text, list, indent, LINE_WIDTH);
         platform::OutputFile out;
         const std::string path = dir.str() + "/m.net";
         EXPECT_TRUE(out.create(path));
-        write_member_lines(out, list, indent, LINE_WIDTH);
+        out.write(text.str());
         EXPECT_TRUE(out.close());
         return read_file(path);
     }
@@ -124,8 +133,10 @@ TEST(WriteNets, PowerNetsComeLastUnderTheirWrittenNames) {
               "vcc----u3-5\r\n"
               "g2----u4-1\r\n"
               "Vcc----u5-1\r\n");
-    EXPECT_EQ(w.run.power.power_net_names[3], "g2");
-    EXPECT_EQ(w.run.power.power_net_members[0].text, "u1-7,u2-7");
+    // The design keeps the power nets as written: names trimmed, final commas cut.
+    ASSERT_EQ(w.d.power_nets.size(), 5u);
+    EXPECT_EQ(w.d.power_nets[3].name, "g2");
+    EXPECT_EQ(w.d.power_nets[0].member_text, "u1-7,u2-7");
 }
 
 TEST(WriteNets, PowerContinuationsAreIndentedByTheWrittenName) {

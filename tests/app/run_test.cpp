@@ -370,7 +370,7 @@ TEST(WholeRun, RunningOutOfMemoryEndsTheRunAndKeepsTheOldNetlist) {
     FailingClock clock(console);
     platform::Allocator allocator;
     platform::Platform platform{console, clock, allocator};
-    int status = run_pavo(platform, {d.dir() + "/w", "p", d.lib_dir()});
+    int status = run_netlister(platform, {d.dir() + "/w", "p", d.lib_dir()}).status;
     EXPECT_EQ(status, EXIT_FATAL);
     const std::string tail = "Processing time:0.0\nNot enough memory----quitting\n";
     ASSERT_GE(console.output.size(), tail.size());
@@ -393,7 +393,7 @@ V netlist_at(const platform::ClockReading& moment) {
     d.page("d", R"(part 100 100 64 "u:GATE")");
     TestRun t;
     t.clock.reading = moment;
-    EXPECT_EQ(run_pavo(t.platform, {d.dir() + "/d", "p", d.lib_dir()}), 0);
+    EXPECT_EQ(run_netlister(t.platform, {d.dir() + "/d", "p", d.lib_dir()}).status, 0);
     std::string net = testing::read_file(std::filesystem::path(d.dir()) / "D.net");
     V lines;
     for (std::size_t start = 0, end; (end = net.find("\r\n", start)) != std::string::npos;

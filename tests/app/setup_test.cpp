@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/tables.h"
 #include "support/test_run.h"
 
 namespace pavo {
@@ -188,8 +189,8 @@ TEST(SecondsOfDay, UsesSinglePrecisionHundredths) {
 
 TEST(Allocation, TooLittleMemoryForThePageTableEndsBeforeTheBanner) {
     TestRun t;
-    // The slot table and 1999 records succeed; the 2000th record fails.
-    t.allocator.fail_after(2000);
+    // The slot table and PIC_SLOTS - 1 records succeed; the last record fails.
+    t.allocator.fail_after(PIC_SLOTS);
     EXPECT_EQ(set_up(t, {"demo", "p", "lib"}), EXIT_FATAL);
     EXPECT_EQ(t.console.output, "Not enough memory for PIC array----quitting\n");
 }

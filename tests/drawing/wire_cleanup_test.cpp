@@ -212,11 +212,11 @@ TEST(AddPinLines, StopsAppendingAtTheLastPageSlot) {
     s.dot(80, 50);
     s.dot(140, 50);
     s.dot(160, 50);
-    ASSERT_EQ(s.tab.pic_count, 1999 - 1);
+    ASSERT_EQ(s.tab.pic_count, PIC_SLOTS - 2);
     add_pin_lines(s.run.parts, s.run.lookup);
-    EXPECT_EQ(s.tab.pic_count, 1999);
-    EXPECT_EQ(s.tab.pic_last, 1999);
-    EXPECT_EQ(seg(s.tab.pic[1999]), (Segment{80, 50, 100, 50}));
+    EXPECT_EQ(s.tab.pic_count, PIC_SLOTS - 1);
+    EXPECT_EQ(s.tab.pic_last, PIC_SLOTS - 1);
+    EXPECT_EQ(seg(s.tab.pic[PIC_SLOTS - 1]), (Segment{80, 50, 100, 50}));
 }
 
 // ---- combine_lines ----

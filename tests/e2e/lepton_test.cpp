@@ -97,11 +97,21 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
     const std::string report = read_text_file(out / "conversion.txt");
     pavo::testing::PinSets pavo = pavo::testing::pavo_pin_sets(pavo_net);
     pavo::testing::LeptonNets lepton = pavo::testing::lepton_pin_sets(lepton_net);
-    // A pin PAVO files in two nets is in one net in Lepton; the report says so.
+    // The same partition of pins into nets as PAVO's netlist with the nets
+    // that share a pin joined: a pin PAVO files in two nets is one node, in
+    // one Lepton net, and the report says so.
+    EXPECT_EQ(pavo::testing::partition_difference(pavo::testing::lepton_partition(lepton),
+                                                  pavo::testing::joined_partition(pavo)),
+              "")
+        << "PAVO:\n"
+        << pavo_net << "\nLepton:\n"
+        << lepton_net << "\nreport:\n"
+        << report;
     for (const std::string& pin : pavo::testing::pins_in_two_nets(pavo)) {
         EXPECT_NE(report.find("[" + pin + "] is in the nets"), std::string::npos) << report;
         pavo::testing::drop_pin(pavo, lepton, pin);
     }
+    // Every other net by PAVO's name.
     EXPECT_EQ(pavo::testing::compare_nets(pavo, lepton), "") << "PAVO:\n"
                                                              << pavo_net << "\nLepton:\n"
                                                              << lepton_net << "\nreport:\n"

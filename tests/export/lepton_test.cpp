@@ -175,6 +175,11 @@ void expect_same_nets(const Converted& c, const std::string& what, bool unsettle
     ASSERT_EQ(error, "") << what;
     PinSets pavo = pavo_pin_sets(c.netlist);
     LeptonNets lep = lepton_pin_sets(netlist);
+    if (!unsettled)  // the partition of PAVO's netlist with the nets that share a pin joined
+        EXPECT_EQ(partition_difference(lepton_partition(lep), joined_partition(pavo)), "")
+            << what << "\nPAVO netlist:\n"
+            << c.netlist << "\nLepton:\n"
+            << netlist;
     // A pin PAVO files in two nets is in one net in Lepton; the report says so.
     for (const std::string& pin : pins_in_two_nets(pavo)) {
         EXPECT_NE(c.report.find("[" + pin + "] is in the nets"), std::string::npos)

@@ -12,6 +12,7 @@
 #include "cli/pavo_main.h"
 #include "pictext/picture_text.h"
 #include "support/export_designs.h"
+#include "support/lepton_designs.h"
 #include "support/test_run.h"
 
 namespace pavo::testing {
@@ -29,16 +30,20 @@ struct Exported {
 };
 
 // Runs a generated design with every export into `dir`.
-Exported run_exports(const ExportDesign& d, const TempDir& dir, const std::string& pin_mode) {
+Exported run_exports(const ExportDesign& d, const TempDir& dir, const std::string& pin_mode,
+                     const std::vector<std::string>& more = {}) {
     for (const auto& [name, text] : d.pages) dir.write(name + ".pic", build_picture(text));
     for (const auto& [name, text] : d.parts) dir.write("lib/" + name + ".pic", build_picture(text));
     const std::string map = dir.write("parts.toml", d.parts_map);
     const std::string at = dir.str() + "/";
     TestRun t(d.answers);
     Exported e;
-    e.status = pavo_main(t.platform, {"--parts", map, "--kicad", at + "GEN.kicad", "--tedax",
-                                      at + "GEN.tdx", "--json", at + "GEN.json", "--bom",
-                                      at + "GEN.csv", at + d.root, pin_mode, at + "lib"});
+    std::vector<std::string> args = {
+        "--parts",      map,      "--kicad",       at + "GEN.kicad", "--tedax",
+        at + "GEN.tdx", "--json", at + "GEN.json", "--bom",          at + "GEN.csv"};
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {at + d.root, pin_mode, at + "lib"});
+    e.status = pavo_main(t.platform, args);
     e.notes = t.console.notes;
     e.net = read_text(dir.path() / "GEN.net");
     return e;
@@ -99,6 +104,56 @@ TEST_P(GeneratedDesigns, JsonValidatesAgainstItsSchemaAndHoldsTheNetsOfTheNetlis
         ".validate(json.load(open(sys.argv[2])))' '" +
         SCHEMA.string() + "' '" + dir.str() + "/GEN.json' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// One electrical truth through every reader: pcb-rnd's boards of the tEDAx
+// and KiCad netlists (IPC-D-356), lepton-netlist's nets of the Lepton
+// conversion and the JSON board section all part the pads into the same nets,
+// the netlist file's with the nets that share a pad joined.
+TEST_P(GeneratedDesigns, EveryReaderPartsThePadsAsTheNetlistDoes) {
+    if (!program_available("pcb-rnd") || !program_present("lepton-netlist"))
+        GTEST_SKIP() << "pcb-rnd or lepton-netlist is not installed";
+    const ExportDesign d = export_design(GetParam());
+    TempDir dir;
+    const Exported e = run_exports(d, dir, "p", {"--lepton", dir.str() + "/lepton"});
+    ASSERT_EQ(e.status, 0) << e.notes;
+    const PadNets netlist = nets_of_netlist(e.net, d.pads_by_letter);
+    const Partition truth = joined_partition(netlist);
+    ASSERT_FALSE(truth.empty());
+    const Partition truth_ipc = joined_partition(as_ipc_holds(netlist));
+    for (const char* importer : {"tEDAx", "eeschema"}) {
+        std::string log;
+        const std::string ipc = pcb_rnd_connectivity(
+            dir.path(), importer, std::string(importer) == "tEDAx" ? "GEN.tdx" : "GEN.kicad", log);
+        ASSERT_FALSE(ipc.empty()) << importer << ": " << log;
+        EXPECT_EQ(partition_difference(joined_partition(nets_of_ipc(ipc)), truth_ipc), "")
+            << importer;
+    }
+    const nlohmann::json j = nlohmann::json::parse(read_text(dir.path() / "GEN.json"));
+    std::vector<std::set<std::string>> board;
+    for (const auto& net : j["board"]["nets"]) {
+        board.emplace_back();
+        for (const auto& node : net["nodes"])
+            board.back().insert(node["designator"].get<std::string>() + "-" +
+                                node["pad"].get<std::string>());
+    }
+    EXPECT_EQ(partition_difference(joined_partition(board), truth), "") << "JSON";
+    std::string geda;
+    ASSERT_EQ(lepton_netlist(dir.str() + "/lepton", geda), "");
+    // Lepton names pins by their numbers: "u1 7" is pad 7 of u1, through the map.
+    std::vector<std::set<std::string>> lepton;
+    for (const std::set<std::string>& pins : lepton_partition(lepton_pin_sets(geda))) {
+        lepton.emplace_back();
+        for (const std::string& pin : pins) {
+            const std::string ref = pin.substr(0, pin.find(' '));
+            std::string pad = pin.substr(pin.find(' ') + 1);
+            const std::string letters = ref.substr(0, ref.find_first_of("0123456789"));
+            if (auto map = d.pads_by_letter.find(letters); map != d.pads_by_letter.end())
+                if (auto p = map->second.find(pad); p != map->second.end()) pad = p->second;
+            lepton.back().insert(ref + "-" + pad);
+        }
+    }
+    EXPECT_EQ(partition_difference(joined_partition(lepton), truth), "") << "Lepton\n" << geda;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDesigns, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));

@@ -51,7 +51,7 @@ Outcome run_in(const fs::path& dir, const std::vector<std::string>& args, const 
     TestRun t(input);
     t.clock.reading = {9, 5, 0, 0, 22, 12, 2026, 2};
     Outcome out;
-    out.status = run_pavo(t.platform, args, use_index);
+    out.status = run_netlister(t.platform, args, RunChoices{use_index, true}).status;
     fs::current_path(back);
     out.console = t.console.output;
     out.key_waits = t.console.key_waits;

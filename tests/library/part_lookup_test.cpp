@@ -315,7 +315,7 @@ TEST_F(FindSection, StoredZeroUnitsReadAsOne) {
 }
 
 TEST_F(FindSection, StopsBeyondTheArray) {
-    header(1, 0, 2500);
+    header(1, 0, LIB_SLOTS);
     SectionLookup sec = find_section(run().parts, entry(1, 0), 1);
     EXPECT_FALSE(sec.found);
     EXPECT_EQ(t.console.output, "");

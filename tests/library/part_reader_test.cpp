@@ -689,7 +689,7 @@ TEST_F(PartReader, LibraryArrayFullWhileCopyingUnits) {
 }
 
 TEST_F(PartReader, LibraryArrayFullAtTheEnd) {
-    for (int start : {2497, 2498, 2499}) {
+    for (int start : {LIB_SLOTS - 3, LIB_SLOTS - 2, LIB_SLOTS - 1}) {
         t.console.output.clear();
         tables().lib_count = static_cast<std::int16_t>(start);
         int k = load("END" + std::to_string(start), gate_file());

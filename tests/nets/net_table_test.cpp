@@ -22,7 +22,8 @@ TEST(CheckCapacity, RoomForAnotherNetAndAnotherLabel) {
     struct Case {
         int net_count, pic_count, room;
     };
-    const Case cases[] = {{0, 1, 1}, {998, 1998, 1}, {999, 10, 0}, {10, 1999, 0}};
+    const Case cases[] = {
+        {0, 1, 1}, {MAX_NETS - 1, PIC_SLOTS - 2, 1}, {MAX_NETS, 10, 0}, {10, PIC_SLOTS - 1, 0}};
     for (const Case& c : cases) {
         Nets n;
         n.nets.net_count = w16(c.net_count);

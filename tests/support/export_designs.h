@@ -90,6 +90,48 @@ inline PadNets nets_of_netlist(
     return nets;
 }
 
+// Nets as a partition of their members: nets that share a member are one
+// (a pin is one node), each set of members once, empty ones left out.
+using Partition = std::set<std::set<std::string>>;
+inline Partition joined_partition(const std::vector<std::set<std::string>>& nets) {
+    std::map<std::string, std::string> parent;
+    auto find = [&](std::string x) {
+        while (parent.at(x) != x) x = parent.at(x) = parent.at(parent.at(x));
+        return x;
+    };
+    for (const std::set<std::string>& net : nets)
+        for (const std::string& m : net) {
+            parent.try_emplace(m, m);
+            const std::string a = find(m), b = find(*net.begin());
+            if (a != b) parent[a] = b;
+        }
+    std::map<std::string, std::set<std::string>> by_root;
+    for (const auto& [m, up] : parent) by_root[find(m)].insert(m);
+    Partition out;
+    for (auto& [root, members] : by_root) out.insert(std::move(members));
+    return out;
+}
+inline Partition joined_partition(const std::map<std::string, std::set<std::string>>& nets) {
+    std::vector<std::set<std::string>> sets;
+    for (const auto& [name, members] : nets) sets.push_back(members);
+    return joined_partition(sets);
+}
+
+// The sets that one partition holds and the other does not, one a line.
+inline std::string partition_difference(const Partition& got, const Partition& want) {
+    auto list = [](const std::set<std::string>& s) {
+        std::string out;
+        for (const std::string& m : s) out += (out.empty() ? "" : ", ") + m;
+        return out;
+    };
+    std::string diff;
+    for (const auto& s : got)
+        if (!want.count(s)) diff += "only read back: " + list(s) + "\n";
+    for (const auto& s : want)
+        if (!got.count(s)) diff += "only in the netlist: " + list(s) + "\n";
+    return diff;
+}
+
 // The nets of an IPC-D-356 file as pcb-rnd writes it: test records (317),
 // the net name in columns 4-17, the designator in 21-26 and the pad in 28-31;
 // unconnected pads (N/C) left out.

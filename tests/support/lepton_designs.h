@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/export_designs.h"
 
 // Designs for the Lepton EDA conversion tests, and the means to compare the
 // netlist PAVO writes with the one lepton-netlist makes of the conversion.
@@ -241,6 +242,13 @@ inline std::vector<std::string> unsettled_pins(const std::string& report) {
         if (open != std::string::npos) pins.push_back(report.substr(open + 1, at - open - 1));
     }
     return pins;
+}
+
+// The nets lepton-netlist made, as a partition of their pins.
+inline Partition lepton_partition(const LeptonNets& lepton) {
+    std::vector<std::set<std::string>> sets = lepton.unnamed;
+    for (const auto& [name, pins] : lepton.named) sets.push_back(pins);
+    return joined_partition(sets);
 }
 
 // Compares the two; "" when equal, else the differences, one a line.

@@ -299,10 +299,10 @@ TEST(FollowNet, NoPinLineIsAppendedToAFullPage) {
     s.part(1, 300, 100, "u", 2);
     s.line(160, 100, 280, 100);
     int d = s.dot(290, 100);
-    while (s.tab.pic_count < 1999) s.add(Element{});
+    while (s.tab.pic_count < PIC_SLOTS - 1) s.add(Element{});
     s.trace(u1, PIN_2);
     EXPECT_EQ(s.f.terminal_item, "u2-1,");
-    EXPECT_EQ(s.tab.pic_count, 1999);
+    EXPECT_EQ(s.tab.pic_count, PIC_SLOTS - 1);
     EXPECT_EQ(s.out(), "");
     EXPECT_EQ(s.tab.pic[d].xv, 0);
 }

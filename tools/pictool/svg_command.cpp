@@ -28,6 +28,7 @@
 #include "library/library_tables.h"
 #include "library/part_library.h"
 #include "library/part_lookup.h"
+#include "library/part_reader.h"
 #include "model/element.h"
 #include "model/picture_file.h"
 #include "model/strings.h"
@@ -159,7 +160,8 @@ SectionLayout section_layout(const std::vector<pavo::Element>& elements) {
                 extent.push_back({INT32_MAX, INT32_MIN});
             } else if (!e.name.starts_with("%") && !e.name.starts_with("p=")) {
                 lo = std::min<int>(lo, e.xu);
-                hi = std::max<int>(hi, e.xu + 8 * static_cast<int>(e.name.size()));
+                hi = std::max<int>(hi,
+                                   e.xu + pavo::TEXT_CHAR_WIDTH * static_cast<int>(e.name.size()));
             }
         } else if (e.kind != pavo::KIND_DELETED) {
             lo = std::min<int>(lo, std::min(e.xu, e.xv));

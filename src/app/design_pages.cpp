@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/design_pages.h"
 
+#include <algorithm>
+
 #include "app/run.h"
 #include "model/geometry.h"
 #include "model/strings.h"
@@ -95,6 +97,9 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     in.resolved = range.pin_slots > 0;
     in.pin_number_bit = el.pin_number_bit();
     const Placement place{el.xu, el.yu};
+    const std::size_t slots = static_cast<std::size_t>(std::max<int>(range.pin_slots, 0));
+    in.drawing.reserve(in.drawing.size() + slots);
+    in.text_shift.reserve(in.text_shift.size() + slots);
     for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
         if (p < 0 || p >= LIB_SLOTS) continue;
         const Element& lib = t.lib[p];

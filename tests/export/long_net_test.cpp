@@ -71,6 +71,30 @@ TEST(LongNet, EveryExportHoldsTheWholeNetThatTheNetlistCut) {
     const auto j = nlohmann::json::parse(read_text(at + "out.json"));
     ASSERT_EQ(j["board"]["nets"].size(), 1u);
     EXPECT_EQ(j["board"]["nets"][0]["nodes"].size(), static_cast<std::size_t>(RESISTORS));
+    // The JSON's table of drawn nets: BIG split for length is one net in
+    // several entries, the first listing them, the others naming the first;
+    // no entry without members; every pin in BIG points at one of its entries.
+    const auto& nets = j["nets"];
+    std::vector<int> big;
+    for (std::size_t k = 0; k < nets.size(); ++k) {
+        EXPECT_FALSE(nets[k]["members"].empty()) << nets[k].dump();
+        if (nets[k]["name"] == "BIG") big.push_back(static_cast<int>(k));
+    }
+    ASSERT_GE(big.size(), 2u) << nets.dump();
+    EXPECT_EQ(nets[big[0]]["parts"].get<std::vector<int>>(), big);
+    EXPECT_FALSE(nets[big[0]].contains("part_of"));
+    for (std::size_t k = 1; k < big.size(); ++k) {
+        EXPECT_EQ(nets[big[k]]["part_of"], big[0]);
+        EXPECT_FALSE(nets[big[k]].contains("parts"));
+    }
+    std::size_t pins_in_big = 0;
+    for (const auto& pin : j["pins"])
+        if (pin["net"].get<int>() >= 0) {
+            ASSERT_LT(pin["net"].get<std::size_t>(), nets.size());
+            EXPECT_EQ(nets[pin["net"].get<std::size_t>()]["name"], "BIG");
+            ++pins_in_big;
+        }
+    EXPECT_EQ(pins_in_big, static_cast<std::size_t>(RESISTORS));
 }
 
 }  // namespace

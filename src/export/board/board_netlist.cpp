@@ -2,8 +2,11 @@
 #include "export/board/board_netlist.h"
 
 #include <cctype>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -52,12 +55,19 @@ class Builder {
                 warn(utf8_of(p.message) + ": these members are missing from the exports too");
         add_unconnected(nets);
         warn_unmatched();
+        said_.clear();
+        out_.warnings.assign(std::make_move_iterator(warnings_.begin()),
+                             std::make_move_iterator(warnings_.end()));
         return std::move(out_);
     }
 
   private:
-    void warn(const std::string& message) {
-        if (said_.insert(message).second) out_.warnings.push_back(message);
+    // Each message once (a big design has tens of thousands, kept once:
+    // the table of those said refers to them where they stay until built).
+    void warn(std::string message) {
+        if (said_.count(message)) return;
+        warnings_.push_back(std::move(message));
+        said_.insert(warnings_.back());
     }
 
     Resolved resolve(const std::string& type, const std::string& designator) {
@@ -138,8 +148,10 @@ class Builder {
 
     // The pin as the drawing and the netlist name it, with its pad.
     std::string pin_words(const design::Member& m) const {
-        auto at = pad_words_.find(m.text);
-        return "pin " + utf8_of(m.text) + (at == pad_words_.end() ? "" : " [" + at->second + "]");
+        auto at = node_of_item_.find(m.text);
+        if (at == node_of_item_.end()) return "pin " + utf8_of(m.text);
+        const BoardNode& node = *at->second;
+        return "pin " + utf8_of(m.text) + " [" + node.designator + " pad " + node.pad + "]";
     }
 
     // A member's node on the board: designator and pad ("" for a member
@@ -156,11 +168,10 @@ class Builder {
         }();
         std::string pad = pad_of(m, component);
         std::string key = designator + '\0' + pad;
-        if (pad_words_.find(m.text) == pad_words_.end())
-            pad_words_.emplace(m.text, designator + " pad " + pad);
         auto node = node_of_.find(key);
         if (node == node_of_.end())
             node = node_of_.emplace(key, BoardNode{designator, std::move(pad)}).first;
+        node_of_item_.try_emplace(m.text, &node->second);
         add_place(node->second, m);
         return key;
     }
@@ -234,9 +245,12 @@ class Builder {
     BoardNetlist out_;
     std::vector<Resolved> resolved_;  // per component
     std::unordered_map<std::string, std::size_t> component_at_;
-    std::unordered_map<std::string, BoardNode> node_of_;      // node key -> node
-    std::unordered_map<std::string, std::string> pad_words_;  // item -> "designator pad P"
-    std::unordered_set<std::string> used_types_, used_designators_, said_;
+    std::unordered_map<std::string, BoardNode> node_of_;  // node key -> node
+    // Item (the design's member text) -> the node it was first found as.
+    std::unordered_map<std::string_view, const BoardNode*> node_of_item_;
+    std::unordered_set<std::string> used_types_, used_designators_;
+    std::deque<std::string> warnings_;
+    std::unordered_set<std::string_view> said_;  // into warnings_
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "design/problems.h"
@@ -161,7 +162,39 @@ void write_instance(JsonWriter& w, const design::Instance& in, int drawing) {
     w.end_object();
 }
 
-void write_pin(JsonWriter& w, const design::Pin& p) {
+// The drawn nets as the document lists them: only the entries that hold a
+// member (the netlist writes no empty entry either; the run can leave one
+// where a trace filed nothing), a net split for length as its entries with
+// one identity, the first.
+struct ListedNets {
+    std::vector<int> listed;    // indexes into Design::nets, in table order
+    std::vector<int> index_of;  // per Design::nets: its index in the document, -1 left out
+    std::vector<std::vector<int>> parts;  // per listed entry: the entries of its name
+    std::vector<int> part_of;             // per listed entry: the first entry of its name
+};
+
+ListedNets listed_nets(const std::vector<design::Net>& nets) {
+    ListedNets out;
+    out.index_of.assign(nets.size(), -1);
+    std::unordered_map<std::string_view, int> first;  // name -> its first listed entry
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        if (nets[i].members.empty()) continue;
+        const int at = static_cast<int>(out.listed.size());
+        out.index_of[i] = at;
+        out.listed.push_back(static_cast<int>(i));
+        out.parts.emplace_back();
+        auto it = first.emplace(nets[i].name, at).first;
+        out.parts[it->second].push_back(at);
+        out.part_of.push_back(it->second);
+    }
+    // A pin filed under an entry left out is in its name's listed entry.
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        if (out.index_of[i] < 0)
+            if (auto it = first.find(nets[i].name); it != first.end()) out.index_of[i] = it->second;
+    return out;
+}
+
+void write_pin(JsonWriter& w, const design::Pin& p, const ListedNets& listed) {
     w.begin_object();
     w.field("instance", p.instance);
     w.field("lib_slot", p.lib_slot);
@@ -175,16 +208,24 @@ void write_pin(JsonWriter& w, const design::Pin& p) {
     w.field("x2", p.placed.xv);
     w.field("y2", p.placed.yv);
     w.end_object();
-    w.field("net", p.net);
+    const bool in_table = p.net >= 0 && p.net < static_cast<int>(listed.index_of.size());
+    w.field("net", in_table ? listed.index_of[p.net] : -1);
     w.field("power_net", p.power_net);
     w.end_object();
 }
 
-void write_net(JsonWriter& w, const design::Net& n) {
+void write_net(JsonWriter& w, const design::Net& n, const ListedNets& listed, int at) {
     w.begin_object();
     w.dos_field("name", n.name);
     w.dos_field("member_text", n.member_text);
     w.field("omitted", n.omitted);
+    // A net split for length: its first entry lists its entries, the others
+    // name the first.
+    const int first = listed.part_of[at];
+    if (first != at)
+        w.field("part_of", first);
+    else if (listed.parts[at].size() > 1)
+        w.field("parts", listed.parts[at]);
     write_members(w, n.members);
     w.key("lines");
     w.begin_array();
@@ -332,8 +373,16 @@ void write_design_json(const design::Design& d, const BoardNetlist& board, std::
         write_instance(w, d.instances[i], drawings.of_instance[i]);
     }
     w.end_array();
-    write_records(w, "pins", d.pins, [&](const design::Pin& p) { write_pin(w, p); });
-    write_records(w, "nets", d.nets, [&](const design::Net& n) { write_net(w, n); });
+    const ListedNets listed = listed_nets(d.nets);
+    write_records(w, "pins", d.pins, [&](const design::Pin& p) { write_pin(w, p, listed); });
+    w.line();
+    w.key("nets");
+    w.begin_array();
+    for (std::size_t k = 0; k < listed.listed.size(); ++k) {
+        w.line();
+        write_net(w, d.nets[listed.listed[k]], listed, static_cast<int>(k));
+    }
+    w.end_array();
     write_records(w, "power_nets", d.power_nets,
                   [&](const design::PowerNet& n) { write_power_net(w, n); });
     write_records(w, "references", d.references,

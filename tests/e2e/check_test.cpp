@@ -50,12 +50,8 @@ class CheckRun : public ::testing::Test {
         build(source, dir / (name + ".pic"));
     }
     void build_example() {
-        const fs::path radio = fs::path(PAVO_EXAMPLES_DIR) / "radio";
-        for (const char* page : {"RADIOp1", "RADIOp2"})
-            build(radio / (std::string(page) + ".txt"), dir / (std::string(page) + ".pic"));
-        for (const auto& entry : fs::directory_iterator(radio / "lib"))
-            if (entry.path().extension() == ".txt")
-                build(entry.path(), dir / "lib" / (entry.path().stem().string() + ".pic"));
+        ASSERT_TRUE(
+            pavo::test::build_design(PICTOOL_BINARY, fs::path(PAVO_EXAMPLES_DIR) / "radio", dir));
     }
 
     struct Result {

@@ -106,34 +106,11 @@ std::vector<fs::path> files_with_extension(const fs::path& dir, const std::strin
     return found;
 }
 
-class WorkDir {
-  public:
-    WorkDir() {
-        std::string pattern = (fs::temp_directory_path() / "pavo-e2e-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~WorkDir() {
-        if (keep_) return;
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    void keep() { keep_ = true; }
-
-  private:
-    fs::path path_;
-    bool keep_ = false;
-};
-
 class EndToEnd : public ::testing::TestWithParam<std::string> {
   protected:
     fs::path case_dir() const { return fs::path(PAVO_E2E_DIR) / GetParam(); }
 
-    WorkDir work;
+    pavo::test::ScratchDir work{"pavo-e2e"};
 };
 
 TEST_P(EndToEnd, WritesTheExpectedConsoleNetlistAndReferenceList) {

@@ -13,66 +13,47 @@
 #include <fstream>
 #include <string>
 
+#include "support/command.h"
 #include "support/export_designs.h"
 
 namespace pavo::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using pavo::test::shell_quote;
 
 const fs::path RADIO = fs::path(PAVO_EXAMPLES_DIR) / "radio";
 const fs::path SCHEMA = fs::path(PAVO_EXAMPLES_DIR).parent_path() / "docs" / "design.schema.json";
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 class ExampleExports : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pavo-exports-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "lib");
-        for (const fs::path& from : {RADIO, RADIO / "lib"})
-            for (const auto& entry : fs::directory_iterator(from)) {
-                if (entry.path().extension() != ".txt") continue;
-                fs::path to = (from == RADIO ? dir : dir / "lib") / entry.path().stem();
-                to += ".pic";
-                const std::string command = quoted(PICTOOL_BINARY) + " build " +
-                                            quoted(entry.path().string()) + " " +
-                                            quoted(to.string());
-                ASSERT_EQ(std::system(command.c_str()), 0) << command;
-            }
-    }
+    void SetUp() override { ASSERT_TRUE(pavo::test::build_design(PICTOOL_BINARY, RADIO, dir)); }
     void TearDown() override {
-        std::error_code ignored;
-        if (!HasFailure()) fs::remove_all(dir, ignored);
+        if (HasFailure()) scratch.keep();
     }
 
     // Runs pavo in the work folder with the page answers piped in; returns
     // the exit status.
     int pavo(const std::string& options) { return pavo_line(options + " RADIOp1 p lib"); }
     int pavo_line(const std::string& line) {
-        const std::string command = "cd " + quoted(dir.string()) + " && printf '1 2\\n' | " +
-                                    quoted(PAVO_BINARY) + " " + line +
+        const std::string command = "cd " + shell_quote(dir.string()) + " && printf '1 2\\n' | " +
+                                    shell_quote(PAVO_BINARY) + " " + line +
                                     " >console.out 2>console.err";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     std::string all_exports(const std::string& map) const {
-        return "--parts " + quoted(map) +
+        return "--parts " + shell_quote(map) +
                " --kicad RADIO.kicad --tedax RADIO.tdx --json RADIO.json --bom RADIO.csv";
     }
 
-    fs::path dir;
+    pavo::test::ScratchDir scratch{"pavo-exports"};
+    fs::path dir = scratch.path();
 };
 
 TEST_F(ExampleExports, OptionsAfterTheArgumentsAreTaken) {
     ASSERT_EQ(pavo_line("RADIOp1 --kicad before.kicad p lib --json after.json -q --parts " +
-                        quoted((RADIO / "parts.toml").string())),
+                        shell_quote((RADIO / "parts.toml").string())),
               0);
     EXPECT_EQ(read_text(dir / "console.out"), "");
     EXPECT_EQ(read_text(dir / "console.err"), "");
@@ -133,7 +114,7 @@ TEST_F(ExampleExports, PartsListAndJson) {
         "python3 -c 'import json,sys,jsonschema; "
         "jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))"
         ".validate(json.load(open(sys.argv[2])))' " +
-        quoted(SCHEMA.string()) + " " + quoted((dir / "RADIO.json").string());
+        shell_quote(SCHEMA.string()) + " " + shell_quote((dir / "RADIO.json").string());
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 

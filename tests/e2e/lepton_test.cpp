@@ -197,21 +197,10 @@ INSTANTIATE_TEST_SUITE_P(e2e, KicadBoard, ::testing::Values(std::string("example
 TEST(LeptonExample, ConvertsUnchangedAndRenders) {
     if (!pavo::testing::program_present("lepton-cli"))
         GTEST_SKIP() << "lepton-cli is not installed";
-    std::string pattern = (fs::temp_directory_path() / "pavo-lepton-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const fs::path radio = fs::path(PAVO_EXAMPLES_DIR) / "radio";
-    fs::create_directories(dir / "lib");
-    for (const fs::path& from : {radio, radio / "lib"})
-        for (const auto& e : fs::directory_iterator(from)) {
-            if (e.path().extension() != ".txt") continue;
-            const fs::path to =
-                (from == radio ? dir : dir / "lib") / (e.path().stem().string() + ".pic");
-            const std::string command = shell_quote(PICTOOL_BINARY) + " build " +
-                                        shell_quote(e.path().string()) + " " +
-                                        shell_quote(to.string());
-            ASSERT_EQ(std::system(command.c_str()), 0);
-        }
+    pavo::test::ScratchDir scratch("pavo-lepton");
+    const fs::path dir = scratch.path();
+    ASSERT_TRUE(
+        pavo::test::build_design(PICTOOL_BINARY, fs::path(PAVO_EXAMPLES_DIR) / "radio", dir));
     const std::string command = "cd " + shell_quote(dir.string()) + " && printf '1 2\\n' | " +
                                 shell_quote(PAVO_BINARY) +
                                 " --lepton out RADIOp1 p lib >/dev/null 2>&1";

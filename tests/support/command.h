@@ -48,7 +48,7 @@ inline void write_text_file(const std::filesystem::path& path, const std::string
 }
 
 // A fresh directory under the system's temporary directory, removed at the
-// end unless keep() was called.
+// end unless keep() was called (pavo::testing::TempDir in the unit tests).
 class ScratchDir {
   public:
     explicit ScratchDir(const std::string& prefix = "pavo-test") {
@@ -66,7 +66,16 @@ class ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
     void keep() { keep_ = true; }
+    // Writes a file below the directory (making its folders) and returns its
+    // full path.
+    std::string write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path p = path_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        write_text_file(p, bytes);
+        return p.string();
+    }
 
   private:
     std::filesystem::path path_;

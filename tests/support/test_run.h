@@ -9,6 +9,7 @@
 #include "app/run.h"
 #include "platform/platform.h"
 #include "platform/run_end.h"
+#include "support/command.h"
 
 namespace pavo::testing {
 
@@ -23,22 +24,11 @@ struct TestRun {
 };
 
 // A fresh temporary directory, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-    // Writes a file below the directory and returns its full path.
-    std::string write(const std::string& name, const std::string& bytes) const;
+using TempDir = pavo::test::ScratchDir;
 
-  private:
-    std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
+inline std::string read_file(const std::filesystem::path& path) {
+    return pavo::test::read_text_file(path);
+}
 
 // The names in a directory, sorted (to see that no temporary file is left).
 std::vector<std::string> list_dir(const std::filesystem::path& dir);

@@ -2,7 +2,8 @@
 // libFuzzer target: whole netlister runs on a design made from the input
 // bytes (layout in fuzz_input.h), in a temporary directory of this process.
 // Every input runs twice, with the page index and with plain scans of the page
-// table; the two runs must agree in every byte they leave behind.
+// table; the two runs must agree in every byte they leave behind, and the
+// index must not do much more work than the plain scans.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -83,7 +84,13 @@ struct Outcome {
     std::string console;
     std::map<std::string, std::string> outputs;  // the .net and .ref files
     std::vector<std::string> design_faults;      // what is wrong with the traced design
+    std::uint64_t lookup_work = 0;               // slots visited, cell runs and pins read
 };
+
+// The index may cost a few passes over the page (its build, gathering on a
+// page with few traces); beyond that it must never do more than the plain
+// scans do.
+constexpr std::uint64_t INDEX_WORK_ALLOWANCE = 20000;
 
 bool is_output(const std::filesystem::path& p) {
     return p.extension() == ".net" || p.extension() == ".ref";
@@ -112,6 +119,7 @@ Outcome run_once(const pavo::fuzz::Input& in, const std::string& root, bool use_
         pavo::run_netlister(platform, {root, pin_mode, "lib"}, pavo::RunChoices{use_index, true});
     out.status = run.status;
     out.design_faults = pavo::testing::design_faults(run.design);
+    out.lookup_work = run.lookup_work;
     out.console = console.output;
     out.key_waits = console.key_waits;
     std::error_code ec;
@@ -169,6 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::fprintf(stderr, "output %s differs:\n--- plain\n%s\n--- index\n%s\n",
                              name.c_str(), bytes.c_str(),
                              indexed.outputs.count(name) ? indexed.outputs.at(name).c_str() : "");
+        std::abort();
+    }
+    if (indexed.lookup_work > 2 * plain.lookup_work + INDEX_WORK_ALLOWANCE) {
+        std::fprintf(stderr,
+                     "the page index did more work than the plain scans: %llu against %llu\n",
+                     static_cast<unsigned long long>(indexed.lookup_work),
+                     static_cast<unsigned long long>(plain.lookup_work));
         std::abort();
     }
     // The traced design says what the netlist says, member by member.

@@ -75,7 +75,7 @@ if [ "$status" -ne 0 ] || [ -n "$found" ]; then
         case $name in
         crash-* | leak-*)
             why=$(cd "$work" && timeout 60 "$build/fuzz/$target" "$artifacts/$name" 2>&1 |
-                grep -a -m 3 -E 'not sound|disagree|ERROR:|runtime error|unexpected|  [a-zA-Z]' |
+                grep -a -m 3 -E 'not sound|disagree|more work|ERROR:|runtime error|unexpected|  [a-zA-Z]' |
                 grep -a -v 'deadly signal' | head -n 2 | tr '\n' ' ' || :)
             ;;
         *) why=${name%%-*} ;;

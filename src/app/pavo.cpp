@@ -9,6 +9,7 @@
 #include "app/run.h"
 #include "app/setup.h"
 #include "app/summary.h"
+#include "index/page_index.h"
 #include "platform/process.h"
 #include "platform/run_end.h"
 
@@ -72,6 +73,7 @@ RunOutcome run_netlister(platform::Platform& platform, const std::vector<std::st
     }
     platform.console.flush();
     if (run) outcome.design = std::move(run->record.design);
+    if (run) outcome.lookup_work = lookup_work(run->index);
     return outcome;
 }
 

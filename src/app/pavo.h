@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace pavo {
 struct RunOutcome {
     int status = 0;
     design::Design design;
+    // The work of the page lookups (slots visited, cell runs and pins read,
+    // entries filed), for comparing the page index with the plain scans.
+    std::uint64_t lookup_work = 0;
 };
 
 // How a run goes about its work; neither choice changes what it writes.

@@ -41,7 +41,7 @@ void collect_pins_at_dot(const PageLookup& lookup, const Segment& dot, SlotSet& 
     PinLayer& layer = lookup.index.load_pins;
     layer.use = PinUse::LOAD;
     refresh_pin_layer(lookup, layer);
-    collect_pin_candidates(layer, dot, out);
+    lookup.index.work += collect_pin_candidates(layer, dot, out);
 }
 
 bool pins_at_dot_changed(const PageLookup& lookup, int last) {
@@ -128,10 +128,12 @@ void add_pin_lines(PartLibrary& parts, const PageLookup& lookup) {
             int hit = -1;
             if (const InstancePins* cached =
                     cached_pins(lookup, lookup.index.load_pins, p, range, place, orientation)) {
-                hit = first_pin_touching(lookup.index.load_pins, *cached, Segment{dx, dy, dx, dy});
+                hit = first_pin_touching(lookup.index.load_pins, *cached, Segment{dx, dy, dx, dy},
+                                         lookup.index.work);
             } else {
                 for (int k = range.first_pin; k < range.first_pin + range.pin_slots; ++k) {
                     const Element& pin = t.lib[k];
+                    lookup.index.work += 1;
                     if (pin.kind != KIND_PIN) continue;
                     if (!pin_touches_line(place, pin, dx, dy, dx, dy, orientation)) continue;
                     hit = k;

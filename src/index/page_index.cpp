@@ -34,9 +34,11 @@ void insert_line_box(SlotGrid& grid, const Element& line, int slot) {
                     std::max<int>(line.yu, line.yv) + LINE_BOX_MARGIN, w16(slot));
 }
 
-void collect_box(const SlotGrid& grid, const Segment& s, int margin, SlotSet& out) {
-    grid_collect(grid, std::min<int>(s.xu, s.xv) - margin, std::min<int>(s.yu, s.yv) - margin,
-                 std::max<int>(s.xu, s.xv) + margin, std::max<int>(s.yu, s.yv) + margin, out);
+void collect_box(const PageIndex& index, const SlotGrid& grid, const Segment& s, int margin,
+                 SlotSet& out) {
+    index.work +=
+        grid_collect(grid, std::min<int>(s.xu, s.xv) - margin, std::min<int>(s.yu, s.yv) - margin,
+                     std::max<int>(s.xu, s.xv) + margin, std::max<int>(s.yu, s.yv) + margin, out);
 }
 
 }  // namespace
@@ -83,6 +85,11 @@ void build_page_index(PageIndex& index, const PageTable& t) {
     index.load_pins.signature = LibrarySignature{};
     index.connect_pins.use = PinUse::CONNECT;
     index.connect_pins.signature = LibrarySignature{};
+    for (const SlotGrid* g :
+         {&index.named_points, &index.line_ends, &index.line_boxes, &index.dots})
+        index.work += g->entries.size();
+    index.instance_run_end.clear();
+    index.dot_run_end.clear();
     index.built_count = n;
     index.built = true;
 }
@@ -97,6 +104,10 @@ void complete_page_index(PageIndex& index, const PageTable& t) {
         return;
     }
     build_page_index(index, t);
+}
+
+std::uint64_t lookup_work(const PageIndex& index) {
+    return index.work + index.trace_pins.work + index.load_pins.work + index.connect_pins.work;
 }
 
 bool page_index_ready(const PageIndex& index) {
@@ -121,19 +132,19 @@ void index_line_grew(PageIndex& index, const PageTable& t, int slot) {
 }
 
 void collect_named_points(const PageIndex& index, const Segment& s, int margin, SlotSet& out) {
-    collect_box(index.named_points, s, margin, out);
+    collect_box(index, index.named_points, s, margin, out);
 }
 
 void collect_line_ends(const PageIndex& index, const Segment& s, int margin, SlotSet& out) {
-    collect_box(index.line_ends, s, margin, out);
+    collect_box(index, index.line_ends, s, margin, out);
 }
 
 void collect_dots(const PageIndex& index, const Segment& s, int margin, SlotSet& out) {
-    collect_box(index.dots, s, margin, out);
+    collect_box(index, index.dots, s, margin, out);
 }
 
 void collect_line_boxes(const PageIndex& index, const Segment& s, SlotSet& out) {
-    collect_box(index.line_boxes, s, 0, out);
+    collect_box(index, index.line_boxes, s, 0, out);
 }
 
 }  // namespace pavo

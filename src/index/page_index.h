@@ -29,6 +29,10 @@ constexpr int EDGE_MARGIN = 64;
 struct PageIndex {
     // Off: every lookup is the plain scan of the table.
     bool enabled = true;
+    // Slots visited, cell runs and pins read, entries filed: the work of the
+    // lookups, which the fuzz target compares between the index and the
+    // plain scans (counted both ways).
+    mutable std::uint64_t work = 0;
     bool built = false;
     int built_count = 0;
     SlotGrid named_points;  // texts (and an added label's second point), named elements
@@ -38,6 +42,10 @@ struct PageIndex {
     PinLayer trace_pins;
     PinLayer load_pins;
     PinLayer connect_pins;
+    // Where each run of stacked identical elements ends (0: not known yet),
+    // for part instances and for dots; see trace/stacked_runs.h.
+    std::vector<std::int16_t> instance_run_end;
+    std::vector<std::int16_t> dot_run_end;
     // Candidate lists of the walks in progress (walks nest; each list stays
     // where it is while deeper ones are added).
     std::vector<std::unique_ptr<SlotSet>> buffers;
@@ -60,6 +68,8 @@ void build_page_index(PageIndex& index, const PageTable& t);
 // Builds the index unless it already holds every slot of the page (the one
 // made while the page loaded, with what was appended since).
 void complete_page_index(PageIndex& index, const PageTable& t);
+// The work of the page's lookups so far (see PageIndex::work).
+std::uint64_t lookup_work(const PageIndex& index);
 // Is the index there to be asked?
 bool page_index_ready(const PageIndex& index);
 // Line `slot` was appended to the page: later queries find it (as they

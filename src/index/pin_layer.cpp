@@ -45,6 +45,82 @@ PinBox pin_box(const Placement& place, const Element& pin, int orientation, int 
     return b;
 }
 
+// Parts with fewer pins are tested pin by pin.
+constexpr int PIN_CELLS_MIN = 24;
+
+// Files the usable boxes of [begin, end) in cells, about two per pin.
+PinCells make_pin_cells(const std::vector<PinBox>& boxes, int begin, int end) {
+    PinCells c;
+    int x_lo = 0, y_lo = 0, x_hi = -1, y_hi = -1;
+    for (int i = begin; i < end; ++i) {
+        const PinBox& b = boxes[i];
+        if (!b.usable) continue;
+        if (x_hi < x_lo) {
+            x_lo = b.x_lo, y_lo = b.y_lo, x_hi = b.x_hi, y_hi = b.y_hi;
+            continue;
+        }
+        x_lo = std::min<int>(x_lo, b.x_lo);
+        y_lo = std::min<int>(y_lo, b.y_lo);
+        x_hi = std::max<int>(x_hi, b.x_hi);
+        y_hi = std::max<int>(y_hi, b.y_hi);
+    }
+    if (x_hi < x_lo) return c;  // no usable pin: nx stays 0
+    const long most = std::max(16, 2 * (end - begin));
+    int shift = 3;
+    while (static_cast<long>(((x_hi - x_lo) >> shift) + 1) * (((y_hi - y_lo) >> shift) + 1) > most)
+        ++shift;
+    c.x0 = x_lo;
+    c.y0 = y_lo;
+    c.shift = shift;
+    c.nx = ((x_hi - x_lo) >> shift) + 1;
+    c.ny = ((y_hi - y_lo) >> shift) + 1;
+    const std::size_t count = static_cast<std::size_t>(c.nx) * static_cast<std::size_t>(c.ny);
+    c.start.assign(count + 1, 0);
+    auto each_cell = [&](const PinBox& b, auto&& f) {
+        for (int cy = (b.y_lo - c.y0) >> shift; cy <= (b.y_hi - c.y0) >> shift; ++cy)
+            for (int cx = (b.x_lo - c.x0) >> shift; cx <= (b.x_hi - c.x0) >> shift; ++cx)
+                f(static_cast<std::size_t>(cy) * static_cast<std::size_t>(c.nx) +
+                  static_cast<std::size_t>(cx));
+    };
+    for (int i = begin; i < end; ++i)
+        if (boxes[i].usable) each_cell(boxes[i], [&](std::size_t cell) { ++c.start[cell + 1]; });
+    for (std::size_t k = 0; k < count; ++k) c.start[k + 1] += c.start[k];
+    c.pins.resize(c.start[count]);
+    std::vector<std::uint32_t> fill(c.start.begin(), c.start.end() - 1);
+    for (int i = begin; i < end; ++i)
+        if (boxes[i].usable)
+            each_cell(boxes[i], [&](std::size_t cell) { c.pins[fill[cell]++] = i - begin; });
+    return c;
+}
+
+// The PinCells of the instance's pins (made for the first instance with them).
+int pin_cells_of(PinLayer& layer, const InstancePins& ip) {
+    const PinCellsKey key{ip.first_pin, ip.pin_slots, ip.place.place_x, ip.place.place_y,
+                          ip.orientation};
+    auto [it, added] = layer.cells_of.try_emplace(key, static_cast<int>(layer.cells.size()));
+    if (added) {
+        layer.cells.push_back(make_pin_cells(layer.boxes, ip.begin, ip.end));
+        layer.work += layer.cells.back().pins.size();
+    }
+    return it->second;
+}
+
+// The first of the instance's boxes holding the point, counted from its first, or -1.
+int first_box_holding(const PinLayer& layer, const InstancePins& ip, const PinCells& c,
+                      std::int16_t x, std::int16_t y, std::uint64_t& work) {
+    work += 1;
+    if (c.nx == 0 || x < c.x0 || y < c.y0) return -1;
+    const int cx = (x - c.x0) >> c.shift, cy = (y - c.y0) >> c.shift;
+    if (cx >= c.nx || cy >= c.ny) return -1;
+    const std::size_t cell = static_cast<std::size_t>(cy) * static_cast<std::size_t>(c.nx) +
+                             static_cast<std::size_t>(cx);
+    for (std::uint32_t k = c.start[cell]; k < c.start[cell + 1]; ++k) {
+        work += 1;
+        if (box_holds(layer.boxes[ip.begin + c.pins[k]], x, y)) return c.pins[k];
+    }
+    return -1;
+}
+
 void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRange& range) {
     const Element& inst = lookup.page.pic[e];
     InstancePins& ip = layer.instances[e];
@@ -71,6 +147,8 @@ void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRan
         }
     }
     ip.end = static_cast<int>(layer.boxes.size());
+    layer.work += static_cast<std::uint64_t>(ip.end - ip.begin);
+    ip.cells = ip.end - ip.begin >= PIN_CELLS_MIN ? pin_cells_of(layer, ip) : -1;
 }
 
 void make_loose(PinLayer& layer, int e) {
@@ -133,6 +211,8 @@ bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
     layer.signature = now;
     grid_reset_like(layer.grid, lookup.index.named_points);
     layer.boxes.clear();
+    layer.cells.clear();
+    layer.cells_of.clear();
     layer.instances.assign(PIC_SLOTS, InstancePins{});
     layer.loose.clear();
     layer.is_loose.assign(PIC_SLOTS, 0);
@@ -140,6 +220,7 @@ bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
     const int n = lookup.index.built_count;
     for (int e = 1; e <= n; ++e)
         if (lookup.page.pic[e].is_part()) place_instance(lookup, layer, e);
+    layer.work += static_cast<std::uint64_t>(n);
     return true;
 }
 
@@ -157,11 +238,12 @@ bool pins_changed(const PageLookup& lookup, PinLayer& layer, int last) {
     return false;
 }
 
-void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out) {
-    grid_collect(layer.grid, s.xu, s.yu, s.xu, s.yu, out);
-    if (s.xv != s.xu || s.yv != s.yu) grid_collect(layer.grid, s.xv, s.yv, s.xv, s.yv, out);
+std::size_t collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out) {
+    std::size_t work = grid_collect(layer.grid, s.xu, s.yu, s.xu, s.yu, out);
+    if (s.xv != s.xu || s.yv != s.yu) work += grid_collect(layer.grid, s.xv, s.yv, s.xv, s.yv, out);
     for (std::int16_t e : layer.loose)
         if (layer.is_loose[e]) out.add(e);
+    return work + layer.loose.size();
 }
 
 const InstancePins* cached_pins(const PageLookup& lookup, const PinLayer& layer, int e,
@@ -176,9 +258,19 @@ const InstancePins* cached_pins(const PageLookup& lookup, const PinLayer& layer,
     return &ip;
 }
 
-int first_pin_touching(const PinLayer& layer, const InstancePins& pins, const Segment& line) {
+int first_pin_touching(const PinLayer& layer, const InstancePins& pins, const Segment& line,
+                       std::uint64_t& work) {
+    if (pins.cells >= 0) {
+        // The first box holding either end is the first of those holding each.
+        const PinCells& c = layer.cells[pins.cells];
+        const int u = first_box_holding(layer, pins, c, line.xu, line.yu, work);
+        const int v = first_box_holding(layer, pins, c, line.xv, line.yv, work);
+        const int first = u < 0 ? v : (v < 0 ? u : std::min(u, v));
+        return first < 0 ? -1 : layer.boxes[pins.begin + first].lib_slot;
+    }
     for (int i = pins.begin; i < pins.end; ++i) {
         const PinBox& b = layer.boxes[i];
+        work += 1;
         if (b.usable && (box_holds(b, line.xu, line.yu) || box_holds(b, line.xv, line.yv)))
             return b.lib_slot;
     }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "index/slot_grid.h"
@@ -34,6 +37,19 @@ struct PinBox {
     bool usable = false;
 };
 
+// The pin boxes of a part's unit at one placement, in cells, so that the pin
+// test of a large part reads only the pins near a line end. Shared by the
+// instances whose pins those are.
+struct PinCells {
+    int x0 = 0;
+    int y0 = 0;
+    int shift = 0;
+    int nx = 0;
+    int ny = 0;
+    std::vector<std::uint32_t> start;  // per cell, into `pins`
+    std::vector<std::int32_t> pins;    // box numbers from the instance's first, ascending per cell
+};
+
 // The pins of one instance, cut from `PinLayer::boxes`.
 struct InstancePins {
     bool cached = false;
@@ -43,6 +59,18 @@ struct InstancePins {
     int orientation = 0;
     int begin = 0;
     int end = 0;
+    // The instance's PinCells, or -1 (few pins: they are read one by one).
+    int cells = -1;
+};
+
+// Which pins a PinCells holds: those of a unit at a placement.
+struct PinCellsKey {
+    std::int16_t first_pin = 0;
+    std::int16_t pin_slots = 0;
+    std::int16_t place_x = 0;
+    std::int16_t place_y = 0;
+    int orientation = 0;
+    auto operator<=>(const PinCellsKey&) const = default;
 };
 
 // Which scan a pin layer serves; they read orientations and pins differently.
@@ -62,6 +90,10 @@ struct PinLayer {
     SlotGrid grid;
     std::vector<InstancePins> instances;
     std::vector<PinBox> boxes;
+    std::vector<PinCells> cells;
+    std::map<PinCellsKey, int> cells_of;
+    // Instances and pins filed (see PageIndex::work).
+    std::uint64_t work = 0;
     std::vector<std::int16_t> loose;
     std::vector<char> is_loose;
     // Unbound instances named GND, which the layer's scan passes over as long
@@ -81,14 +113,16 @@ void settle_instance(const PageLookup& lookup, PinLayer& layer, int e);
 // the layer was made (its pins may be stale); else the instance is settled.
 bool pins_changed(const PageLookup& lookup, PinLayer& layer, int last);
 // Instances with a pin box holding one of the segment's end points, and the
-// loose instances.
-void collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out);
+// loose instances; returns the work (see PageIndex::work).
+std::size_t collect_pin_candidates(const PinLayer& layer, const Segment& s, SlotSet& out);
 // The layer's pins of instance e when they are those of `range` at that
 // placement and orientation and the library has not changed; else null.
 const InstancePins* cached_pins(const PageLookup& lookup, const PinLayer& layer, int e,
                                 const PinRange& range, const Placement& place, int orientation);
-// The first of the cached pins whose box holds an end of the line, or -1.
-int first_pin_touching(const PinLayer& layer, const InstancePins& pins, const Segment& line);
+// The first of the cached pins whose box holds an end of the line, or -1;
+// adds the pins it read to `work`.
+int first_pin_touching(const PinLayer& layer, const InstancePins& pins, const Segment& line,
+                       std::uint64_t& work);
 // Does the pin box hold the point?
 inline bool box_holds(const PinBox& b, std::int16_t x, std::int16_t y) {
     return x >= b.x_lo && x <= b.x_hi && y >= b.y_lo && y <= b.y_hi;

@@ -2,6 +2,7 @@
 #include "index/slot_grid.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace pavo {
 
@@ -26,6 +27,8 @@ void empty_cells(SlotGrid& grid) {
     grid.packed_count = -1;
     grid.late_reads = 0;
     grid.spilled = false;
+    grid.members.clear();
+    grid.member_count = 0;
 }
 
 std::size_t cell_count(const SlotGrid& grid) {
@@ -37,26 +40,50 @@ std::size_t cell_of(const SlotGrid& grid, const CellEntry& e) {
            static_cast<std::size_t>(e.cx);
 }
 
-// Packs every entry cell by cell, each cell's in the order they came.
+// Packs every entry cell by cell, each cell's in the order they came, a run
+// of consecutive slots (or one slot again) as one pair.
 void pack(const SlotGrid& grid) {
     const std::size_t count = cell_count(grid);
+    // The entries sorted by cell, in their order within each cell.
+    std::vector<std::uint32_t> at(count + 1, 0);
+    for (const CellEntry& e : grid.entries) ++at[cell_of(grid, e) + 1];
+    for (std::size_t c = 0; c < count; ++c) at[c + 1] += at[c];
+    std::vector<std::int16_t> sorted(grid.entries.size());
+    for (const CellEntry& e : grid.entries) sorted[at[cell_of(grid, e)]++] = e.slot;
+    // at[c] is now the end of cell c's entries.
     grid.start.assign(count + 1, 0);
-    std::uint32_t* start = grid.start.data();
-    for (const CellEntry& e : grid.entries) ++start[cell_of(grid, e)];
-    // start[c] becomes the end of cell c's entries ...
-    std::uint32_t total = 0;
+    grid.packed.clear();
+    std::uint32_t from = 0;
     for (std::size_t c = 0; c < count; ++c) {
-        total += start[c];
-        start[c] = total;
+        grid.start[c] = static_cast<std::uint32_t>(grid.packed.size() / 2);
+        for (std::uint32_t i = from; i < at[c]; ++i) {
+            const std::int16_t slot = sorted[i];
+            if (i > from && (slot == grid.packed.back() || slot == grid.packed.back() + 1)) {
+                grid.packed.back() = std::max(grid.packed.back(), slot);
+                continue;
+            }
+            grid.packed.push_back(slot);
+            grid.packed.push_back(slot);
+        }
+        from = at[c];
     }
-    start[count] = total;
-    // ... and filling each cell from its end, last entry first, leaves it at
-    // the cell's first entry.
-    grid.packed.resize(grid.entries.size());
-    for (auto e = grid.entries.rbegin(); e != grid.entries.rend(); ++e)
-        grid.packed[--start[cell_of(grid, *e)]] = e->slot;
+    grid.start[count] = static_cast<std::uint32_t>(grid.packed.size() / 2);
     grid.packed_count = static_cast<std::ptrdiff_t>(grid.entries.size());
     grid.late_reads = 0;
+}
+
+// Adds the runs first..last (indexes of pairs).
+void add_runs(const SlotGrid& grid, std::uint32_t first, std::uint32_t last, SlotSet& out) {
+    const std::int16_t* p = grid.packed.data() + 2 * static_cast<std::size_t>(first);
+    for (std::uint32_t i = first; i < last; ++i, p += 2) {
+        if (p[0] == p[1]) {
+            out.add(p[0]);
+        } else if (p[0] >= 0 && p[1] < PIC_SLOTS) {
+            out.add_range(p[0], p[1]);
+        } else {
+            for (int s = p[0]; s <= p[1]; ++s) out.add(s);
+        }
+    }
 }
 
 }  // namespace
@@ -87,6 +114,10 @@ void grid_reset_like(SlotGrid& grid, const SlotGrid& like) {
 
 void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std::int16_t slot) {
     if (outside(grid, x_lo, y_lo, x_hi, y_hi)) grid.spilled = true;
+    if (!grid.members.contains(slot)) {
+        grid.members.add(slot);
+        grid.member_count += 1;
+    }
     const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
     const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
     for (int cy = cy_lo; cy <= cy_hi; ++cy)
@@ -99,35 +130,40 @@ void grid_pack(const SlotGrid& grid) {
     if (grid.packed_count != static_cast<std::ptrdiff_t>(grid.entries.size())) pack(grid);
 }
 
-void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out) {
-    if (!grid_reaches(grid, x_lo, y_lo, x_hi, y_hi)) return;
+std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
+                         SlotSet& out) {
+    if (!grid_reaches(grid, x_lo, y_lo, x_hi, y_hi)) return 1;
     const std::size_t size = grid.entries.size();
     if (grid.packed_count != static_cast<std::ptrdiff_t>(size) &&
         (grid.packed_count < 0 || grid.late_reads > size + cell_count(grid)))
         pack(grid);
-    const std::int16_t* slots = grid.packed.data();
     const std::uint32_t* start = grid.start.data();
     const auto first = grid.entries.begin() + grid.packed_count;
-    grid.late_reads += static_cast<std::size_t>(grid.entries.end() - first);
-    if (x_lo == x_hi && y_lo == y_hi) {
-        // A point (most queries): one cell.
-        const int cx = cell_x(grid, x_lo), cy = cell_y(grid, y_lo);
-        const std::size_t cell = static_cast<std::size_t>(cy) * static_cast<std::size_t>(grid.nx) +
-                                 static_cast<std::size_t>(cx);
-        out.add_all(slots + start[cell], slots + start[cell + 1]);
-        for (auto e = first; e != grid.entries.end(); ++e)
-            if (e->cx == cx && e->cy == cy) out.add(e->slot);
-        return;
-    }
+    const auto late = static_cast<std::size_t>(grid.entries.end() - first);
     const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
     const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
+    const auto nx = static_cast<std::size_t>(grid.nx);
+    // A query that would read more than the grid holds takes every slot.
+    std::size_t runs = 0;
+    for (int cy = cy_lo; cy <= cy_hi && runs <= static_cast<std::size_t>(grid.member_count); ++cy) {
+        const std::size_t row = static_cast<std::size_t>(cy) * nx;
+        runs += start[row + cx_hi + 1] - start[row + cx_lo] + 1;
+    }
+    // (The late entries count as read either way, so that they are packed in
+    // once queries have paid for it.)
+    grid.late_reads += late;
+    if (runs + late > static_cast<std::size_t>(grid.member_count)) {
+        out.add_set(grid.members);
+        return 1 + static_cast<std::size_t>(std::popcount(grid.members.used));
+    }
     for (int cy = cy_lo; cy <= cy_hi; ++cy) {
-        const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(grid.nx);
+        const std::size_t row = static_cast<std::size_t>(cy) * nx;
         // The cells of a row lie side by side in the packed array.
-        out.add_all(slots + start[row + cx_lo], slots + start[row + cx_hi + 1]);
+        add_runs(grid, start[row + cx_lo], start[row + cx_hi + 1], out);
     }
     for (auto e = first; e != grid.entries.end(); ++e)
         if (e->cx >= cx_lo && e->cx <= cx_hi && e->cy >= cy_lo && e->cy <= cy_hi) out.add(e->slot);
+    return 1 + runs + late;
 }
 
 }  // namespace pavo

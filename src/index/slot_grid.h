@@ -21,9 +21,12 @@ struct CellEntry {
 // taken to its edge cells, so a query never misses an element.
 //
 // Every insert is kept in `entries`; a query packs them into one array
-// (`start` and `packed`, cell by cell). Entries inserted after a packing are
-// read one by one by each query until queries have read about as many as
-// packing again costs: then everything is packed again.
+// (`start` and `packed`, cell by cell), where a run of consecutive slots in a
+// cell (stacked elements) is one pair of first and last slot. Entries inserted
+// after a packing are read one by one by each query until queries have read
+// about as many as packing again costs: then everything is packed again.
+// `members` holds every slot inserted: a query that would read more than the
+// grid holds takes them all instead.
 struct SlotGrid {
     int x0 = 0;
     int y0 = 0;
@@ -32,6 +35,7 @@ struct SlotGrid {
     int ny = 1;
     std::vector<CellEntry> entries;
     mutable std::vector<std::uint32_t> start;
+    // Pairs of first and last slot of each run, cell by cell; `start` counts pairs.
     mutable std::vector<std::int16_t> packed;
     // How many of `entries` the packed array holds; -1 before the first packing.
     mutable std::ptrdiff_t packed_count = -1;
@@ -39,6 +43,8 @@ struct SlotGrid {
     mutable std::size_t late_reads = 0;
     // Something was inserted beyond the grid's area (and so into its edge cells).
     bool spilled = false;
+    SlotSet members;
+    int member_count = 0;
 };
 
 // Most cells a grid has; a wider page gets larger cells.
@@ -63,7 +69,9 @@ inline bool grid_reaches(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int
            (x_hi >= grid.x0 && y_hi >= grid.y0 && ((x_lo - grid.x0) >> grid.shift) < grid.nx &&
             ((y_lo - grid.y0) >> grid.shift) < grid.ny);
 }
-// Adds the slots of every cell the box reaches.
-void grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, SlotSet& out);
+// Adds the slots of every cell the box reaches; returns how many rows, runs
+// and late entries it read (the work a walk's step count is compared with).
+std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
+                         SlotSet& out);
 
 }  // namespace pavo

@@ -38,6 +38,30 @@ struct SlotSet {
         }
         used = u;
     }
+    // Adds the slots lo..hi (both in range, lo <= hi), a word at a time.
+    void add_range(int lo, int hi) {
+        int w = lo >> 6;
+        const int w_hi = hi >> 6;
+        std::uint64_t m = ~std::uint64_t{0} << (lo & 63);
+        for (; w < w_hi; ++w, m = ~std::uint64_t{0}) {
+            bits[w] |= m;
+            used |= std::uint64_t{1} << w;
+        }
+        bits[w] |= m & (~std::uint64_t{0} >> (63 - (hi & 63)));
+        used |= std::uint64_t{1} << w;
+    }
+    // Adds every slot of another set.
+    void add_set(const SlotSet& other) {
+        for (std::uint64_t m = other.used; m != 0; m &= m - 1) {
+            const int w = std::countr_zero(m);
+            bits[w] |= other.bits[w];
+        }
+        used |= other.used;
+    }
+    bool contains(int slot) const {
+        return static_cast<unsigned>(slot) < static_cast<unsigned>(PIC_SLOTS) &&
+               (bits[slot >> 6] >> (slot & 63) & 1) != 0;
+    }
     // The first slot of the set after `slot`, or -1.
     int next_after(int slot) const {
         int s = slot + 1;

@@ -44,6 +44,7 @@ class SlotWalk {
         }
         last_ = s;
         slot = s;
+        lookup_.index.work += 1;
         return true;
     }
     [[gnu::always_inline]] bool next(std::int16_t& slot) {
@@ -51,6 +52,11 @@ class SlotWalk {
         const bool more = next(s);
         slot = w16(s);
         return more;
+    }
+    // The caller has visited every slot up to `slot` (which the walk would
+    // visit next or later) itself: the walk goes on after it.
+    void skip_past(int slot) {
+        if (slot > last_) last_ = slot;
     }
     // The query has changed: the rest of the walk follows the new one.
     void retarget(const Segment& query);

@@ -8,6 +8,7 @@
 #include "model/joining_rules.h"
 #include "model/strings.h"
 #include "trace/pin_names.h"
+#include "trace/stacked_runs.h"
 #include "trace/trace_walks.h"
 #include "trace/tracer.h"
 
@@ -129,7 +130,27 @@ int find_dot_line(const PageLookup& lookup, std::int16_t px, std::int16_t py, co
     return 0;
 }
 
+namespace {
+
+// What a visit of an instance by the first scan did.
+enum class Terminal {
+    NO_PIN,     // no pin touches the line: nothing changed
+    SAME_LINE,  // the pin found is the line itself: only the terminal item, which
+                // the next such visit replaces, changed
+    FOLLOWED,   // the pin was taken (or named the start pin): anything may have changed
+};
+
+Terminal visit_terminal(Tracer& tracer);
+
+}  // namespace
+
 void find_terminal(Tracer& tracer) {
+    visit_terminal(tracer);
+}
+
+namespace {
+
+Terminal visit_terminal(Tracer& tracer) {
     FollowState& f = tracer.follow;
     PageTable& page = tracer.parts.page;
     LibraryTables& t = tracer.parts.tables;
@@ -146,10 +167,12 @@ void find_terminal(Tracer& tracer) {
     int pin = -1;
     if (const InstancePins* cached = cached_pins(tracer.lookup, tracer.lookup.index.trace_pins, e,
                                                  range, place, orientation)) {
-        pin = first_pin_touching(tracer.lookup.index.trace_pins, *cached, saved);
+        pin = first_pin_touching(tracer.lookup.index.trace_pins, *cached, saved,
+                                 tracer.lookup.index.work);
     } else {
         for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
             const Element& p = t.lib[i];
+            tracer.lookup.index.work += 1;
             if (p.kind_word() == KIND_PIN &&
                 pin_touches_line(place, p, saved.xu, saved.yu, saved.xv, saved.yv, orientation)) {
                 pin = i;
@@ -157,7 +180,7 @@ void find_terminal(Tracer& tracer) {
             }
         }
     }
-    if (pin < 0) return;
+    if (pin < 0) return Terminal::NO_PIN;
 
     std::string pin_text = pin_name(tracer.parts, pin, pin_number_bit);
     if (f.pins_found == 0) {
@@ -181,13 +204,16 @@ void find_terminal(Tracer& tracer) {
     if (f.terminal_item == f.start_pin) {
         f.terminal_item.clear();
         tracer.record.terminal = MemberRef{};
-        return;
+        // An instance stacked on this one names another item with this pin:
+        // it goes on unless the pin is the line itself.
+        return place_segment(place, t.lib[pin], orientation) == saved ? Terminal::SAME_LINE
+                                                                      : Terminal::FOLLOWED;
     }
     follow_push(tracer);
     f.current_line = place_segment(place, t.lib[pin], orientation);
     if (f.current_line == saved) {
         follow_pop(tracer);
-        return;
+        return Terminal::SAME_LINE;
     }
     f.pins_found = 1;
     if (f.first_terminal.empty()) {
@@ -227,7 +253,10 @@ void find_terminal(Tracer& tracer) {
         }
     }
     follow_pop(tracer);
+    return Terminal::FOLLOWED;
 }
+
+}  // namespace
 
 void follow_net(Tracer& tracer) {
     FollowState& f = tracer.follow;
@@ -253,9 +282,23 @@ void follow_net(Tracer& tracer) {
             name_net(tracer, f.scan_index);
             return;
         }
-        if (e.is_part() && !name_is(e.name, "GND") && !name_is(e.name, "CONN"))
-            find_terminal(tracer);
+        if (!e.is_part() || name_is(e.name, "GND") || name_is(e.name, "CONN")) continue;
+        const Terminal visit = visit_terminal(tracer);
         if (f.net_named == 1) return;
+        // Instances stacked on this one would each find the same pin and do
+        // what this visit did, each undoing the one before: only the last
+        // one's terminal item stays.
+        if (visit != Terminal::FOLLOWED && walk.indexed()) {
+            const int last = instance_run_end(tracer.lookup, f.scan_index);
+            if (last > f.scan_index) {
+                if (visit == Terminal::SAME_LINE) {
+                    f.scan_index = w16(last);
+                    f.net_named = 0;
+                    visit_terminal(tracer);
+                }
+                walk.skip_past(last);
+            }
+        }
     }
 
     if (f.terminal_repeats > REPEAT_LIMIT) return;
@@ -275,6 +318,9 @@ void follow_net(Tracer& tracer) {
                 !lines_touch(t, k, f.current_line)) {
                 branch_to(tracer, k);
                 if (f.net_named == 1) return;
+            } else if (walk.indexed()) {
+                // Dots stacked on this one lead nowhere either.
+                walk.skip_past(dot_run_end(tracer.lookup, f.scan_index));
             }
         }
     }

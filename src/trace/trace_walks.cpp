@@ -12,7 +12,7 @@ void collect_first_scan(const PageLookup& lookup, const Segment& line, SlotSet& 
     layer.use = PinUse::TRACE;
     refresh_pin_layer(lookup, layer);
     collect_named_points(lookup.index, line, ACROSS_TOL, out);
-    collect_pin_candidates(layer, line, out);
+    lookup.index.work += collect_pin_candidates(layer, line, out);
 }
 
 bool first_scan_changed(const PageLookup& lookup, int last) {
@@ -23,7 +23,7 @@ void collect_connector_sides(const PageLookup& lookup, const Segment& sides, Slo
     PinLayer& layer = lookup.index.connect_pins;
     layer.use = PinUse::CONNECT;
     refresh_pin_layer(lookup, layer);
-    collect_pin_candidates(layer, sides, out);
+    lookup.index.work += collect_pin_candidates(layer, sides, out);
     collect_line_boxes(lookup.index, Segment{sides.xu, sides.yu, sides.xu, sides.yu}, out);
     collect_line_boxes(lookup.index, Segment{sides.xv, sides.yv, sides.xv, sides.yv}, out);
 }

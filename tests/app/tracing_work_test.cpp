@@ -142,6 +142,56 @@ TEST(HardShapes, DotsStackedOnOnePointOfALongWire) {
     EXPECT_NE(r.console.find("Loaded 206 elements\n"), std::string::npos);
 }
 
+// Runs the design with the page index and with plain scans; both must give
+// the same netlist, which is returned.
+DesignRun run_both_ways(Design& d, const std::string& root) {
+    d.use_page_index = false;
+    DesignRun plain = d.run(root);
+    d.use_page_index = true;
+    DesignRun indexed = d.run(root);
+    EXPECT_EQ(indexed.status, plain.status);
+    EXPECT_EQ(indexed.console, plain.console);
+    EXPECT_EQ(joined_nets(indexed), joined_nets(plain));
+    EXPECT_EQ(indexed.ref, plain.ref);
+    return indexed;
+}
+
+// Forty copies of a big part stacked at one point (a pile once ran for
+// minutes: every trace tested every pin of every copy), pin 5 of the pile
+// wired to a labelled line, and one copy apart. Every copy's pin k finds the
+// same pin k of every other copy: only the wired pin makes a net.
+TEST(HardShapes, CopiesOfABigPartStackedAtOnePoint) {
+    const int pins = 60;
+    Design d;
+    d.part("BIG", big_part(pins));
+    std::string page = line(-20, 40, -100, 40) + "text -60 40 \"OUT\"\n";
+    for (int i = 1; i <= 40; ++i) page += part_line(0, 0, i, "BIG");
+    page += part_line(2000, 0, 41, "BIG");
+    d.page("pile", page);
+    DesignRun r = run_both_ways(d, "pile");
+    EXPECT_EQ(r.status, 0);
+    // u1's trace ends on the last copy's pin 5; the others bring their own.
+    V out = {"u1-5", "u40-5"};
+    for (const std::string& p : pins_of(2, 39, "5")) out.push_back(p);
+    EXPECT_EQ(joined_nets(r), (V{net("OUT", out), net("GROUND", pins_of(1, 41, "1000"))}));
+}
+
+// Two hundred dots where a long vertical line crosses a long horizontal
+// one: the follower enters the vertical line once for each dot, and there
+// each dot leads back to where it came from.
+TEST(HardShapes, DotsStackedWhereLongLinesCross) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    std::string page = part_line(0, 0, 1, "GATE") + part_line(3000, 9000, 2, "GATE");
+    page += line(60, 0, 200, 0) + line(200, 0, 9000, 0) + line(1500, -9000, 1500, 9000) +
+            line(1500, 9000, 2980, 9000);
+    for (int i = 0; i < 200; ++i) page += dot(1500, 0);
+    d.page("cross", page);
+    DesignRun r = run_both_ways(d, "cross");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.net_body(), (V{"def0----u1-4,u2-1", "GROUND----u1-7,u2-7"}));
+}
+
 // Pages 1 to 3000 of which only the first and the last exist.
 TEST(HardShapes, ALongRangeOfMissingPages) {
     Design d;

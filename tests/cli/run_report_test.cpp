@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ TEST(CheckListing, StopsAtTwentyThousandFindingsAndCountsTheRest) {
         design::Pin pin;
         pin.instance = 0;
         pin.item = std::to_string(i + 1);
+        // Apart from each other, on a grid of 100 columns.
+        const auto x = static_cast<std::int16_t>(i % 100 * 20),
+                   y = static_cast<std::int16_t>(i / 100 * 20);
+        pin.placed = {x, y, static_cast<std::int16_t>(x + 10), y};
         in.pins.push_back(i);
         d.pins.push_back(pin);
     }

@@ -250,7 +250,8 @@ enum class Mutation {
     EDGE_SEAM,
     GROUND_NAMES,
     REPEATS,
-    LATE_BINDING
+    LATE_BINDING,
+    STACKS
 };
 
 std::vector<std::string> mutated(std::vector<std::string> page, Mutation m, std::mt19937& rng) {
@@ -297,6 +298,34 @@ std::vector<std::string> mutated(std::vector<std::string> page, Mutation m, std:
                           std::to_string(10 * pick(0, 20)) + " 0 0 64 0 0");
             return out;
         }
+        case Mutation::STACKS:
+            // Parts and dots stacked in consecutive slots: parts with other
+            // reference numbers, now and then another unit, orientation or
+            // name, which ends the run of those alike.
+            for (int n = pick(1, 3); n > 0; --n) {
+                const int at = pick(0, static_cast<int>(page.size()) - 1);
+                std::vector<std::string> w = words_of(page[at]);
+                if (w[0] != "part" && w[0] != "dot") continue;
+                std::vector<std::string> copies;
+                for (int i = pick(2, 25); i > 0; --i) {
+                    std::vector<std::string> c = w;
+                    if (c[0] == "part" && c[3] != "-1" && c[3] != "0") {
+                        int ref = std::stoi(c[3]);
+                        ref = (pick(1, 400) << 6) | (ref & 63);
+                        if (pick(0, 5) == 0) ref ^= pick(1, 31);
+                        c[3] = std::to_string(static_cast<std::int16_t>(ref));
+                        if (pick(0, 9) == 0) c[4] = "\"u:GND\"";
+                    }
+                    std::string line = c[0];
+                    for (std::size_t k = 1; k < c.size(); ++k) line += " " + c[k];
+                    if (c[0] == "part" && line.find("attr=") == std::string::npos &&
+                        pick(0, 9) == 0)
+                        line += " attr=1";
+                    copies.push_back(line);
+                }
+                page.insert(page.begin() + at + 1, copies.begin(), copies.end());
+            }
+            return page;
     }
     return page;
 }
@@ -430,7 +459,8 @@ INSTANTIATE_TEST_SUITE_P(Designs, ScanParityGenerated,
                                            ParityCase{"edge_seam", Mutation::EDGE_SEAM, 200},
                                            ParityCase{"ground_names", Mutation::GROUND_NAMES, 150},
                                            ParityCase{"repeats", Mutation::REPEATS, 150},
-                                           ParityCase{"late_binding", Mutation::LATE_BINDING, 150}),
+                                           ParityCase{"late_binding", Mutation::LATE_BINDING, 150},
+                                           ParityCase{"stacks", Mutation::STACKS, 200}),
                          [](const ::testing::TestParamInfo<ParityCase>& info) {
                              return std::string(info.param.name);
                          });

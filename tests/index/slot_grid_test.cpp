@@ -69,5 +69,42 @@ TEST(SlotGrid, FindsSlotsInsertedBeforeAndAfterPacking) {
     EXPECT_TRUE(collected(grid, -100, -100, 700, 400).empty());
 }
 
+// Stacked slots (runs of consecutive slots in one cell, repeats, gaps), boxes
+// spanning the grid and late stacks are found alike, and a query never
+// brings a slot that was not inserted, whether it reads cells or (reaching
+// more than the grid holds) takes every slot.
+TEST(SlotGrid, FindsStackedSlotsAndAnswersWideQueries) {
+    SlotGrid grid;
+    grid_reset(grid, 0, 0, 600, 300);
+    std::vector<Placed> placed;
+    for (int slot = 1; slot <= 300; ++slot) placed.push_back({100, 100, 100, 100, slot});
+    for (int slot : {400, 402, 404, 404, 403}) placed.push_back({130, 100, 130, 100, slot});
+    for (int slot = 301; slot <= 310; ++slot)
+        placed.push_back({-5, 10 * slot - 3000, 605, 10 * slot - 2995, slot});
+    placed.push_back({300, -5, 304, 305, 311});
+    for (const Placed& p : placed) grid_insert_box(grid, p.x_lo, p.y_lo, p.x_hi, p.y_hi, p.slot);
+    std::set<int> inserted;
+    for (const Placed& p : placed) inserted.insert(p.slot);
+    auto check = [&] {
+        expect_covers(grid, placed);
+        for (const auto& q : std::vector<Placed>{{-40, -40, 700, 400, 0},
+                                                 {100, 100, 100, 100, 0},
+                                                 {0, 95, 600, 105, 0},
+                                                 {302, -40, 302, 400, 0}})
+            for (int slot : collected(grid, q.x_lo, q.y_lo, q.x_hi, q.y_hi))
+                EXPECT_TRUE(inserted.count(slot)) << slot;
+        EXPECT_EQ(collected(grid, -40, -40, 700, 400), inserted);
+    };
+    check();
+    for (int slot = 500; slot <= 520; ++slot) {
+        grid_insert_box(grid, 550, 250, 550, 250, slot);
+        placed.push_back({550, 250, 550, 250, slot});
+        inserted.insert(slot);
+    }
+    check();
+    grid_pack(grid);
+    check();
+}
+
 }  // namespace
 }  // namespace pavo

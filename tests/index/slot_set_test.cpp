@@ -43,5 +43,33 @@ TEST(SlotSet, ReadsSlotsInOrder) {
     }
 }
 
+// A run of slots added at once, and one set added to another, read back as
+// the same slots added one by one.
+TEST(SlotSet, AddsRunsAndSetsAsSlotBySlot) {
+    const std::vector<std::pair<int, int>> runs = {{0, 0},    {0, 63},      {63, 64}, {1, 1999},
+                                                   {64, 127}, {1983, 1999}, {5, 700}, {130, 140}};
+    for (const auto& [lo, hi] : runs) {
+        SlotSet as_run;
+        as_run.add_range(lo, hi);
+        SlotSet both;
+        both.add(3);
+        both.add(1990);
+        both.add_set(as_run);
+        std::set<int> expected = {3, 1990};
+        for (int s = lo; s <= hi; ++s) expected.insert(s);
+        for (int from = -1; from < PIC_SLOTS; ++from) {
+            ASSERT_EQ(as_run.next_after(from), from < lo ? lo : (from < hi ? from + 1 : -1))
+                << lo << ".." << hi << " after " << from;
+            auto it = expected.upper_bound(from);
+            ASSERT_EQ(both.next_after(from), it == expected.end() ? -1 : *it)
+                << lo << ".." << hi << " after " << from;
+        }
+        for (int s = -1; s <= PIC_SLOTS; ++s)
+            EXPECT_EQ(both.contains(s), expected.count(s) == 1) << s;
+        both.clear();
+        EXPECT_EQ(both.next_after(-1), -1);
+    }
+}
+
 }  // namespace
 }  // namespace pavo

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "design/page_view.h"
 #include "model/geometry.h"
 #include "model/part_body.h"
 
@@ -1123,28 +1124,45 @@ std::string page_stem(const std::string& file_name) {
     return s;
 }
 
+namespace {
+
+// "PAGE (x,y)" of a net member: a pin's outer end, a power pin's part; "?"
+// and (0,0) only for a member that names neither.
+std::string member_place(const design::Design& d, const design::Member& m) {
+    std::string page = "?";
+    Spot at{0, 0};
+    if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size())) {
+        const Point p = design::pin_outer_end(d, m.pin);
+        at = {p.x, p.y};
+        const design::Instance& in = d.instances[d.pins[m.pin].instance];
+        if (in.page >= 0) page = page_stem(d.pages[in.page].file_name);
+    } else if (m.instance >= 0 && d.instances[m.instance].page >= 0) {
+        const design::Instance& in = d.instances[m.instance];
+        at = {in.x, in.y};
+        page = page_stem(d.pages[in.page].file_name);
+    }
+    return page + " " + at_text(at);
+}
+
+}  // namespace
+
 std::vector<std::string> join_notes(const design::Design& d, const design::ElectricalNets& nets) {
     std::vector<std::string> lines;
     for (const design::NetJoin& j : nets.joins) {
         const design::Member& m = j.first_member->pin >= 0 ? *j.first_member : *j.member;
-        std::string page = "?";
-        Spot at{0, 0};
-        if (m.pin >= 0) {
-            const design::Pin& pin = d.pins[m.pin];
-            at = {pin.placed.xu, pin.placed.yu};
-            const design::Instance& in = d.instances[pin.instance];
-            if (in.page >= 0) page = page_stem(d.pages[in.page].file_name);
-        } else if (m.instance >= 0 && d.instances[m.instance].page >= 0) {
-            const design::Instance& in = d.instances[m.instance];
-            at = {in.x, in.y};
-            page = page_stem(d.pages[in.page].file_name);
-        }
         std::string as = j.first_member->text;
         if (j.member->text != as) as += " and " + j.member->text;
-        lines.push_back(page + " " + at_text(at) + ": pin " + as + " is in the nets " + j.first +
-                        " and " + j.second +
-                        " of PAVO's netlist; a pin is one node, so they are one net, " +
-                        nets.nets[j.net].name);
+        lines.push_back(
+            member_place(d, m) + ": pin " + as + " is in the nets " + j.first + " and " + j.second +
+            " of PAVO's netlist; a pin is one node, so they are one net, " + nets.nets[j.net].name);
+    }
+    for (const design::RepeatedNode& r : nets.repeats) {
+        const design::Member& m = r.first_member->pin >= 0 ? *r.first_member : *r.member;
+        std::string as = r.first_member->text;
+        if (r.member->text != as) as += " and " + r.member->text;
+        lines.push_back(member_place(d, m) + ": net " + r.name + " of PAVO's netlist lists pin " +
+                        design::member_designator(d, m) + " " + design::member_pin_number(m) +
+                        " twice (as " + as + "); it is one pin, listed once");
     }
     return lines;
 }

@@ -134,7 +134,8 @@ std::string page_stem(const std::string& file_name);
 
 // Nets that PAVO's netlist keeps apart but that share a pin (its nets are
 // filed pin pair by pin pair): a pin is one node, so they are one net in a
-// converted schematic. One report line each ("page (x,y): ...").
+// converted schematic; and a pin that one net lists twice, which is one pin
+// there. One report line each ("page (x,y): ...", at the pin's outer end).
 std::vector<std::string> join_notes(const design::Design& d, const design::ElectricalNets& nets);
 
 // The wire an off-page connector attaches to: the first that passes the

@@ -175,11 +175,12 @@ void expect_same_nets(const Converted& c, const std::string& what, bool unsettle
     ASSERT_EQ(error, "") << what;
     PinSets pavo = pavo_pin_sets(c.netlist);
     LeptonNets lep = lepton_pin_sets(netlist);
-    if (!unsettled)  // the partition of PAVO's netlist with the nets that share a pin joined
+    if (!unsettled) {  // the partition of PAVO's netlist with the nets that share a pin joined
         EXPECT_EQ(partition_difference(lepton_partition(lep), joined_partition(pavo)), "")
             << what << "\nPAVO netlist:\n"
             << c.netlist << "\nLepton:\n"
             << netlist;
+    }
     // A pin PAVO files in two nets is in one net in Lepton; the report says so.
     for (const std::string& pin : pins_in_two_nets(pavo)) {
         EXPECT_NE(c.report.find("[" + pin + "] is in the nets"), std::string::npos)
@@ -716,6 +717,39 @@ part 550 100 256 "r:RES" orient=3
     }
 }
 
+// A pin that one net lists twice (a power pin drawn on the power net's own
+// wire) is one pin in a converted schematic, and the report says so once, at
+// the pin.
+TEST(ConversionNotes, APinListedTwiceIsNotedOnceAtThePin) {
+    design::Design d;
+    design::Page page;
+    page.file_name = "GENp1";
+    page.loaded = true;
+    d.pages.push_back(page);
+    design::Instance u19;
+    u19.page = 0;
+    u19.designator = "u19";
+    d.instances.push_back(u19);
+    design::Pin pin;
+    pin.instance = 0;
+    pin.item = "7a";
+    pin.number = "7";
+    pin.placed = {120, 200, 140, 200};
+    d.pins.push_back(pin);
+    design::PowerNet ground;
+    ground.name = "GROUND";
+    ground.members.push_back({design::MemberKind::power_pin, "u19-7", 0, -1, "7", 0, "u19", "7"});
+    ground.members.push_back({design::MemberKind::pin, "u19-7a", 0, 0, "7", 0, "u19", "7a"});
+    d.power_nets.push_back(ground);
+    const std::vector<std::string> notes = wiring::join_notes(d, design::electrical_nets(d));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("GENp1 (", 0), 0u) << notes[0];
+    EXPECT_NE(notes[0].find("): net GROUND of PAVO's netlist lists pin u19 7 twice (as u19-7 and "
+                            "u19-7a); it is one pin, listed once"),
+              std::string::npos)
+        << notes[0];
+}
+
 TEST(LeptonOutput, NothingIsWrittenWhenTheRunEndsEarly) {
     Design d;
     d.page("LOOP", R"(
@@ -762,7 +796,7 @@ TEST(LeptonOutput, FilesOfTheExampleShape) {
 // Boxes, filled boxes and arcs of a part's drawing and of the page are boxes
 // and arcs in both editors, as in the picture: Lepton's B, A (a circle's
 // quarter) and H (an ellipse's quarter) objects, KiCad's rectangle, arc and
-// bezier; both editors read them.
+// bezier; both editors read them. Texts stand where they are drawn.
 const char* const SHAPES_PART = R"(
 version 3
 shape 2 -246 -131 -206 -91
@@ -773,6 +807,7 @@ line -266 -111 -246 -111
 text -262 -111 "1"
 line -206 -111 -186 -111
 text -200 -111 "2"
+text -236 -81 "NOTE,1"
 text -236 -141 "r?"
 text -236 -151 "p?"
 )";
@@ -797,7 +832,9 @@ shape 9 300 240 360 200
     const Want lepton[] = {
         {"/sym/SHP.sym",
          {"B 0 -200 400 400 3 0 0 0 -1 -1 0 ", "B 60 40 100 100 3 0 0 0 -1 -1 1 ",
-          "A 200 40 100 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 200,-60\nC "}},
+          "A 200 40 100 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 200,-60\nC ",
+          // A text with a comma where it is drawn (the reader moved its point).
+          "T 100 -300 9 10 1 0 0 0 1\nNOTE,1\n"}},
         {"/SHAPES.sch",
          {"B 500 7400 1000 600 3 0 0 0 -1 -1 0 ", "B 1700 7700 300 300 3 0 0 0 -1 -1 1 ",
           "A 2500 7600 400 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 3000,7600\nC "}},

@@ -181,6 +181,19 @@ void BM_stacked_dots_spanning(benchmark::State& state) {
 }
 BENCHMARK(BM_stacked_dots_spanning)->Unit(benchmark::kMillisecond);
 
+// 990 copies of a 1200-pin part at one point (54 KB): over 200 s before
+// stacked copies were passed over as one.
+void BM_stacked_big_parts_990(benchmark::State& state) {
+    run_design(state, bench::stacked_copies(990, 1200), "pile990");
+}
+BENCHMARK(BM_stacked_big_parts_990)->Unit(benchmark::kMillisecond);
+
+// 262 dots where long lines cross, 36 more spanning lines beside them.
+void BM_crossing_dots(benchmark::State& state) {
+    run_design(state, bench::crossing_dots(262, 18), "cross");
+}
+BENCHMARK(BM_crossing_dots)->Unit(benchmark::kMillisecond);
+
 // Pages 1 to 32767 asked for in a folder of 3000 files, none of them a page.
 void BM_missing_pages(benchmark::State& state) {
     run_design(state, bench::missing_pages(3000), "missing");

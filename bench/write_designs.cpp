@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
     write_design(stacked_copies(50, 1200), out + "/pile50");
     write_design(comb(990), out + "/comb990");
     write_design(stacked_dots_spanning(262, 10, 10), out + "/span");
+    write_design(crossing_dots(262, 18), out + "/cross");
     return 0;
 }

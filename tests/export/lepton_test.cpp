@@ -796,7 +796,7 @@ TEST(LeptonOutput, FilesOfTheExampleShape) {
 // Boxes, filled boxes and arcs of a part's drawing and of the page are boxes
 // and arcs in both editors, as in the picture: Lepton's B, A (a circle's
 // quarter) and H (an ellipse's quarter) objects, KiCad's rectangle, arc and
-// bezier; both editors read them.
+// bezier; both editors read them. Texts stand where they are drawn.
 const char* const SHAPES_PART = R"(
 version 3
 shape 2 -246 -131 -206 -91
@@ -807,6 +807,7 @@ line -266 -111 -246 -111
 text -262 -111 "1"
 line -206 -111 -186 -111
 text -200 -111 "2"
+text -236 -81 "NOTE,1"
 text -236 -141 "r?"
 text -236 -151 "p?"
 )";
@@ -831,7 +832,9 @@ shape 9 300 240 360 200
     const Want lepton[] = {
         {"/sym/SHP.sym",
          {"B 0 -200 400 400 3 0 0 0 -1 -1 0 ", "B 60 40 100 100 3 0 0 0 -1 -1 1 ",
-          "A 200 40 100 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 200,-60\nC "}},
+          "A 200 40 100 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 200,-60\nC ",
+          // A text with a comma where it is drawn (the reader moved its point).
+          "T 100 -300 9 10 1 0 0 0 1\nNOTE,1\n"}},
         {"/SHAPES.sch",
          {"B 500 7400 1000 600 3 0 0 0 -1 -1 0 ", "B 1700 7700 300 300 3 0 0 0 -1 -1 1 ",
           "A 2500 7600 400 0 90 3 ", "H 3 0 0 0 -1 -1 0 -1 -1 -1 -1 -1 2\nM 3000,7600\nC "}},

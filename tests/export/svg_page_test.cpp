@@ -312,6 +312,69 @@ TEST(SvgPage, FindingsAtOnePointShareOneMarkerBesideIt) {
     EXPECT_FALSE(x >= 42 && x <= 82 && y >= 34 && y <= 50) << code;
 }
 
+// A crowded page: rows of texts 10 units apart, as a part's pin texts
+// stand, in columns 40 apart, and a finding at every other row's end. No marker (its triangle
+// and its code) covers a text: each goes further out until a place is free.
+TEST(SvgPage, MarkersOnACrowdedPageCoverNoText) {
+    design::Design d = testing::one_part_design();
+    std::vector<design::Finding> findings;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int x = 300 + 40 * column, y = 300 + 10 * row;
+            testing::add_element(d.pages[0], testing::make_text(x, y, "P" + std::to_string(row)));
+            if (row % 2 == 0) {
+                design::Finding f;
+                f.page = 0;
+                f.x = x + 20;
+                f.y = y - 4;
+                f.code = "E206";
+                f.severity = design::Severity::error;
+                findings.push_back(f);
+            }
+        }
+    const std::string svg = render(d, 0, &findings);
+    struct Box {
+        double left, top, right, bottom;
+    };
+    auto covers = [](const Box& a, const Box& b) {  // by more than a unit
+        return a.left + 1 < b.right && b.left + 1 < a.right && a.top + 1 < b.bottom &&
+               b.top + 1 < a.bottom;
+    };
+    auto text_box = [](const std::string& t, const std::string& words, double size, bool middle) {
+        const double x = std::stod(attribute(t, "x")), y = std::stod(attribute(t, "y"));
+        const double width = 0.6 * size * static_cast<double>(words.size());
+        const double left = middle ? x - width / 2 : x;
+        return Box{left, y - 0.7 * size, left + width, y};
+    };
+    std::vector<Box> texts, markers;
+    for (const std::string& g : tags(svg, "g")) {
+        if (g.find("pv-finding") == std::string::npos) continue;
+        const std::string marker = element_with(svg, g.substr(1, g.size() - 2));
+        std::istringstream points(attribute(tags(marker, "polygon").at(0), "points"));
+        Box b{1e9, 1e9, -1e9, -1e9};
+        for (std::string xy; points >> xy;) {
+            const double x = std::stod(xy), y = std::stod(xy.substr(xy.find(',') + 1));
+            b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x),
+                 std::max(b.bottom, y)};
+        }
+        markers.push_back(b);
+        const std::string code = tags(marker, "text").at(0);
+        markers.push_back(text_box(code, "E206", 8, false));
+    }
+    ASSERT_EQ(findings.size() * 2, markers.size());
+    const std::string elements = element_with(svg, "class=\"pv-elements\"");
+    for (const std::string& t : tags(elements, "text")) {
+        const std::size_t from = elements.find(t) + t.size();
+        const std::string words = elements.substr(from, elements.find('<', from) - from);
+        texts.push_back(text_box(t, words, std::stod(attribute(t, "font-size")), true));
+    }
+    ASSERT_GE(texts.size(), 24u);
+    int covered = 0;
+    for (const Box& m : markers)
+        for (const Box& t : texts) covered += covers(m, t);
+    EXPECT_EQ(0, covered);
+}
+
 // The type text ("p?") kept clear of an inversion bubble beside it: moved
 // along its line into the body, not over the bubble.
 TEST(SvgPage, TypeTextStandsClearOfABubble) {

@@ -266,6 +266,26 @@ BenchDesign stacked_dots_spanning(int dots, int lines, int connectors) {
     return d;
 }
 
+BenchDesign crossing_dots(int dots, int lines) {
+    BenchDesign d;
+    d.pictures["lib/RES.pic"] = resistor();
+    PictureContent page;
+    const int far = 31000, x = -1480;
+    // A resistor's pin 1 ends where each line begins: (60, 0) and (x, far).
+    page.records.push_back(part_record(80, 0, 1 << 6, "r:RES"));
+    page.records.push_back(part_record(s16(x + 20), s16(far), 2 << 6, "r:RES"));
+    page.records.push_back(line_record(s16(-far), 0, 60, 0));
+    page.records.push_back(line_record(s16(x), s16(-far), s16(x), s16(far)));
+    for (int i = 1; i <= lines; ++i) {
+        page.records.push_back(line_record(s16(-far), s16(40 * i), s16(far), s16(40 * i)));
+        page.records.push_back(line_record(s16(40 * i), s16(-far), s16(40 * i), s16(far - 100)));
+    }
+    for (int i = 0; i < dots; ++i) page.records.push_back(dot_record(s16(x), 0));
+    d.pictures["CROSS.pic"] = page;
+    d.args = {"CROSS", "p", "lib/"};
+    return d;
+}
+
 BenchDesign missing_pages(int files) {
     BenchDesign d;
     for (int i = 0; i < files; ++i) d.other_files.push_back(numbered("other", i) + ".pic");

@@ -41,6 +41,11 @@ BenchDesign stacked_copies(int copies, int pins);
 // `connectors` off-page connectors on the horizontal ones; a library without
 // parts.
 BenchDesign stacked_dots_spanning(int dots, int lines, int connectors);
+// `dots` junction dots where a vertical line spanning nearly the whole
+// coordinate range crosses a horizontal one, both wired to a part at either
+// end, with `lines` more spanning lines beside them: the follower enters the
+// vertical line once for each dot.
+BenchDesign crossing_dots(int dots, int lines);
 // Pages 1 to 32767 asked for, none of them there, in a folder of `files` files.
 BenchDesign missing_pages(int files);
 

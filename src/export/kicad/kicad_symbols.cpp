@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "design/page_view.h"
 #include "export/board/board_netlist.h"
 #include "export/board/kicad_netlist.h"
 #include "export/board/kicad_sexpr.h"
@@ -38,10 +39,13 @@ std::string polyline(const std::vector<Spot>& points) {
     return s + ") " + stroke() + ")\n";
 }
 
-// The drawing's graphics in symbol coordinates.
-std::string graphics(const std::vector<Element>& drawing) {
+// The drawing's graphics in symbol coordinates, its texts where the drawing
+// has them (design/page_view.h).
+std::string graphics(const design::Instance& in) {
+    const std::vector<Element>& drawing = in.drawing;
     std::string s;
-    for (const Element& e : drawing) {
+    for (std::size_t i = 0; i < drawing.size(); ++i) {
+        const Element& e = drawing[i];
         switch (e.kind) {
             case KIND_LINE:
             case KIND_BOX:
@@ -79,7 +83,8 @@ std::string graphics(const std::vector<Element>& drawing) {
                     }))
                     break;
                 const svg::TextStyle style = svg::text_style(e);
-                const svg::TextPlacement t = svg::place_text(e.xu, e.yu, e.name.size(), style);
+                const Point at = design::drawn_text_point(in, i);
+                const svg::TextPlacement t = svg::place_text(at.x, at.y, e.name.size(), style);
                 // The box's middle, in hundredths of a unit, y up.
                 const long x = (t.left + t.right + 2L * LIB_ORIGIN_X) * 50;
                 const long y = -(t.top + t.bottom + 2L * LIB_ORIGIN_Y) * 50;
@@ -227,7 +232,7 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
     s += property("Datasheet", "", ref_at, true);
     s += property("Description", "part " + sym.type + " of the converted drawing", ref_at, true);
     // Graphics and power pins are common to the units.
-    s += "\t\t(symbol " + kicad_quoted(out.name + "_0_1") + "\n" + graphics(in.drawing);
+    s += "\t\t(symbol " + kicad_quoted(out.name + "_0_1") + "\n" + graphics(in);
     Spot at = body_middle(in.drawing);
     for (const auto& [number, net] : power) {
         s += hidden_power_pin(at, net, pad(number, ""));

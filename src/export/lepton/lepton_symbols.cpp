@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "design/page_view.h"
 #include "export/lepton/lepton_format.h"
 #include "export/lepton/lepton_names.h"
 #include "model/geometry.h"
@@ -92,8 +93,12 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
                     }
                     break;
                 }
-                s += text_object(symbol_x(e.xu), symbol_y(e.yu), plain_text(e.name), true,
-                                 COLOR_TEXT, TEXT_SIZE);
+                {
+                    // Where the drawing has it (design/page_view.h).
+                    const Point at = design::drawn_text_point(ref, i);
+                    s += text_object(symbol_x(at.x), symbol_y(at.y), plain_text(e.name), true,
+                                     COLOR_TEXT, TEXT_SIZE);
+                }
                 break;
             case KIND_PIN:
             case KIND_DELETED:

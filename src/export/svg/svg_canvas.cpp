@@ -2,6 +2,7 @@
 #include "export/svg/svg_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "export/svg/svg_text.h"
@@ -11,6 +12,28 @@ namespace pavo::svg {
 namespace {
 
 constexpr double DOT_RADIUS = 2.6;
+constexpr int BUCKET = 64;
+
+int bucket_of(int v) {
+    return static_cast<int>(std::floor(v / static_cast<double>(BUCKET)));
+}
+
+std::int64_t bucket_key(int bx, int by) {
+    return static_cast<std::int64_t>(bx) * (std::int64_t{1} << 32) + by;
+}
+
+// The squares a box reaches into; false for a box that reaches into more
+// than MOST_BUCKETS of them across or down (kept apart, looked at always).
+constexpr int MOST_BUCKETS = 16;
+template <typename Visit>
+bool each_bucket(const TextPlacement& p, Visit visit) {
+    const int x0 = bucket_of(p.left), x1 = bucket_of(p.right);
+    const int y0 = bucket_of(p.top), y1 = bucket_of(p.bottom);
+    if (x1 - x0 >= MOST_BUCKETS || y1 - y0 >= MOST_BUCKETS) return false;
+    for (int by = y0; by <= y1; ++by)
+        for (int bx = x0; bx <= x1; ++bx) visit(bucket_key(bx, by));
+    return true;
+}
 
 }  // namespace
 
@@ -31,14 +54,34 @@ void Canvas::add_placed(const Canvas& other, int dx, int dy) {
         t.right += dx;
         t.top += dy;
         t.bottom += dy;
-        text_boxes_.push_back(t);
+        add_box(t);
     }
 }
 
+void Canvas::add_box(const TextPlacement& p) {
+    const int index = static_cast<int>(text_boxes_.size());
+    text_boxes_.push_back(p);
+    if (!each_bucket(p, [&](std::int64_t key) { buckets_[key].push_back(index); }))
+        wide_.push_back(index);
+}
+
 bool Canvas::overlaps_text(const TextPlacement& p) const {
-    for (const TextPlacement& t : text_boxes_)
-        if (p.left < t.right && t.left < p.right && p.top < t.bottom && t.top < p.bottom)
-            return true;
+    auto covers = [&](int i) {
+        const TextPlacement& t = text_boxes_[i];
+        return p.left < t.right && t.left < p.right && p.top < t.bottom && t.top < p.bottom;
+    };
+    for (int i : wide_)
+        if (covers(i)) return true;
+    bool found = false;
+    const bool near = each_bucket(p, [&](std::int64_t key) {
+        auto it = found ? buckets_.end() : buckets_.find(key);
+        if (it == buckets_.end()) return;
+        for (int i : it->second)
+            if (covers(i)) found = true;
+    });
+    if (near) return found;
+    for (int i = 0; i < static_cast<int>(text_boxes_.size()); ++i)
+        if (covers(i)) return true;
     return false;
 }
 
@@ -46,7 +89,7 @@ void Canvas::text(const TextPlacement& p, const std::string& words, const std::s
                   double font_scale) {
     bounds.add(p.left, p.top);
     bounds.add(p.right, p.bottom);
-    text_boxes_.push_back(p);
+    add_box(p);
     out << "<text class=\"pv-text\" font-size=\"" << num(p.font_size * font_scale)
         << "\" text-anchor=\"middle\"";
     if (p.vertical)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "export/svg/svg_geometry.h"
@@ -33,12 +35,16 @@ class Canvas {
     // origin and placed at (dx, dy).
     void add_placed(const Canvas& other, int dx, int dy);
     // Keeps a box that later texts should not cover (a marker's).
-    void add_box(const TextPlacement& p) { text_boxes_.push_back(p); }
+    void add_box(const TextPlacement& p);
     // Would a text in box p cover one written before?
     bool overlaps_text(const TextPlacement& p) const;
 
   private:
     std::vector<TextPlacement> text_boxes_;
+    // The boxes by square of the page (BUCKET units a side) that they
+    // reach into, so that a question looks at the boxes near it only.
+    std::unordered_map<std::int64_t, std::vector<int>> buckets_;
+    std::vector<int> wide_;  // boxes too big for the squares
 };
 
 }  // namespace pavo::svg

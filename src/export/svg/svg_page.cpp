@@ -559,8 +559,16 @@ class PageDrawer {
         std::string label = first.code;
         if (group.size() > 1) label += " +" + std::to_string(group.size() - 1);
         const int x = first.x, y = first.y;
-        // Up right, down right, up left, down left, further up.
-        constexpr int OFFSETS[][2] = {{12, -16}, {12, 18}, {-12, -16}, {-12, 18}, {0, -30}};
+        constexpr int MARKER_AIR = 2;
+        // Up right, down right, up left, down left, further up; then the
+        // same further out, on a crowded page, until a place is free.
+        constexpr int OFFSETS[][2] = {
+            {12, -16},  {12, 18},  {-12, -16},  {-12, 18},  {0, -30},  {0, 32},
+            {24, -30},  {24, 32},  {-24, -30},  {-24, 32},  {36, -2},  {-36, -2},
+            {36, -44},  {36, 46},  {-36, -44},  {-36, 46},  {0, -58},  {0, 60},
+            {60, -16},  {60, 18},  {-60, -16},  {-60, 18},  {48, -72}, {48, 74},
+            {-48, -72}, {-48, 74}, {0, -86},    {0, 88},    {90, -2},  {-90, -2},
+            {72, -100}, {72, 102}, {-72, -100}, {-72, 102}, {0, -120}, {0, 122}};
         const int width = 5 * static_cast<int>(label.size());
         int mx = x + OFFSETS[0][0], my = y + OFFSETS[0][1];
         TextPlacement box;
@@ -572,7 +580,12 @@ class PageDrawer {
             b.top = dy < 0 ? ty - 12 : ty;
             b.bottom = dy < 0 ? ty : ty + 12;
             if (dx == OFFSETS[0][0] && dy == OFFSETS[0][1]) box = b;
-            if (!canvas_.overlaps_text(b)) {
+            TextPlacement room = b;  // a little air round the marker
+            room.left -= MARKER_AIR;
+            room.right += MARKER_AIR;
+            room.top -= MARKER_AIR;
+            room.bottom += MARKER_AIR;
+            if (!canvas_.overlaps_text(room)) {
                 mx = tx;
                 my = ty;
                 box = b;

@@ -90,8 +90,8 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     in.name = el.name;
     in.is_connector = el.name == "CONN";
     if (!in.is_connector) in.designator = run.pass.ref_designator;
-    in.unit = el.ref == NO_REF ? 1 : el.ref_unit_index() + 1;
-    in.section = el.ref == NO_REF ? 0 : (el.ref >> 3) & 3;
+    in.unit = el.placed_unit();
+    in.section = el.placed_section();
     const int k = in.is_connector ? CONN_ENTRY : el.kind - KIND_PART;
     in.units = units_of(t, k, in.is_connector ? 0 : in.section);
     in.resolved = range.pin_slots > 0;

@@ -11,13 +11,6 @@ namespace pavo {
 
 namespace {
 
-int section_of(std::int16_t ref) {
-    return ref == NO_REF ? 0 : (ref >> 3) & 3;
-}
-int unit_of(std::int16_t ref) {
-    return ref == NO_REF ? 1 : (ref & 7) + 1;
-}
-
 // The built-in drawing of an off-page connector: one pin CONNECTOR_PIN_REACH
 // units either side of the part origin.
 void build_connector_part(PartLibrary& parts) {
@@ -133,8 +126,8 @@ PinRange find_part(PartLibrary& parts, int e) {
     Element& inst = page.pic[e];
     int k = inst.kind - KIND_PART;
     if (k < 0 || k >= PLIST_SLOTS) return {};
-    int unit = unit_of(inst.ref);
-    int section = section_of(inst.ref);
+    int unit = inst.placed_unit();
+    int section = inst.placed_section();
     if (k == 0 && !name_is(inst.name, "CONN")) {
         parts.state.bindings += 1;
         if (!resolve_part(parts, e, k)) return {};
@@ -156,8 +149,8 @@ PartPeek peek_part(const PageTable& page, const LibraryTables& t, int e, PinRang
     const Element& inst = page.pic[e];
     int k = inst.kind - KIND_PART;
     if (k < 0 || k >= PLIST_SLOTS) return PartPeek::BOUND;
-    int unit = unit_of(inst.ref);
-    int section = section_of(inst.ref);
+    int unit = inst.placed_unit();
+    int section = inst.placed_section();
     if (k == 0 && !name_is(inst.name, "CONN")) return PartPeek::UNBOUND;
     if (name_is(inst.name, "CONN")) {
         if (inst.ref != 0 || t.plist[CONN_ENTRY].words[0] == 0) return PartPeek::UNBOUND;
@@ -176,7 +169,7 @@ void name_instance(PartLibrary& parts, int k, int e) {
     PageTable& page = parts.page;
     LibraryTables& t = parts.tables;
     Element& inst = page.pic[e];
-    int s = section_of(inst.ref);
+    int s = inst.placed_section();
     if (right_chars(inst.name, 3) == "GND" || inst.name == "CONN" ||
         right_chars(inst.name, 5) == "LINES")
         s = 0;

@@ -69,6 +69,10 @@ struct Element {
     int ref_number() const { return ref >> 6; }
     bool pin_number_bit() const { return (ref & 32) != 0; }
     int ref_unit_index() const { return ref & 7; }
+    // The unit (from 1) and the section (from 0) the reference word names;
+    // an instance with no reference word is unit 1 of section 0.
+    int placed_unit() const { return ref == NO_REF ? 1 : ref_unit_index() + 1; }
+    int placed_section() const { return ref == NO_REF ? 0 : (ref >> 3) & 3; }
     // Empties the slot: no name, all words 0.
     void clear() { *this = Element{}; }
 };

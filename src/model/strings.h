@@ -32,6 +32,12 @@ inline bool name_is(const std::string& name, std::string_view word) {
     return std::string_view(name) == word;
 }
 bool contains(std::string_view s, std::string_view part);
+// Does the name end in "GND"? (Read in place: the scans ask this of every
+// element they visit.)
+inline bool ends_with_gnd(const std::string& name) {
+    const std::size_t n = name.size();
+    return n >= 3 && name[n - 3] == 'G' && name[n - 2] == 'N' && name[n - 1] == 'D';
+}
 // The text as "%s" prints it: up to its first NUL.
 inline std::string_view c_text(const std::string& s) {
     return std::string_view(s.c_str());

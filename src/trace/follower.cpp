@@ -22,12 +22,6 @@ bool text_on(const Element& text, const Segment& s) {
     return text.ref == DEF_NET_MARK && near_segment(text.xv, text.yv, s, 1);
 }
 
-// Does the name end in "GND"? (Read in place: this runs for every element a scan visits.)
-bool ends_with_gnd(const std::string& name) {
-    const std::size_t n = name.size();
-    return n >= 3 && name[n - 3] == 'G' && name[n - 2] == 'N' && name[n - 1] == 'D';
-}
-
 void name_net(Tracer& tracer, int slot) {
     FollowState& f = tracer.follow;
     f.net_named = 1;

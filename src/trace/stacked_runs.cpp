@@ -11,12 +11,6 @@ namespace pavo {
 
 namespace {
 
-// Does the name end in "GND"?
-bool ends_with_gnd(const std::string& name) {
-    const std::size_t n = name.size();
-    return n >= 3 && name[n - 3] == 'G' && name[n - 2] == 'N' && name[n - 1] == 'D';
-}
-
 // Is the instance bound, and one that the follower's first scan tests for a
 // pin (and for nothing else)?
 bool plain_bound_instance(const Element& e) {
@@ -25,17 +19,10 @@ bool plain_bound_instance(const Element& e) {
            !name_is(e.name, "CONN") && !ends_with_gnd(e.name);
 }
 
-int unit_of(const Element& e) {
-    return e.ref == NO_REF ? 1 : (e.ref & 7) + 1;
-}
-int section_of(const Element& e) {
-    return e.ref == NO_REF ? 0 : (e.ref >> 3) & 3;
-}
-
 // Would the pin test find the same pins of both, whatever the line?
 bool same_pins(const Element& a, const Element& b) {
     return a.kind == b.kind && a.attr == b.attr && a.xu == b.xu && a.yu == b.yu &&
-           unit_of(a) == unit_of(b) && section_of(a) == section_of(b);
+           a.placed_unit() == b.placed_unit() && a.placed_section() == b.placed_section();
 }
 
 std::vector<std::int16_t>& sized(std::vector<std::int16_t>& ends) {

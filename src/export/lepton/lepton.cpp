@@ -84,18 +84,9 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
+            case KIND_ELLIPSE:
                 s << shape_object(e, MilsFrame{0, FLIP_Y});
                 break;
-            case KIND_ELLIPSE: {
-                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
-                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
-                if (rx == 0 && ry == 0) break;
-                if (rx == ry)
-                    s << circle_object(page_x(e.xu), page_y(e.yu), rx);
-                else
-                    s << ellipse_object(page_x(e.xu), page_y(e.yu), rx, ry);
-                break;
-            }
             case KIND_DELETED:
             case KIND_LINE:
             case KIND_TEXT:

@@ -92,6 +92,13 @@ std::string ellipse_object(int x, int y, int rx, int ry) {
 }
 
 std::string shape_object(const Element& e, const MilsFrame& f) {
+    if (e.kind == KIND_ELLIPSE) {
+        const int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
+        const int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
+        if (rx == 0 && ry == 0) return "";
+        if (rx == ry) return circle_object(f.x(e.xu), f.y(e.yu), rx);
+        return ellipse_object(f.x(e.xu), f.y(e.yu), rx, ry);
+    }
     if (e.xu == e.xv && e.yu == e.yv) return "";
     auto pt = [](double px, double py) {
         return std::to_string(std::lround(px)) + "," + std::to_string(std::lround(py));

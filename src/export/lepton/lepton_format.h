@@ -69,9 +69,10 @@ std::string line_object(int x1, int y1, int x2, int y2, int color = COLOR_GRAPHI
 std::string circle_object(int x, int y, int radius);
 // An ellipse as a closed path of four Bezier curves.
 std::string ellipse_object(int x, int y, int rx, int ry);
-// A drawing's line, box, filled box or arc (model/shapes.h) as Lepton
-// graphics, its points mapped to mils by `frame` ("" for a shape of no size,
-// and for other kinds).
+// A drawing's line, box, filled box, arc (model/shapes.h) or ellipse (its
+// point the centre, its second point the radii) as Lepton graphics, its
+// points mapped to mils by `frame` ("" for a shape of no size, and for other
+// kinds).
 struct MilsFrame {
     int origin_x = 0;  // mils x = (x + origin_x) * MILS_PER_UNIT
     int flip_y = 0;    // mils y = (flip_y - y) * MILS_PER_UNIT

@@ -69,18 +69,9 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
             case KIND_BOX:
             case KIND_FILLED_BOX:
             case KIND_ARC:
+            case KIND_ELLIPSE:
                 s += shape_object(e, MilsFrame{LIB_ORIGIN_X, -LIB_ORIGIN_Y});
                 break;
-            case KIND_ELLIPSE: {
-                int rx = std::abs(static_cast<int>(e.xv)) * MILS_PER_UNIT;
-                int ry = std::abs(static_cast<int>(e.yv)) * MILS_PER_UNIT;
-                if (rx == 0 && ry == 0) break;
-                if (rx == ry)
-                    s += circle_object(symbol_x(e.xu), symbol_y(e.yu), rx);
-                else
-                    s += ellipse_object(symbol_x(e.xu), symbol_y(e.yu), rx, ry);
-                break;
-            }
             case KIND_TEXT:
                 if (used_texts.count(i) || e.name.empty()) break;
                 if (e.name.size() == 2 && e.name[1] == '?') {

@@ -65,25 +65,6 @@ int sgn(int v) {
     return (v > 0) - (v < 0);
 }
 
-bool horizontal(const Wire& w) {
-    return w.a.y == w.b.y && w.a.x != w.b.x;
-}
-bool vertical(const Wire& w) {
-    return w.a.x == w.b.x && w.a.y != w.b.y;
-}
-bool orthogonal(const Wire& w) {
-    return horizontal(w) || vertical(w);
-}
-
-// The editors' midpoint rule: p strictly inside a horizontal or vertical segment.
-bool interior(const Wire& w, Spot p) {
-    if (horizontal(w))
-        return p.y == w.a.y && p.x > std::min(w.a.x, w.b.x) && p.x < std::max(w.a.x, w.b.x);
-    if (vertical(w))
-        return p.x == w.a.x && p.y > std::min(w.a.y, w.b.y) && p.y < std::max(w.a.y, w.b.y);
-    return false;
-}
-
 // The most frequent of the names, the first seen on a tie; "" for none.
 std::string most_common(const std::vector<std::string>& names) {
     std::unordered_map<std::string_view, int> counts;
@@ -126,143 +107,6 @@ struct SpotHash {
         return std::hash<long long>{}(static_cast<long long>(p.x) << 32 ^
                                       static_cast<unsigned>(p.y));
     }
-};
-
-// Where the wires of a page lie, so that the joining rules look only at the
-// wires near a point instead of at every wire: the wires with an end at a
-// point, the horizontal wires of each row and the vertical ones of each
-// column, and the wire ends along each row and column. Each is one sorted
-// array (a page has thousands of wires: no table entry per point); wires
-// taken in later wait in a short unsorted tail until there are enough of
-// them to sort in.
-class WireIndex {
-  public:
-    explicit WireIndex(const std::vector<Wire>& wires) : wires_(wires) {
-        for (std::size_t i = 0; i < wires.size(); ++i) put(static_cast<int>(i));
-        sort_in();
-    }
-
-    // Takes in wire i (after it was added to the vector).
-    void add(int i) {
-        put(i);
-        if (++tail_ > MAX_TAIL) sort_in();
-    }
-
-    // Calls f(i) for every wire with an end at p (a wire may come more than
-    // once, in no particular order).
-    template <typename F>
-    void each_end_at(Spot p, F f) const {
-        const Entry* b = ends_.data();
-        const Entry* e = b + ends_sorted_;
-        for (const Entry* it = std::lower_bound(b, e, Entry{p.x, p.y, INT_MIN});
-             it != e && it->a == p.x && it->b == p.y; ++it)
-            f(it->wire);
-        for (std::size_t k = ends_sorted_; k < ends_.size(); ++k)
-            if (ends_[k].a == p.x && ends_[k].b == p.y) f(ends_[k].wire);
-    }
-    bool any_end_at(Spot p) const {
-        bool found = false;
-        each_end_at(p, [&](int) { found = true; });
-        return found;
-    }
-
-    // Calls f(i) for every wire that holds p strictly inside (the midpoint rule).
-    template <typename F>
-    void holding(Spot p, F f) const {
-        across(rows_, rows_sorted_, p.y, [&](int i) {
-            if (interior(wires_[i], p)) f(i);
-        });
-        across(columns_, columns_sorted_, p.x, [&](int i) {
-            if (interior(wires_[i], p)) f(i);
-        });
-    }
-    bool any_holding(Spot p) const {
-        bool found = false;
-        holding(p, [&](int) { found = true; });
-        return found;
-    }
-
-    // Calls f(i) for every horizontal wire on row y, or vertical wire on column x.
-    template <typename F>
-    void each_on_row(int y, F f) const {
-        across(rows_, rows_sorted_, y, f);
-    }
-    template <typename F>
-    void each_on_column(int x, F f) const {
-        across(columns_, columns_sorted_, x, f);
-    }
-
-    // Calls f(j) for every wire j with an end strictly inside wire w.
-    template <typename F>
-    void ends_inside(const Wire& w, F f) const {
-        if (horizontal(w)) along(row_ends_, row_ends_sorted_, w.a.y, w.a.x, w.b.x, f);
-        if (vertical(w)) along(column_ends_, column_ends_sorted_, w.a.x, w.a.y, w.b.y, f);
-    }
-
-  private:
-    // Wires taken in after the last sort, looked through one by one.
-    static constexpr int MAX_TAIL = 32;
-
-    // (a, b) is the point of an end, or (row or column, position along).
-    struct Entry {
-        int a, b, wire;
-        auto operator<=>(const Entry&) const = default;
-    };
-
-    void put(int i) {
-        const Wire& w = wires_[i];
-        ends_.push_back({w.a.x, w.a.y, i});
-        if (!(w.b == w.a)) ends_.push_back({w.b.x, w.b.y, i});
-        if (horizontal(w)) rows_.push_back({w.a.y, 0, i});
-        if (vertical(w)) columns_.push_back({w.a.x, 0, i});
-        for (Spot p : {w.a, w.b}) {
-            row_ends_.push_back({p.y, p.x, i});
-            column_ends_.push_back({p.x, p.y, i});
-        }
-    }
-
-    void sort_in() {
-        for (auto [v, sorted] : {std::pair{&ends_, &ends_sorted_},
-                                 {&rows_, &rows_sorted_},
-                                 {&columns_, &columns_sorted_},
-                                 {&row_ends_, &row_ends_sorted_},
-                                 {&column_ends_, &column_ends_sorted_}}) {
-            std::sort(v->begin() + static_cast<long>(*sorted), v->end());
-            std::inplace_merge(v->begin(), v->begin() + static_cast<long>(*sorted), v->end());
-            *sorted = v->size();
-        }
-        tail_ = 0;
-    }
-
-    template <typename F>
-    static void across(const std::vector<Entry>& v, std::size_t sorted, int at, F f) {
-        const Entry* b = v.data();
-        const Entry* e = b + sorted;
-        for (const Entry* it = std::lower_bound(b, e, Entry{at, INT_MIN, INT_MIN});
-             it != e && it->a == at; ++it)
-            f(it->wire);
-        for (std::size_t k = sorted; k < v.size(); ++k)
-            if (v[k].a == at) f(v[k].wire);
-    }
-
-    template <typename F>
-    static void along(const std::vector<Entry>& v, std::size_t sorted, int at, int from, int to,
-                      F f) {
-        const int lo = std::min(from, to), hi = std::max(from, to);
-        const Entry* b = v.data();
-        const Entry* e = b + sorted;
-        for (const Entry* it = std::upper_bound(b, e, Entry{at, lo, INT_MAX});
-             it != e && it->a == at && it->b < hi; ++it)
-            f(it->wire);
-        for (std::size_t k = sorted; k < v.size(); ++k)
-            if (v[k].a == at && v[k].b > lo && v[k].b < hi) f(v[k].wire);
-    }
-
-    const std::vector<Wire>& wires_;
-    std::vector<Entry> ends_, rows_, columns_, row_ends_, column_ends_;
-    std::size_t ends_sorted_ = 0, rows_sorted_ = 0, columns_sorted_ = 0, row_ends_sorted_ = 0,
-                column_ends_sorted_ = 0;
-    int tail_ = 0;
 };
 
 // Sorts and keeps each once.
@@ -339,7 +183,8 @@ class PageConverter {
         if (carry_names(grouping)) grouping = grouped();
         name_groups(grouping.info);
         report_leftovers(grouping.info);
-        out_.wires = wires_;
+        out_.wires = std::move(wires_);
+        out_.groups = std::move(grouping.g);
         return std::move(out_);
     }
 
@@ -377,7 +222,7 @@ class PageConverter {
         }
         for (std::size_t s = 1; s < el.size(); ++s) {
             const Element& e = el[s];
-            if (e.kind == KIND_DOT) dots_.push_back({e.xu, e.yu});
+            if (e.kind == KIND_DOT) page_dots_.push_back({e.xu, e.yu});
             if (e.kind != KIND_LINE) continue;
             Wire w{{e.xu, e.yu}, {e.xv, e.yv}, static_cast<int>(s), {}};
             const int dx = std::abs(w.a.x - w.b.x), dy = std::abs(w.a.y - w.b.y);
@@ -403,11 +248,19 @@ class PageConverter {
             if (first < pins_.size()) pin_line_[w.origin] = pins_[first].active;
             wires_.push_back(w);
         }
+        dots_ = page_dots_;
+        std::sort(dots_.begin(), dots_.end());
     }
 
     // PAVO lays a line along a pin that a junction dot touches; in the editor the
-    // part of it beyond the last wire joined to it would only dangle.
+    // part of it beyond the last wire joined to it would only dangle. Only the
+    // wires the index finds on it are looked at; a trimmed wire is taken in
+    // again where it ends now, and the wires left out go at the end.
     void trim_pin_lines() {
+        WireIndex index(wires_);
+        std::vector<char> gone(wires_.size(), 0);
+        std::vector<int> near;
+        auto take = [&](int j) { near.push_back(j); };
         for (std::size_t i = 0; i < wires_.size(); ++i) {
             auto it = pin_line_.find(wires_[i].origin);
             if (it == pin_line_.end()) continue;
@@ -418,8 +271,13 @@ class PageConverter {
             // The farthest point along it where another wire meets it.
             Spot far = act;
             auto dist = [&](Spot p) { return std::abs(p.x - act.x) + std::abs(p.y - act.y); };
-            for (std::size_t j = 0; j < wires_.size(); ++j) {
-                if (j == i) continue;
+            near.clear();
+            index.ends_inside(w, take);
+            index.each_end_at(w.b, take);
+            index.holding(w.b, take);
+            sort_unique(near);
+            for (int j : near) {
+                if (j == static_cast<int>(i) || gone[j]) continue;
                 const Wire& o = wires_[j];
                 for (int e = 0; e < 2; ++e) {
                     const Spot p = end_of(o, e);
@@ -429,41 +287,59 @@ class PageConverter {
             }
             if (far == w.b) continue;
             if (far == act) {
-                wires_.erase(wires_.begin() + static_cast<long>(i));
-                --i;
+                gone[i] = 1;
                 continue;
             }
             w.b = far;
+            index.add(static_cast<int>(i));
         }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < wires_.size(); ++i)
+            if (!gone[i]) wires_[kept++] = std::move(wires_[i]);
+        wires_.resize(kept);
     }
 
+    // Is a junction dot within reach of p? (The dots are sorted.)
     bool dot_near(Spot p) const {
-        for (Spot d : dots_)
-            if (near_spot(d, p, TOUCH_TOL)) return true;
+        for (auto it = std::lower_bound(dots_.begin(), dots_.end(), Spot{p.x - TOUCH_TOL, INT_MIN});
+             it != dots_.end() && it->x <= p.x + TOUCH_TOL; ++it)
+            if (near_spot(*it, p, TOUCH_TOL)) return true;
         return false;
     }
 
     // A junction dot joins a horizontal and a vertical line that pass it:
     // The editors join lines only at ends, so both are cut at the crossing.
+    // For each dot, the first horizontal and the first vertical wire within
+    // reach, of those on the rows and columns near it.
     void join_at_dots() {
-        for (Spot dot : dots_) {
-            int h = -1, v = -1;
-            for (std::size_t i = 0; i < wires_.size() && (h < 0 || v < 0); ++i) {
-                const Wire& w = wires_[i];
-                if (h < 0 && horizontal(w) && std::abs(dot.y - w.a.y) <= TOUCH_TOL &&
-                    dot.x >= std::min(w.a.x, w.b.x) - TOUCH_TOL &&
-                    dot.x <= std::max(w.a.x, w.b.x) + TOUCH_TOL)
-                    h = static_cast<int>(i);
-                if (v < 0 && vertical(w) && std::abs(dot.x - w.a.x) <= TOUCH_TOL &&
-                    dot.y >= std::min(w.a.y, w.b.y) - TOUCH_TOL &&
-                    dot.y <= std::max(w.a.y, w.b.y) + TOUCH_TOL)
-                    v = static_cast<int>(i);
+        WireIndex index(wires_);
+        for (Spot dot : page_dots_) {
+            int h = INT_MAX, v = INT_MAX;
+            for (int off = -TOUCH_TOL; off <= TOUCH_TOL; ++off) {
+                index.each_on_row(dot.y + off, [&](int i) {
+                    const Wire& w = wires_[i];
+                    if (i < h && horizontal(w) && std::abs(dot.y - w.a.y) <= TOUCH_TOL &&
+                        dot.x >= std::min(w.a.x, w.b.x) - TOUCH_TOL &&
+                        dot.x <= std::max(w.a.x, w.b.x) + TOUCH_TOL)
+                        h = i;
+                });
+                index.each_on_column(dot.x + off, [&](int i) {
+                    const Wire& w = wires_[i];
+                    if (i < v && vertical(w) && std::abs(dot.x - w.a.x) <= TOUCH_TOL &&
+                        dot.y >= std::min(w.a.y, w.b.y) - TOUCH_TOL &&
+                        dot.y <= std::max(w.a.y, w.b.y) + TOUCH_TOL)
+                        v = i;
+                });
             }
-            if (h < 0 || v < 0) continue;
+            if (h == INT_MAX || v == INT_MAX) continue;
             const Spot x{wires_[v].a.x, wires_[h].a.y};
             const bool crossing = interior(wires_[h], x) && interior(wires_[v], x);
+            // The ends move along their own row or column: only cut pieces
+            // are new to the index.
+            const std::size_t before = wires_.size();
             meet_at(h, x, dot, crossing);
             meet_at(v, x, dot, false);
+            for (std::size_t i = before; i < wires_.size(); ++i) index.add(static_cast<int>(i));
         }
     }
 
@@ -517,29 +393,39 @@ class PageConverter {
             for (int e = 0; e < 2; ++e) cells.push_back({cell(end_of(wires_[i], e)), i * 2 + e});
         std::sort(cells.begin(), cells.end());
         std::vector<int> moved;  // wire * 2 + end
-        // The first wire past `after` with an end that may lie near p.
-        auto next_near = [&](Spot p, int after) {
-            int next = INT_MAX;
+        // The wires past `after` with an end that may lie near wire i's,
+        // sorted: those with an end in a cell by one of i's, and those moved.
+        std::vector<int> near;
+        auto near_wires = [&](int i, int after) {
+            near.clear();
             auto take = [&](int end) {
-                const int j = end / 2;
-                if (j > after && j < next && near_spot(p, end_of(wires_[j], end % 2), TOUCH_TOL))
-                    next = j;
+                if (end / 2 > after) near.push_back(end / 2);
             };
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const long long c = cell({p.x + dx * 4, p.y + dy * 4});
-                    for (auto it = std::lower_bound(cells.begin(), cells.end(),
-                                                    std::pair<long long, int>{c, INT_MIN});
-                         it != cells.end() && it->first == c; ++it)
-                        take(it->second);
-                }
+            for (Spot p : {wires_[i].a, wires_[i].b})
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        const long long c = cell({p.x + dx * 4, p.y + dy * 4});
+                        for (auto it = std::lower_bound(cells.begin(), cells.end(),
+                                                        std::pair<long long, int>{c, INT_MIN});
+                             it != cells.end() && it->first == c; ++it)
+                            take(it->second);
+                    }
             for (int end : moved) take(end);
-            return next;
+            sort_unique(near);
         };
-        for (int i = 0; i < n; ++i)
-            for (int j = i;;) {
-                j = std::min(next_near(wires_[i].a, j), next_near(wires_[i].b, j));
-                if (j == INT_MAX) break;
+        auto end_near = [&](int i, int j) {
+            for (int ei = 0; ei < 2; ++ei)
+                for (int ej = 0; ej < 2; ++ej)
+                    if (near_spot(end_of(wires_[i], ei), end_of(wires_[j], ej), TOUCH_TOL))
+                        return true;
+            return false;
+        };
+        for (int i = 0; i < n; ++i) {
+            near_wires(i, i);
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                const int j = near[k];
+                if (!end_near(i, j)) continue;
+                const Spot a = wires_[i].a, b = wires_[i].b;
                 for (int ei = 0; ei < 2; ++ei)
                     for (int ej = 0; ej < 2; ++ej) {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
@@ -548,7 +434,13 @@ class PageConverter {
                         if (!(end_of(wires_[i], ei) == p)) moved.push_back(i * 2 + ei);
                         if (!(end_of(wires_[j], ej) == q)) moved.push_back(j * 2 + ej);
                     }
+                // Wire i's ends moved: the wires near them now.
+                if (!(wires_[i].a == a) || !(wires_[i].b == b)) {
+                    near_wires(i, j);
+                    k = static_cast<std::size_t>(-1);
+                }
             }
+        }
     }
 
     bool movable(int i, int e, Spot to) const {
@@ -965,7 +857,8 @@ class PageConverter {
     int page_index_;
     const std::vector<PagePin>& pins_;
     std::map<int, std::vector<std::string>> votes_;
-    std::vector<Spot> dots_;
+    std::vector<Spot> page_dots_;  // the junction dots in page order
+    std::vector<Spot> dots_;       // the same, sorted
     std::map<int, Spot> pin_line_;
     std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
     std::vector<Wire> wires_;
@@ -999,9 +892,13 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
 // each pin with the wires and the later pins), which decides each group's
 // number, but only the pairs that the index finds near each other are tried.
 std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+    return groups(WireIndex(wires), pins);
+}
+
+std::vector<int> groups(const WireIndex& index, const std::vector<PagePin>& pins) {
+    const std::vector<Wire>& wires = index.wires();
     const std::size_t nw = wires.size();
     Groups g(nw + pins.size());
-    WireIndex index(wires);
     std::vector<int> near;
     for (std::size_t i = 0; i < nw; ++i) {
         near.clear();
@@ -1039,8 +936,8 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
     return out;
 }
 
-std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
-    const WireIndex index(wires);
+std::vector<Spot> junctions(const WireIndex& index, const std::vector<PagePin>& pins) {
+    const std::vector<Wire>& wires = index.wires();
     std::set<Spot> points;
     for (const Wire& o : wires)
         for (int e = 0; e < 2; ++e)
@@ -1050,14 +947,13 @@ std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<Pa
     return {points.begin(), points.end()};
 }
 
-std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
+std::vector<std::vector<int>> groups_meeting(const WireIndex& index,
                                              const std::vector<PagePin>& pins,
                                              const std::vector<int>& group,
                                              const std::vector<Spot>& points) {
-    const WireIndex index(wires);
+    const std::size_t nw = index.wires().size();
     std::unordered_map<Spot, std::vector<int>, SpotHash> pin_at;
     for (std::size_t k = 0; k < pins.size(); ++k) pin_at[pins[k].active].push_back(int(k));
-    const std::size_t nw = wires.size();
     std::vector<std::vector<int>> out(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         std::vector<int>& g = out[i];
@@ -1071,9 +967,9 @@ std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
     return out;
 }
 
-std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
+std::vector<std::array<bool, 2>> loose_ends(const WireIndex& index,
                                             const std::vector<PagePin>& pins) {
-    const WireIndex index(wires);
+    const std::vector<Wire>& wires = index.wires();
     std::unordered_map<Spot, int, SpotHash> pin_ends;
     for (const PagePin& p : pins) ++pin_ends[p.active];
     std::vector<std::array<bool, 2>> out(wires.size());
@@ -1088,9 +984,8 @@ std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
     return out;
 }
 
-std::vector<Spot> wire_points_near(const std::vector<Wire>& wires, const std::vector<Spot>& points,
+std::vector<Spot> wire_points_near(const WireIndex& index, const std::vector<Spot>& points,
                                    int tol) {
-    const WireIndex index(wires);
     std::vector<Spot> out;
     out.reserve(points.size());
     for (const Spot p : points) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <numeric>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -66,13 +67,18 @@ int sgn(int v) {
 }
 
 // The most frequent of the names, the first seen on a tie; "" for none.
-std::string most_common(const std::vector<std::string>& names) {
+std::string_view most_common(const std::vector<std::string_view>& names) {
+    // A group mostly has one or two: they are counted without a table.
+    constexpr std::size_t FEW = 16;
     std::unordered_map<std::string_view, int> counts;
-    for (const std::string& n : names) ++counts[n];
-    std::string best;
+    if (names.size() > FEW)
+        for (std::string_view n : names) ++counts[n];
+    std::string_view best;
     int best_count = 0;
-    for (const std::string& n : names) {
-        const int c = counts[n];
+    for (std::string_view n : names) {
+        const int c = names.size() > FEW
+                          ? counts[n]
+                          : static_cast<int>(std::count(names.begin(), names.end(), n));
         if (c > best_count) {
             best = n;
             best_count = c;
@@ -181,8 +187,8 @@ class PageConverter {
         trim_pin_lines();
         Grouping grouping = separate();
         if (carry_names(grouping)) grouping = grouped();
-        name_groups(grouping.info);
-        report_leftovers(grouping.info);
+        name_groups(grouping);
+        report_leftovers(grouping);
         out_.wires = std::move(wires_);
         out_.groups = std::move(grouping.g);
         return std::move(out_);
@@ -203,9 +209,9 @@ class PageConverter {
                     for (int slot : nl.slots) votes_[slot].push_back(net.name);
     }
 
-    std::string vote_of(const Wire& w) const {
+    std::string_view vote_of(const Wire& w) const {
         auto it = votes_.find(w.origin);
-        return it == votes_.end() || it->second.empty() ? std::string() : it->second.front();
+        return it == votes_.end() || it->second.empty() ? std::string_view() : it->second.front();
     }
     bool vote_allows(const Wire& w, const std::string& key) const {
         auto it = votes_.find(w.origin);
@@ -562,10 +568,12 @@ class PageConverter {
         Groups joined(g0.size());
         for (std::size_t i = 0; i < g0.size(); ++i) joined.unite(int(i), g0[i]);
         auto cell_of = [](int v) { return v >> 5; };
-        std::unordered_map<Spot, std::vector<int>, SpotHash> end_cells;  // by cell of 32 units
+        std::vector<std::pair<Spot, int>> end_cells;  // (cell of 32 units, wire), sorted
+        end_cells.reserve(2 * n0);
         for (std::size_t i = 0; i < n0; ++i)
             for (Spot q : {wires_[i].a, wires_[i].b})
-                end_cells[{cell_of(q.x), cell_of(q.y)}].push_back(int(i));
+                end_cells.push_back({{cell_of(q.x), cell_of(q.y)}, int(i)});
+        std::sort(end_cells.begin(), end_cells.end());
         std::vector<int> near;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
@@ -581,9 +589,10 @@ class PageConverter {
             // Only the wires with an end in the pin's box can meet it.
             near.clear();
             for (int cx = cell_of(minx); cx <= cell_of(maxx); ++cx)
-                for (int cy = cell_of(miny); cy <= cell_of(maxy); ++cy)
-                    if (auto it = end_cells.find({cx, cy}); it != end_cells.end())
-                        near.insert(near.end(), it->second.begin(), it->second.end());
+                for (auto it = std::lower_bound(end_cells.begin(), end_cells.end(),
+                                                std::pair{Spot{cx, cell_of(miny)}, INT_MIN});
+                     it != end_cells.end() && it->first <= Spot{cx, cell_of(maxy)}; ++it)
+                    near.push_back(it->second);
             sort_unique(near);
             for (int wire : near) {
                 const std::size_t i = static_cast<std::size_t>(wire);
@@ -605,49 +614,74 @@ class PageConverter {
         }
     }
 
+    // A group: its wires and pins, in order, and the net it carries.
     struct GroupInfo {
-        std::vector<int> wires;
-        std::vector<int> pins;
-        std::string key;
+        int id = 0;
+        std::span<const int> wires, pins;
+        std::string_view key;
     };
 
     // The groups of the wires as they are now: by wire, then pin (see
-    // wiring::groups), and what each group holds.
+    // wiring::groups), and what each group holds, in the order of the group
+    // numbers.
     struct Grouping {
         std::vector<int> g;
-        std::map<int, GroupInfo> info;
+        std::vector<GroupInfo> info;
+        std::vector<int> members;  // what info's spans show: each group's wires, then pins
+        std::vector<int> at;       // group number -> its place in info
+        const GroupInfo& of(int id) const { return info[at[id]]; }
     };
     Grouping grouped() const {
         Grouping out;
         out.g = wiring::groups(wires_, pins_);
-        out.info = group_info(out.g);
+        group_info(out);
         return out;
     }
 
-    std::map<int, GroupInfo> group_info(const std::vector<int>& g) const {
-        std::map<int, GroupInfo> groups;
-        for (std::size_t i = 0; i < wires_.size(); ++i) groups[g[i]].wires.push_back(int(i));
+    void group_info(Grouping& out) const {
+        const std::vector<int>& g = out.g;
+        const std::size_t nw = wires_.size(), n = g.size();
+        std::vector<int> wire_count(n, 0), pin_count(n, 0);
+        for (std::size_t i = 0; i < n; ++i) ++(i < nw ? wire_count : pin_count)[g[i]];
+        // Each group's members in one run: its wires, then its pins.
+        std::vector<int> next_wire(n, 0), next_pin(n, 0);
+        out.at.assign(n, -1);
+        int filled = 0;
+        for (std::size_t id = 0; id < n; ++id) {
+            if (wire_count[id] + pin_count[id] == 0) continue;
+            out.at[id] = static_cast<int>(out.info.size());
+            out.info.push_back({static_cast<int>(id), {}, {}, {}});
+            next_wire[id] = filled;
+            next_pin[id] = filled + wire_count[id];
+            filled += wire_count[id] + pin_count[id];
+        }
+        out.members.resize(n);
+        for (std::size_t i = 0; i < nw; ++i) out.members[next_wire[g[i]]++] = static_cast<int>(i);
         for (std::size_t k = 0; k < pins_.size(); ++k)
-            groups[g[wires_.size() + k]].pins.push_back(int(k));
-        for (auto& [id, info] : groups) {
-            std::vector<std::string> keys;
+            out.members[next_pin[g[nw + k]]++] = static_cast<int>(k);
+        std::vector<std::string_view> keys;
+        for (GroupInfo& info : out.info) {
+            const std::size_t wires = wire_count[info.id], pins = pin_count[info.id];
+            const int* first = out.members.data() + next_pin[info.id] - pins - wires;
+            info.wires = {first, wires};
+            info.pins = {first + wires, pins};
+            keys.clear();
             for (int k : info.pins)
                 if (!pins_[k].key.empty()) keys.push_back(pins_[k].key);
             const bool free_pin = keys.size() < info.pins.size();
             if (keys.empty() && !free_pin)
                 for (int w : info.wires) {
-                    std::string v = vote_of(wires_[w]);
+                    std::string_view v = vote_of(wires_[w]);
                     if (!v.empty()) keys.push_back(v);
                 }
             info.key = most_common(keys);
         }
-        return groups;
     }
 
     // Pins that the editor would put in a net PAVO did not give them.
-    std::vector<int> misplaced(const std::map<int, GroupInfo>& groups) const {
+    std::vector<int> misplaced(const Grouping& groups) const {
         std::vector<int> bad;
-        for (const auto& [id, info] : groups) {
+        for (const GroupInfo& info : groups.info) {
             bool first_free = true;
             for (int k : info.pins) {
                 if (pins_[k].key != info.key) {
@@ -666,7 +700,7 @@ class PageConverter {
     Grouping separate() {
         for (int round = 0; round < MAX_ROUNDS; ++round) {
             Grouping now = grouped();
-            std::vector<int> bad = misplaced(now.info);
+            std::vector<int> bad = misplaced(now);
             if (bad.empty()) return now;
             bool progress = false;
             for (int k : bad) progress |= detach(k);
@@ -737,21 +771,20 @@ class PageConverter {
     // A pin PAVO put in a net that no wire carries to it gets a stub; true
     // when one was added (`grouping` no longer holds then).
     bool carry_names(Grouping& grouping) {
-        std::map<int, GroupInfo>& groups = grouping.info;
         const std::vector<int>& g = grouping.g;
         const std::size_t nw = wires_.size();  // stubs are added below
-        std::set<int> carried;
+        std::vector<char> carried(g.size(), 0);
         Clearance clear(wires_, pins_);
-        for (const auto& [id, info] : groups)
-            if (!info.wires.empty() && !info.key.empty()) carried.insert(id);
+        for (const GroupInfo& info : grouping.info)
+            if (!info.wires.empty() && !info.key.empty()) carried[info.id] = 1;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
             if (p.key.empty()) continue;
             const int id = g[nw + k];
-            const GroupInfo& info = groups[id];
-            if (info.key == p.key && carried.count(id)) continue;
+            const GroupInfo& info = grouping.of(id);
+            if (info.key == p.key && carried[id]) continue;
             if (info.key != p.key) continue;  // left for the report
-            if (stub(static_cast<int>(k), clear)) carried.insert(id);
+            if (stub(static_cast<int>(k), clear)) carried[id] = 1;
         }
         return wires_.size() != nw;
     }
@@ -785,7 +818,7 @@ class PageConverter {
                             1);
     }
 
-    void name_groups(const std::map<int, GroupInfo>& groups) {
+    void name_groups(const Grouping& groups) {
         const std::vector<Element>& el = page_.elements;
         // The page's texts by name (trailing blanks cut), in slot order.
         std::unordered_map<std::string, std::vector<std::size_t>> texts;
@@ -795,12 +828,13 @@ class PageConverter {
             while (!name.empty() && name.back() == ' ') name.pop_back();
             texts[name].push_back(s);
         }
-        for (const auto& [id, info] : groups) {
+        for (const GroupInfo& info : groups.info) {
             if (info.key.empty() || info.wires.empty()) continue;
             bool named = false;
             for (int w : info.wires)
                 if (!wires_[w].labels.empty()) named = true;
-            auto named_so = texts.find(info.key);
+            const std::string key(info.key);
+            auto named_so = texts.find(key);
             const std::vector<std::size_t> none;
             for (std::size_t s : named_so == texts.end() ? none : named_so->second) {
                 const Element& t = el[s];
@@ -820,19 +854,19 @@ class PageConverter {
                         }
                     }
                 if (on < 0) continue;
-                wires_[on].labels.push_back({{t.xu, t.yu}, info.key, LabelKind::text});
+                wires_[on].labels.push_back({{t.xu, t.yu}, key, LabelKind::text});
                 out_.label_slots.insert(static_cast<int>(s));
                 named = true;
             }
             if (named) continue;
             Wire& w = wires_[info.wires.front()];
             w.labels.push_back(
-                {{(w.a.x + w.b.x) / 2, (w.a.y + w.b.y) / 2}, info.key, LabelKind::hidden});
+                {{(w.a.x + w.b.x) / 2, (w.a.y + w.b.y) / 2}, key, LabelKind::hidden});
         }
     }
 
-    void report_leftovers(const std::map<int, GroupInfo>& groups) {
-        for (const auto& [id, info] : groups) {
+    void report_leftovers(const Grouping& groups) {
+        for (const GroupInfo& info : groups.info) {
             bool free_seen = false;
             for (int k : info.pins) {
                 const PagePin& p = pins_[k];
@@ -842,11 +876,11 @@ class PageConverter {
                 }
                 const design::Instance& in = d_.instances[p.instance];
                 const std::string pair = in.designator + " " + t_.pin_number(d_.pins[p.pin]);
-                change(p.active, "pin " + pin_name(p) + " [" + pair +
-                                     "] could not be kept apart from net " +
-                                     (info.key.empty() ? std::string("(unnamed)") : info.key) +
-                                     " in " + t_.tool + "; PAVO puts it in " +
-                                     (p.key.empty() ? std::string("no net") : p.key));
+                change(p.active,
+                       "pin " + pin_name(p) + " [" + pair + "] could not be kept apart from net " +
+                           (info.key.empty() ? std::string("(unnamed)") : std::string(info.key)) +
+                           " in " + t_.tool + "; PAVO puts it in " +
+                           (p.key.empty() ? std::string("no net") : p.key));
             }
         }
     }
@@ -856,7 +890,7 @@ class PageConverter {
     const design::Page& page_;
     int page_index_;
     const std::vector<PagePin>& pins_;
-    std::map<int, std::vector<std::string>> votes_;
+    std::unordered_map<int, std::vector<std::string_view>> votes_;  // slot -> nets, as filed
     std::vector<Spot> page_dots_;  // the junction dots in page order
     std::vector<Spot> dots_;       // the same, sorted
     std::map<int, Spot> pin_line_;
@@ -916,8 +950,15 @@ std::vector<int> groups(const WireIndex& index, const std::vector<PagePin>& pins
     }
     // Pins on one point: the first joins the later ones (for those later,
     // the same joins find them in one group already).
-    std::unordered_map<Spot, std::vector<int>, SpotHash> at_point;
-    for (std::size_t k = 0; k < pins.size(); ++k) at_point[pins[k].active].push_back(int(k));
+    std::vector<std::pair<Spot, int>> at_point;  // (active end, pin), sorted
+    at_point.reserve(pins.size());
+    for (std::size_t k = 0; k < pins.size(); ++k) at_point.push_back({pins[k].active, int(k)});
+    std::sort(at_point.begin(), at_point.end());
+    std::vector<int> run_of(pins.size(), -1);  // the first pin of a run: where it starts
+    for (std::size_t r = 0; r + 1 < at_point.size(); ++r)
+        if (at_point[r + 1].first == at_point[r].first &&
+            (r == 0 || !(at_point[r - 1].first == at_point[r].first)))
+            run_of[at_point[r].second] = static_cast<int>(r);
     for (std::size_t k = 0; k < pins.size(); ++k) {
         const Spot p = pins[k].active;
         near.clear();
@@ -927,9 +968,9 @@ std::vector<int> groups(const WireIndex& index, const std::vector<PagePin>& pins
         sort_unique(near);
         for (int i : near)
             if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), i);
-        const std::vector<int>& same = at_point[p];
-        if (same.front() == static_cast<int>(k))
-            for (std::size_t m = 1; m < same.size(); ++m) g.unite(int(nw + k), int(nw) + same[m]);
+        if (run_of[k] >= 0)
+            for (std::size_t m = run_of[k] + 1; m < at_point.size() && at_point[m].first == p; ++m)
+                g.unite(int(nw + k), int(nw) + at_point[m].second);
     }
     std::vector<int> out(nw + pins.size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = g.find(int(i));

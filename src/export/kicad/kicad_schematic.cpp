@@ -101,7 +101,12 @@ int ground_wire(const std::vector<Wire>& wires, const design::Instance& in) {
 class Converter {
   public:
     Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts)
-        : d_(d), parts_(parts), nets_(design::electrical_nets(d)), ids_("pavo/" + d.name) {
+        : d_(d),
+          parts_(parts),
+          // Nodes as the symbols number them: pins the map gives one pad are one node.
+          nets_(design::electrical_nets(
+              d, [&](const design::Member& m) { return kicad::symbol_node_key(d, parts, m); })),
+          ids_("pavo/" + d.name) {
         for (const BoardComponent& c : board.components) components_[c.designator] = &c;
         root_ = lepton::page_stem(d.name.empty() ? std::string("pavo") : d.name);
     }
@@ -117,7 +122,7 @@ class Converter {
         std::vector<std::string> ground_nets;
         for (const PageLayout& p : pages_)
             for (const auto& [i, net] : p.grounds) ground_nets.push_back(net);
-        lib_ = kicad::build_library(d_, set_, ground_nets, parts_);
+        lib_ = kicad::build_library(d_, set_, ground_nets, parts_, nets_);
         for (const std::string& note : lib_.notes) report_.lines.push_back(note);
         choose_global_names();
         root_id_ = ids_.of("root");

@@ -177,7 +177,12 @@ ExportDesign generate(unsigned seed, bool shared) {
                         right(x + 60);
                         break;
                     case 1:
-                        page.part(x, y, ++resistors * 64, "r:RES");
+                    case 5:  // 5: an earlier resistor's designator drawn again
+                        page.part(x, y,
+                                  (kind == 5 ? 1 + static_cast<int>(random.below(resistors))
+                                             : ++resistors) *
+                                      64,
+                                  "r:RES");
                         left(x - 20, y);
                         right(x + 60);
                         break;
@@ -186,22 +191,11 @@ ExportDesign generate(unsigned seed, bool shared) {
                         left(x - 20, y);
                         right(x + 40);
                         break;
-                    case 3:
-                        page.part(x, y, ++packages * 64, "u:DRIVER");
-                        drivers = true;
+                    case 3:  // a driver, its input on the ground pin
+                    case 4:  // a tap, its input on the supply pin
+                        page.part(x, y, ++packages * 64, kind == 3 ? "u:DRIVER" : "u:TAP");
+                        (kind == 3 ? drivers : taps) = true;
                         power_input(x - 20);
-                        right(x + 60);
-                        break;
-                    case 4:
-                        page.part(x, y, ++packages * 64, "u:TAP");
-                        taps = true;
-                        power_input(x - 20);
-                        right(x + 60);
-                        break;
-                    case 5:  // an earlier resistor's designator drawn again
-                        page.part(x, y, (1 + static_cast<int>(random.below(resistors))) * 64,
-                                  "r:RES");
-                        left(x - 20, y);
                         right(x + 60);
                         break;
                     default:

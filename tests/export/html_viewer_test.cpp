@@ -8,6 +8,7 @@
 
 #include "export/svg/viewer_pages.h"
 #include "support/picture_designs.h"
+#include "support/viewer_text.h"
 
 namespace pavo::svg {
 namespace {
@@ -15,20 +16,13 @@ namespace {
 using testing::attribute;
 using testing::tags;
 
-constexpr std::string_view PACKED = "<script type=\"text/x-pavo-svgz\" id=\"svg-";
-
 // The viewer with each packed page drawing unpacked in its place.
 std::string viewer(const design::Design& d, const std::vector<design::Finding>& findings = {}) {
     std::ostringstream out;
     write_html_viewer(d, findings, out);
     std::string html = out.str();
-    for (std::size_t at = html.find(PACKED); at != std::string::npos;
-         at = html.find(PACKED, at + 1)) {
-        const std::size_t from = html.find('>', at) + 1, to = html.find("</script>", from);
-        const std::optional<std::string> page = unpack_page(html.substr(from, to - from));
-        EXPECT_TRUE(page.has_value()) << html.substr(at, 60);
-        if (page) html.replace(from, to - from, *page);
-    }
+    std::string unpacked;
+    EXPECT_TRUE(testing::unpack_viewer_pages(html, &unpacked)) << unpacked;
     std::string why;
     EXPECT_TRUE(testing::well_formed(html, &why)) << why;
     return html;

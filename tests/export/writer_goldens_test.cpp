@@ -6,7 +6,9 @@
 //   recorded in golden/writers.txt as a size and a digest per file;
 // - on the end-to-end cases that write a netlist (tests/e2e/<case>), each
 //   output kept whole in tests/e2e/<case>/exports/, so that a change in any
-//   writer shows as a diff of that file.
+//   writer shows as a diff of that file. The viewer (out.html) is kept with
+//   its pages' drawings unpacked in place (the file itself carries each one
+//   deflated and in base64), so a drawing change reads as SVG there too.
 //
 // A speed-up must leave every byte as it was; a change meant to alter an
 // output records the new outputs with
@@ -31,6 +33,7 @@
 #include "support/bench_designs.h"
 #include "support/e2e_cases.h"
 #include "support/test_run.h"
+#include "support/viewer_text.h"
 
 namespace pavo::testing {
 namespace {
@@ -163,8 +166,14 @@ std::map<std::string, std::string> export_case(const std::string& name) {
     pavo_main(t.platform, args);
     fs::current_path(before);
     std::map<std::string, std::string> outputs;
-    for (auto& [path, bytes] : files_below(dir.path()))
-        if (path.rfind("out", 0) == 0) outputs[path] = std::move(bytes);
+    for (auto& [path, bytes] : files_below(dir.path())) {
+        if (path.rfind("out", 0) != 0) continue;
+        std::string why;
+        if (path.ends_with(".html")) {
+            EXPECT_TRUE(unpack_viewer_pages(bytes, &why)) << path << ": " << why;
+        }
+        outputs[path] = std::move(bytes);
+    }
     return outputs;
 }
 

@@ -73,9 +73,13 @@ std::string pin_node_key(const Design& d, const Member& m) {
 }
 
 ElectricalNets electrical_nets(const Design& d) {
+    return electrical_nets_by_text(d, [&d](const Member& m) { return pin_node_key(d, m); });
+}
+
+ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text) {
     std::unordered_map<std::string, int> number;
     return electrical_nets(d, [&](const Member& m) {
-        std::string key = pin_node_key(d, m);
+        std::string key = text(m);
         if (key.empty()) return -1;
         return number.try_emplace(std::move(key), static_cast<int>(number.size())).first->second;
     });
@@ -198,10 +202,9 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
         m.designator = d.instances[pin.instance].designator;
         m.item = pin.item;
         m.text = m.designator + "-" + pin.item;
-        const std::string k = key(m);
-        if (k.empty()) continue;
-        if (auto at = listings.find(k); at != listings.end())
-            out.of_pin[p] = net_of_entry(at->second.first_entry);
+        const int k = key(m);
+        if (k >= 0 && k < static_cast<int>(listings.size()) && listings[k].first_entry >= 0)
+            out.of_pin[p] = net_of_entry(listings[k].first_entry);
     }
     out.joins.reserve(pending_joins.size());
     for (const Pending& j : pending_joins)

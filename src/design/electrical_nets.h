@@ -95,6 +95,9 @@ struct ElectricalNets {
 // pin_node_key.
 ElectricalNets electrical_nets(const Design& d);
 ElectricalNets electrical_nets(const Design& d, const NodeKey& key);
+// The same with nodes named by text ("" for none), numbered as met.
+using NodeText = std::function<std::string(const Member&)>;
+ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text);
 
 // The electrical net's name of a pin ("" when the pin is in no net).
 std::string electrical_name(const ElectricalNets& nets, int pin);

@@ -23,6 +23,7 @@
 #include "app/pavo.h"
 #include "checks/checks.h"
 #include "pictext/picture_text.h"
+#include "support/bench_designs.h"
 #include "support/fixtures.h"
 #include "support/test_run.h"
 
@@ -154,5 +155,31 @@ void BM_checks_bigdesign(benchmark::State& state) {
     count(state, *big, findings);
 }
 BENCHMARK(BM_checks_bigdesign)->Unit(benchmark::kMillisecond);
+
+// `copies` instances of a part with 200 pins, all at one point: stacks of
+// `copies` pins drawn alike, each stack joined once however tall it is.
+void BM_checks_stacked_pins(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    static std::map<int, std::unique_ptr<design::Design>> cache;
+    auto& slot = cache[copies];
+    if (!slot) {
+        const fs::path dir = fs::temp_directory_path() / "pavo-checks-bench-pile";
+        fs::create_directories(dir);
+        const bench::BenchDesign made = bench::stacked_copies(copies, 200);
+        bench::write_design(made, dir.string());
+        slot = std::make_unique<design::Design>(trace(
+            {(dir / made.args[0]).string(), "p", (dir / made.args[2]).string()}, made.answers));
+    }
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        std::vector<design::Finding> found = checks::check_design(*slot);
+        findings = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    count(state, *slot, findings);
+}
+// The time grows with the pins (and the findings, one per pin), not with
+// their square.
+BENCHMARK(BM_checks_stacked_pins)->Arg(100)->Arg(300)->Arg(900)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -119,8 +119,8 @@ void count(benchmark::State& state, const design::Design& d, std::size_t finding
         static_cast<double>(d.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_checks_generated(benchmark::State& state) {
-    const design::Design& d = generated(static_cast<int>(state.range(0)));
+// Each iteration checks the whole design.
+void check_all(benchmark::State& state, const design::Design& d) {
     std::size_t findings = 0;
     for (auto _ : state) {
         std::vector<design::Finding> found = checks::check_design(d);
@@ -128,6 +128,11 @@ void BM_checks_generated(benchmark::State& state) {
         benchmark::DoNotOptimize(found.data());
     }
     count(state, d, findings);
+}
+
+void BM_checks_generated(benchmark::State& state) {
+    const design::Design& d = generated(static_cast<int>(state.range(0)));
+    check_all(state, d);
 }
 // 3 pages fill most of the net table.
 BENCHMARK(BM_checks_generated)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
@@ -146,13 +151,7 @@ void BM_checks_bigdesign(benchmark::State& state) {
             trace({(fs::path(where) / "BIGP1").string(), "p", (fs::path(where) / "lib/").string()},
                   answers));
     }
-    std::size_t findings = 0;
-    for (auto _ : state) {
-        std::vector<design::Finding> found = checks::check_design(*big);
-        findings = found.size();
-        benchmark::DoNotOptimize(found.data());
-    }
-    count(state, *big, findings);
+    check_all(state, *big);
 }
 BENCHMARK(BM_checks_bigdesign)->Unit(benchmark::kMillisecond);
 
@@ -170,13 +169,7 @@ void BM_checks_stacked_pins(benchmark::State& state) {
         slot = std::make_unique<design::Design>(trace(
             {(dir / made.args[0]).string(), "p", (dir / made.args[2]).string()}, made.answers));
     }
-    std::size_t findings = 0;
-    for (auto _ : state) {
-        std::vector<design::Finding> found = checks::check_design(*slot);
-        findings = found.size();
-        benchmark::DoNotOptimize(found.data());
-    }
-    count(state, *slot, findings);
+    check_all(state, *slot);
 }
 // The time grows with the pins (and the findings, one per pin), not with
 // their square.

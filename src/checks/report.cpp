@@ -5,6 +5,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 
 #include "checks/codes.h"
 
@@ -83,81 +84,75 @@ class FindingText {
     void add(const design::Finding& f) {
         text += "\n    ";
         begin('{', 2);
-        key("code", 3);
-        string(f.code);
-        key("severity", 3);
-        string(design::severity_word(f.severity));
+        field("code", 3, f.code);
+        field("severity", 3, design::severity_word(f.severity));
         key("page", 3);
         if (valid_page(d_, f.page)) {
             const design::Page& page = d_.pages[f.page];
             number(page.number);
-            key("file", 3);
-            string(page.file_name);
+            field("file", 3, page.file_name);
             if (f.placed) {
-                key("x", 3);
-                number(f.x);
-                key("y", 3);
-                number(f.y);
+                field("x", 3, f.x);
+                field("y", 3, f.y);
             }
         } else {
             text += "null";
         }
-        key("slots", 3);
-        begin('[', 3);
-        for (int slot : f.slots) {
-            item(4);
-            number(slot);
-        }
-        end(']', 3);
-        key("pins", 3);
-        begin('[', 3);
-        for (int p : f.pins) {
-            if (p < 0 || p >= static_cast<int>(d_.pins.size())) continue;
-            const design::Pin& pin = d_.pins[p];
-            item(4);
-            begin('{', 4);
-            key("designator", 5);
-            string(d_.instances[pin.instance].designator);
-            key("pin", 5);
-            string(pin.item.empty() ? pin.text : pin.item);
-            end('}', 4);
-        }
-        end(']', 3);
-        key("instances", 3);
-        begin('[', 3);
-        for (int i : f.instances) {
-            if (i < 0 || i >= static_cast<int>(d_.instances.size())) continue;
-            const design::Instance& in = d_.instances[i];
-            item(4);
-            begin('{', 4);
-            key("designator", 5);
-            string(in.designator);
-            key("type", 5);
-            string(in.type);
-            key("unit", 5);
-            number(in.unit);
-            key("page", 5);
-            number(valid_page(d_, in.page) ? d_.pages[in.page].number : 0);
-            key("x", 5);
-            number(in.x);
-            key("y", 5);
-            number(in.y);
-            end('}', 4);
-        }
-        end(']', 3);
-        key("nets", 3);
-        begin('[', 3);
-        for (const std::string& net : f.nets) {
-            item(4);
-            string(net);
-        }
-        end(']', 3);
-        key("message", 3);
-        string(f.message);
+        list("slots", f.slots, [&](int slot) { number(slot); });
+        list(
+            "pins", f.pins,
+            [&](int p) {
+                const design::Pin& pin = d_.pins[p];
+                begin('{', 4);
+                field("designator", 5, d_.instances[pin.instance].designator);
+                field("pin", 5, pin.item.empty() ? pin.text : pin.item);
+                end('}', 4);
+            },
+            d_.pins.size());
+        list(
+            "instances", f.instances,
+            [&](int i) {
+                const design::Instance& in = d_.instances[i];
+                begin('{', 4);
+                field("designator", 5, in.designator);
+                field("type", 5, in.type);
+                field("unit", 5, in.unit);
+                field("page", 5, valid_page(d_, in.page) ? d_.pages[in.page].number : 0);
+                field("x", 5, in.x);
+                field("y", 5, in.y);
+                end('}', 4);
+            },
+            d_.instances.size());
+        list("nets", f.nets, [&](const std::string& net) { string(net); });
+        field("message", 3, f.message);
         end('}', 2);
     }
 
   private:
+    // A member of the finding that lists `items`, each written by `each`;
+    // with `size`, the items are indexes and those outside [0, size) are
+    // left out.
+    template <class Items, class Each>
+    void list(const char* name, const Items& items, Each each, std::size_t size = ANY_SIZE) {
+        key(name, 3);
+        begin('[', 3);
+        for (const auto& i : items) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(i)>, int>)
+                if (size != ANY_SIZE && (i < 0 || static_cast<std::size_t>(i) >= size)) continue;
+            item(4);
+            each(i);
+        }
+        end(']', 3);
+    }
+    // A member of an object at `depth` and its value.
+    template <class T>
+    void field(const char* name, int depth, const T& value) {
+        key(name, depth);
+        if constexpr (std::is_arithmetic_v<T>)
+            number(value);
+        else
+            string(value);
+    }
     // An object or array opens; its first item or its end follows.
     void begin(char open, int depth) {
         text += open;
@@ -204,6 +199,8 @@ class FindingText {
                         .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
         }
     }
+
+    static constexpr std::size_t ANY_SIZE = static_cast<std::size_t>(-1);
 
     const design::Design& d_;
     bool first_[8] = {};  // per depth: no item written yet in the open object or array

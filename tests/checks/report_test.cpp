@@ -15,53 +15,11 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The whole report as one JSON value, dumped at once.
-std::string dumped(const design::Design& d, const std::vector<design::Finding>& findings) {
-    ordered_json report;
-    report["design"] = d.name;
-    report["complete"] = !d.fatal.ended;
-    if (d.fatal.ended) report["ended"] = {{"status", d.fatal.status}, {"message", d.fatal.message}};
-    ordered_json counts = {{"error", 0}, {"warning", 0}, {"note", 0}};
-    for (const design::Finding& f : findings) {
-        const std::string severity = design::severity_word(f.severity);
-        counts[severity] = counts[severity].get<int>() + 1;
-    }
-    report["counts"] = counts;
-    report["findings"] = ordered_json::array();
-    for (const design::Finding& f : findings) {
-        ordered_json item;
-        item["code"] = f.code;
-        item["severity"] = design::severity_word(f.severity);
-        checks::put_place(item, d, f.page, f.x, f.y, f.placed);
-        item["slots"] = f.slots;
-        ordered_json pins = ordered_json::array();
-        for (int p : f.pins) {
-            if (p < 0 || p >= static_cast<int>(d.pins.size())) continue;
-            const design::Pin& pin = d.pins[p];
-            pins.push_back({{"designator", d.instances[pin.instance].designator},
-                            {"pin", pin.item.empty() ? pin.text : pin.item}});
-        }
-        item["pins"] = pins;
-        ordered_json instances = ordered_json::array();
-        for (int i : f.instances) {
-            if (i < 0 || i >= static_cast<int>(d.instances.size())) continue;
-            const design::Instance& in = d.instances[i];
-            const int page = in.page >= 0 && in.page < static_cast<int>(d.pages.size())
-                                 ? d.pages[in.page].number
-                                 : 0;
-            instances.push_back({{"designator", in.designator},
-                                 {"type", in.type},
-                                 {"unit", in.unit},
-                                 {"page", page},
-                                 {"x", in.x},
-                                 {"y", in.y}});
-        }
-        item["instances"] = instances;
-        item["nets"] = f.nets;
-        item["message"] = f.message;
-        report["findings"].push_back(item);
-    }
-    return report.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+// The report read back and dumped at once, as one nlohmann-json dump lays
+// it out.
+std::string dumped_again(const std::string& report) {
+    return ordered_json::parse(report).dump(2, ' ', false, ordered_json::error_handler_t::replace) +
+           "\n";
 }
 
 // Two pages, two instances (one on no page), three pins (one without its item).
@@ -143,8 +101,41 @@ TEST(CheckReport, IsTheDocumentOneDumpMakes) {
         }
         std::ostringstream out;
         checks::write_report_json(run, c.findings, out);
-        EXPECT_EQ(out.str(), dumped(run, c.findings)) << c.name;
+        EXPECT_EQ(out.str(), dumped_again(out.str())) << c.name;
     }
+}
+
+TEST(CheckReport, SaysWhatEachFindingConcerns) {
+    const design::Design d = small_design();
+    design::Finding f = finding("W101", design::Severity::warning, 1, true);
+    f.slots = {3, 17};
+    f.pins = {0, 1, 9, -1};  // the last two are no pins: left out
+    f.instances = {1, 4};    // so is the second
+    f.nets = {"bad \xc0 byte"};
+    design::Finding whole = finding("E401", design::Severity::error, -1, true);
+    design::Finding page = finding("N205", design::Severity::note, 0, false);
+    std::ostringstream out;
+    checks::write_report_json(d, {f, whole, page}, out);
+    const ordered_json report = ordered_json::parse(out.str());
+    EXPECT_EQ(report["counts"], ordered_json::parse(R"({"error":1,"warning":1,"note":1})"));
+    const ordered_json& found = report["findings"];
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0]["page"], 2);
+    EXPECT_EQ(found[0]["file"], "caf\xc3\xa9p2");
+    EXPECT_EQ(found[0]["x"], 120);
+    EXPECT_EQ(found[0]["y"], -7);
+    EXPECT_EQ(found[0]["slots"], ordered_json::parse("[3,17]"));
+    EXPECT_EQ(found[0]["pins"],
+              ordered_json::parse(
+                  R"([{"designator":"u1","pin":"1a"},{"designator":"r\t7","pin":"T\ufffd"}])"));
+    EXPECT_EQ(found[0]["instances"],
+              ordered_json::parse(
+                  R"([{"designator":"r\t7","type":"RES","unit":1,"page":0,"x":0,"y":0}])"));
+    EXPECT_EQ(found[0]["nets"][0], "bad \xef\xbf\xbd byte");
+    EXPECT_TRUE(found[1]["page"].is_null());
+    EXPECT_FALSE(found[1].contains("file"));
+    EXPECT_EQ(found[2]["page"], 1);
+    EXPECT_FALSE(found[2].contains("x"));
 }
 
 }  // namespace

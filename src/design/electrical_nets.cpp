@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "design/electrical_nets.h"
 
+#include <algorithm>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -72,7 +73,16 @@ std::string pin_node_key(const Design& d, const Member& m) {
 }
 
 ElectricalNets electrical_nets(const Design& d) {
-    return electrical_nets(d, [&d](const Member& m) { return pin_node_key(d, m); });
+    return electrical_nets_by_text(d, [&d](const Member& m) { return pin_node_key(d, m); });
+}
+
+ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text) {
+    std::unordered_map<std::string, int> number;
+    return electrical_nets(d, [&](const Member& m) {
+        std::string key = text(m);
+        if (key.empty()) return -1;
+        return number.try_emplace(std::move(key), static_cast<int>(number.size())).first->second;
+    });
 }
 
 ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
@@ -108,8 +118,8 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
     };
     std::vector<int> parent(entries.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::unordered_map<std::string, Listings> listings;
-    std::vector<std::vector<std::pair<const Member*, std::string>>> kept(entries.size());
+    std::vector<Listings> listings;  // by node; first_entry -1 for a node not yet listed
+    std::vector<std::vector<std::pair<const Member*, int>>> kept(entries.size());
     struct Pending {
         int first_entry, second_entry;
         const Member *first_member, *member;
@@ -120,18 +130,21 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
         connectors.clear();
         for (const SourceNet& s : entries[e].sources)
             for (const Member& m : members_of(d, s)) {
-                std::string k = key(m);
-                if (k.empty()) {
+                const int k = key(m);
+                if (k < 0) {
                     if (m.kind != MemberKind::connector || connectors.insert(m.text).second)
-                        kept[e].emplace_back(&m, std::string());
+                        kept[e].emplace_back(&m, -1);
                     continue;
                 }
-                auto [at, fresh] = listings.try_emplace(k, Listings{int(e), &m, int(e), &m});
-                if (fresh) {
-                    kept[e].emplace_back(&m, std::move(k));
+                if (static_cast<std::size_t>(k) >= listings.size())
+                    listings.resize(std::max<std::size_t>(k + 1, listings.size() * 2),
+                                    Listings{-1, nullptr, -1, nullptr});
+                Listings& l = listings[k];
+                if (l.first_entry < 0) {
+                    l = Listings{int(e), &m, int(e), &m};
+                    kept[e].emplace_back(&m, k);
                     continue;
                 }
-                Listings& l = at->second;
                 if (l.first_entry == int(e) || l.here_entry == int(e)) {
                     pending_repeats.push_back(
                         {int(e), int(e), l.first_entry == int(e) ? l.first : l.here, &m});
@@ -162,9 +175,9 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
             named_by[n] = int(e);
         }
         for (const SourceNet& s : entries[e].sources) net.sources.push_back(s);
-        for (auto& [m, k] : kept[e]) {
-            net.members.push_back(*m);
-            net.keys.push_back(std::move(k));
+        for (const auto& [m, k] : kept[e]) {
+            net.members.push_back(m);
+            net.nodes.push_back(k);
         }
     }
     auto net_of_entry = [&](int e) { return e < 0 ? -1 : net_of_root[find_root(parent, e)]; };
@@ -176,6 +189,23 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
             for (const Member& m : members_of(d, s))
                 if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size()) && out.of_pin[m.pin] < 0)
                     out.of_pin[m.pin] = static_cast<int>(n);
+    // A drawn pin that no net lists is still its node: where another listing
+    // of that node is in a net (a power pin drawn and left open), so is the pin.
+    for (std::size_t p = 0; p < d.pins.size(); ++p) {
+        if (out.of_pin[p] >= 0) continue;
+        const Pin& pin = d.pins[p];
+        if (pin.instance < 0 || pin.instance >= static_cast<int>(d.instances.size())) continue;
+        Member m;
+        m.instance = pin.instance;
+        m.pin = static_cast<int>(p);
+        m.pin_number = pin.number;
+        m.designator = d.instances[pin.instance].designator;
+        m.item = pin.item;
+        m.text = m.designator + "-" + pin.item;
+        const int k = key(m);
+        if (k >= 0 && k < static_cast<int>(listings.size()) && listings[k].first_entry >= 0)
+            out.of_pin[p] = net_of_entry(listings[k].first_entry);
+    }
     out.joins.reserve(pending_joins.size());
     for (const Pending& j : pending_joins)
         out.joins.push_back({net_of_entry(j.first_entry), entries[j.first_entry].name,

@@ -83,7 +83,7 @@ std::vector<std::string> listing(const ElectricalNets& e) {
     std::vector<std::string> out;
     for (const ElectricalNet& n : e.nets) {
         std::string line = n.name + ":";
-        for (const Member& m : n.members) line += " " + m.text;
+        for (const Member* m : n.members) line += " " + m->text;
         out.push_back(line);
     }
     return out;
@@ -169,12 +169,33 @@ TEST(ElectricalNets, AJoinNamesBothNetsAndThePinAsListed) {
     EXPECT_EQ(e.of_net[0], e.of_power_net[0]);
 }
 
+TEST(ElectricalNets, ADrawnPinNoNetListsIsInTheNetOfItsNode) {
+    // u7 draws its ground pin as 7a and leaves it open; r1's pin 1 is open too.
+    Built b({"", {}, {{"GROUND", {"=u7-7", "=u8-7"}}}, {}});
+    b.d.instances[0].designator = "u7";
+    for (const auto& [designator, text] : {std::pair{"u7", "7a"}, {"r1", "1"}}) {
+        Instance in;
+        in.designator = designator;
+        b.d.instances.push_back(in);
+        Pin p;
+        p.instance = static_cast<int>(b.d.instances.size()) - 1;
+        p.text = p.item = text;
+        p.number = std::string(text).substr(0, 1);
+        b.d.pins.push_back(p);
+    }
+    const ElectricalNets e = electrical_nets(b.d);
+    EXPECT_EQ(electrical_name(e, 0), "GROUND");
+    EXPECT_EQ(electrical_name(e, 1), "");
+    EXPECT_TRUE(e.joins.empty());
+}
+
 TEST(ElectricalNets, ACallerMayNameNodesItsOwnWay) {
     // A board whose map gives pins 1 and 2 of r1 one pad.
     const Built b({"", {{"A", {"r1-1"}}, {"B", {"r1-2"}}}, {}, {}});
-    const ElectricalNets e = electrical_nets(
-        b.d, [](const Member& m) { return m.text.substr(0, m.text.find('-')) + "-pad"; });
+    const ElectricalNets e =
+        electrical_nets(b.d, [](const Member& m) { return m.text.starts_with("r1-") ? 0 : -1; });
     EXPECT_EQ(listing(e), (std::vector<std::string>{"A: r1-1"}));
+    EXPECT_EQ(e.nets[0].nodes, (std::vector<int>{0}));
     EXPECT_EQ(e.joins.size(), 1u);
 }
 

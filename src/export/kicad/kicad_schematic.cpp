@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -82,7 +83,7 @@ struct PageLayout {
     std::map<int, std::string> grounds;  // ground instance -> net name
     std::map<int, int> ground_wire;      // ground instance -> wire
     std::map<int, int> connector_wire;   // connector instance -> wire
-    design::PageView view;
+    const design::PageView* view = nullptr;
     std::map<int, int> connector_of;  // connector instance -> view.connectors
     std::string sheet_id, file_id;
 };
@@ -98,10 +99,28 @@ int ground_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     return -1;
 }
 
+// The nets with nodes as the symbols number them, where the parts map gives
+// pads: pins the map gives one pad are one node there. Without pads the
+// design's own electrical nets are the same.
+std::optional<design::ElectricalNets> pad_keyed_nets(const design::Design& d,
+                                                     const design::PartsMap& parts) {
+    for (const auto& [type, info] : parts.types)
+        if (!info.pads.empty())
+            return design::electrical_nets_by_text(
+                d, [&](const design::Member& m) { return kicad::symbol_node_key(d, parts, m); });
+    return std::nullopt;
+}
+
 class Converter {
   public:
-    Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts)
-        : d_(d), parts_(parts), nets_(design::electrical_nets(d)), ids_("pavo/" + d.name) {
+    Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts,
+              const std::vector<design::PageView>& views, const design::ElectricalNets& nets)
+        : d_(d),
+          parts_(parts),
+          views_(views),
+          pad_nets_(pad_keyed_nets(d, parts)),
+          nets_(pad_nets_ ? *pad_nets_ : nets),
+          ids_("pavo/" + d.name) {
         for (const BoardComponent& c : board.components) components_[c.designator] = &c;
         root_ = lepton::page_stem(d.name.empty() ? std::string("pavo") : d.name);
     }
@@ -117,7 +136,7 @@ class Converter {
         std::vector<std::string> ground_nets;
         for (const PageLayout& p : pages_)
             for (const auto& [i, net] : p.grounds) ground_nets.push_back(net);
-        lib_ = kicad::build_library(d_, set_, ground_nets, parts_);
+        lib_ = kicad::build_library(d_, set_, ground_nets, parts_, nets_);
         for (const std::string& note : lib_.notes) report_.lines.push_back(note);
         choose_global_names();
         root_id_ = ids_.of("root");
@@ -140,7 +159,7 @@ class Converter {
             for (int n = 2; names.count(stem); ++n)
                 stem = lepton::page_stem(page.file_name) + "_" + std::to_string(n);
             names.insert(stem);
-            if (!page.loaded) {
+            if (!page.loaded || p >= views_.size()) {
                 report_.lines.push_back(stem + ": page not written: PAVO could not read " +
                                         page.file_name + ".pic");
                 continue;
@@ -155,10 +174,10 @@ class Converter {
                     return k < 0 ? nullptr : &set_.symbols[k].pins;
                 },
                 nets_);
-            l.view = design::build_page_view(d_, l.index);
-            for (std::size_t c = 0; c < l.view.connectors.size(); ++c)
-                l.connector_of[l.view.connectors[c].instance] = static_cast<int>(c);
-            l.laid = wiring::convert_wiring(d_, l.view, l.pins, target);
+            l.view = &views_[p];
+            for (std::size_t c = 0; c < l.view->connectors.size(); ++c)
+                l.connector_of[l.view->connectors[c].instance] = static_cast<int>(c);
+            l.laid = wiring::convert_wiring(d_, *l.view, l.pins, target);
             l.groups = wiring::groups(l.laid.wires, l.pins);
             for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
                 if (!l.laid.wires[w].labels.empty())
@@ -198,7 +217,7 @@ class Converter {
     std::string connector_label(const PageLayout& p, int i) const {
         auto at = p.connector_of.find(i);
         if (at == p.connector_of.end()) return "";
-        const design::ViewConnector* c = &p.view.connectors[at->second];
+        const design::ViewConnector* c = &p.view->connectors[at->second];
         if (c->net < 0) return "";
         auto it = p.connector_wire.find(i);
         if (it != p.connector_wire.end() && it->second >= 0) {
@@ -255,7 +274,7 @@ class Converter {
             const Element& e = page.elements[i];
             switch (e.kind) {
                 case KIND_TEXT: {
-                    if (l.view.default_label(static_cast<int>(i)) || e.name.empty()) break;
+                    if (l.view->default_label(static_cast<int>(i)) || e.name.empty()) break;
                     if (l.laid.label_slots.count(static_cast<int>(i))) break;
                     const svg::TextStyle style = svg::text_style(e);
                     const svg::TextPlacement t = svg::place_text(e.xu, e.yu, e.name.size(), style);
@@ -566,7 +585,9 @@ class Converter {
 
     const design::Design& d_;
     const design::PartsMap& parts_;
-    const design::ElectricalNets nets_;
+    const std::vector<design::PageView>& views_;
+    std::optional<design::ElectricalNets> pad_nets_;
+    const design::ElectricalNets& nets_;
     kicad::Ids ids_;
     std::map<std::string, const BoardComponent*> components_;
     std::string root_, root_id_;
@@ -582,8 +603,16 @@ class Converter {
 }  // namespace
 
 KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
+                                 const design::PartsMap& parts,
+                                 const std::vector<design::PageView>& views,
+                                 const design::ElectricalNets& nets) {
+    return Converter(d, board, parts, views, nets).run();
+}
+
+KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
                                  const design::PartsMap& parts) {
-    return Converter(d, board, parts).run();
+    return convert_to_kicad(d, board, parts, design::build_page_views(d),
+                            design::electrical_nets(d));
 }
 
 }  // namespace pavo

@@ -342,6 +342,12 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
 }  // namespace
 
 LeptonConversion convert_to_lepton(const design::Design& d) {
+    return convert_to_lepton(d, design::build_page_views(d), design::electrical_nets(d));
+}
+
+LeptonConversion convert_to_lepton(const design::Design& d,
+                                   const std::vector<design::PageView>& views,
+                                   const design::ElectricalNets& nets) {
     using namespace lepton;
     LeptonConversion out;
     Report report;
@@ -358,13 +364,11 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         for (const std::string& line :
              left_out.lines("symbol " + symbols.symbols[k].file, "Lepton"))
             report.note(line);
-    const design::ElectricalNets nets = design::electrical_nets(d);
     std::vector<std::string> net_list;
     for (const design::ElectricalNet& n : nets.nets) net_list.push_back(n.name);
     const NetNames names = net_names(net_list);
     for (const std::string& line : names.renames) report.lines.push_back(line);
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
-    const std::vector<design::PageView> views = design::build_page_views(d);
     std::set<std::string> stems;
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
@@ -372,7 +376,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         for (int n = 2; stems.count(stem); ++n)
             stem = page_stem(page.file_name) + "_" + std::to_string(n);
         stems.insert(stem);
-        if (!page.loaded) {
+        if (!page.loaded || p >= views.size()) {
             report.note(stem + ": page not written: PAVO could not read " + page.file_name +
                         ".pic");
             continue;

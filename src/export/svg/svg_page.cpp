@@ -63,7 +63,7 @@ class PageDrawer {
           colours_(options.prepared ? options.prepared->colours : own_colours_),
           symbols_(options.symbols ? options.symbols : &own_symbols_),
           own_view_(options.prepared ? PageView{} : design::build_page_view(d, page)),
-          view_(options.prepared ? options.prepared->views[page] : own_view_),
+          view_(options.prepared ? options.prepared->views()[page] : own_view_),
           own_inks_(options.prepared ? std::vector<std::string>{}
                                      : page_net_colours(d, page, view_, colours_)),
           inks_(options.prepared ? options.prepared->inks[page] : own_inks_),
@@ -707,17 +707,32 @@ std::string title_line(const Design& design, int page) {
     return line + " - run of " + when;
 }
 
+namespace {
+
+void add_inks(const Design& design, PagesPrepared& p) {
+    const std::vector<design::PageView>& views = p.views();
+    for (std::size_t i = 0; i < design.pages.size() && i < views.size(); ++i)
+        p.inks.push_back(page_net_colours(design, static_cast<int>(i), views[i], p.colours));
+}
+
+}  // namespace
+
 PagesPrepared prepare_pages(const Design& design) {
-    PagesPrepared p{net_colours(design), design::build_page_views(design), {}};
-    for (std::size_t i = 0; i < design.pages.size(); ++i)
-        p.inks.push_back(page_net_colours(design, static_cast<int>(i), p.views[i], p.colours));
+    PagesPrepared p{net_colours(design), {}, design::build_page_views(design), nullptr};
+    add_inks(design, p);
+    return p;
+}
+
+PagesPrepared prepare_pages(const Design& design, const std::vector<design::PageView>& views) {
+    PagesPrepared p{net_colours(design), {}, {}, &views};
+    add_inks(design, p);
     return p;
 }
 
 PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,
                          std::ostream& out) {
     if (page < 0 || page >= static_cast<int>(design.pages.size())) return {};
-    if (options.prepared && options.prepared->views.size() != design.pages.size()) return {};
+    if (options.prepared && options.prepared->views().size() != design.pages.size()) return {};
     return PageDrawer(design, page, options).write(out);
 }
 

@@ -45,6 +45,8 @@ std::vector<design::Finding> check_design(const design::Design& design, const Ch
         });
     }
     sort_findings(findings);
+    // The findings are kept for the rest of the run (the pictures mark them).
+    findings.shrink_to_fit();
     return findings;
 }
 

@@ -26,8 +26,11 @@ design::Member resolve_member(const DesignRecord& record, const MemberRef& ref) 
     m.text = ref.text;
     m.page = ref.page;
     m.pin_number = ref.pin_number;
-    // The run forms the text as designator + "-" + item, so it holds both.
-    if (!ref.designator.empty() || !ref.item.empty())
+    // The run forms the text as designator + "-" + item, so it holds both;
+    // both halves may be empty (the text "-").
+    if (ref.kind != design::MemberKind::connector &&
+        ref.text.size() == ref.designator.size() + 1 + ref.item.size() &&
+        ref.text[ref.designator.size()] == '-')
         m.designator_size = static_cast<int>(ref.designator.size());
     if (ref.page < 0 || ref.page >= static_cast<int>(record.instance_at.size())) return m;
     const std::vector<int>& at = record.instance_at[ref.page];

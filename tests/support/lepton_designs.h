@@ -251,6 +251,17 @@ inline Partition lepton_partition(const LeptonNets& lepton) {
     return joined_partition(sets);
 }
 
+// A reader's partition without the nets of one pin that PAVO puts in no net
+// (KiCad lists each unconnected pin as a net, "unconnected-(r1-Pad1)").
+inline Partition without_lone_pins(Partition read, const PinSets& pavo) {
+    std::set<std::string> in_pavo;
+    for (const auto& [name, pins] : pavo) in_pavo.insert(pins.begin(), pins.end());
+    std::erase_if(read, [&](const std::set<std::string>& net) {
+        return net.size() == 1 && !in_pavo.count(*net.begin());
+    });
+    return read;
+}
+
 // Compares the two; "" when equal, else the differences, one a line.
 inline std::string compare_nets(const PinSets& pavo, const LeptonNets& lepton) {
     std::string diff;

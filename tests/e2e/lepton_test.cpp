@@ -116,6 +116,11 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
                                                              << pavo_net << "\nLepton:\n"
                                                              << lepton_net << "\nreport:\n"
                                                              << report;
+    // A ground names its net by net= alone: no netname of the same name on
+    // its wire makes Lepton list GROUND as renamed to itself. (A drawn Vcc
+    // label on a wire still meets the parts' net=Vcc attributes.)
+    const std::vector<std::string> renamed = pavo::testing::self_renames(lepton_net);
+    EXPECT_EQ(std::count(renamed.begin(), renamed.end(), "GROUND"), 0) << lepton_net;
     EXPECT_EQ(pavo::testing::lepton_export_all(out.string()), "");
 }
 

@@ -262,6 +262,19 @@ inline Partition without_lone_pins(Partition read, const PinSets& pavo) {
     return read;
 }
 
+// The names lepton-netlist lists as renamed to themselves ("GROUND ->
+// GROUND"): a net named both by a netname and by a net= attribute.
+inline std::vector<std::string> self_renames(const std::string& netlist) {
+    std::vector<std::string> names;
+    for (std::size_t at = netlist.find(" -> "); at != std::string::npos;
+         at = netlist.find(" -> ", at + 1)) {
+        const std::size_t from = netlist.rfind('\n', at) + 1, to = netlist.find('\n', at);
+        if (netlist.substr(from, at - from) == netlist.substr(at + 4, to - at - 4))
+            names.push_back(netlist.substr(from, at - from));
+    }
+    return names;
+}
+
 // Compares the two; "" when equal, else the differences, one a line.
 inline std::string compare_nets(const PinSets& pavo, const LeptonNets& lepton) {
     std::string diff;

@@ -11,14 +11,19 @@ namespace pavo {
 
 namespace {
 
-// The checks' findings and the comparison's differences, marked alike.
-std::vector<design::Finding> marks_of(const OutputContext& ctx) {
-    std::vector<design::Finding> marks = ctx.findings;
-    marks.insert(marks.end(), ctx.board_findings.begin(), ctx.board_findings.end());
-    return marks;
+// The checks' findings and the comparison's differences, marked alike: the
+// findings themselves (a big design has a hundred thousand) unless there
+// are differences, else both in `both`.
+const std::vector<design::Finding>& marks_of(const OutputContext& ctx,
+                                             std::vector<design::Finding>& both) {
+    if (ctx.board_findings.empty()) return ctx.findings;
+    both = ctx.findings;
+    both.insert(both.end(), ctx.board_findings.begin(), ctx.board_findings.end());
+    return both;
 }
 
-void write_svg_pages(OutputContext& ctx, const svg::PagesPrepared& prepared) {
+void write_svg_pages(OutputContext& ctx, const svg::PagesPrepared& prepared,
+                     const std::vector<design::Finding>& marks) {
     const design::Design& d = ctx.design;
     const bool any_page =
         std::any_of(d.pages.begin(), d.pages.end(), [](const design::Page& p) { return p.loaded; });
@@ -29,7 +34,6 @@ void write_svg_pages(OutputContext& ctx, const svg::PagesPrepared& prepared) {
     }
     FolderOutput folder(ctx, "--svg", ctx.options.svg);
     svg::PageOptions options;
-    const std::vector<design::Finding> marks = marks_of(ctx);
     options.findings = &marks;
     options.prepared = &prepared;
     std::string net_error_page;
@@ -46,10 +50,11 @@ void write_svg_pages(OutputContext& ctx, const svg::PagesPrepared& prepared) {
         tell(ctx, "the net error is drawn in " + net_error_page);
 }
 
-void write_viewer(OutputContext& ctx, const svg::PagesPrepared& prepared) {
+void write_viewer(OutputContext& ctx, const svg::PagesPrepared& prepared,
+                  const std::vector<design::Finding>& marks) {
     // Written as it is made: a big design's viewer is never whole in memory.
     const bool written = write_output(ctx, ctx.options.html, [&](std::ostream& out) {
-        svg::write_html_viewer(ctx.design, marks_of(ctx), out, &prepared);
+        svg::write_html_viewer(ctx.design, marks, out, &prepared);
     });
     if (written && ctx.design.fatal.net_error)
         tell(ctx, "the net error is drawn in " + ctx.options.html);
@@ -60,8 +65,10 @@ void write_viewer(OutputContext& ctx, const svg::PagesPrepared& prepared) {
 void write_pictures(OutputContext& ctx) {
     if (ctx.options.svg.empty() && ctx.options.html.empty()) return;
     const svg::PagesPrepared prepared = svg::prepare_pages(ctx.design, page_views(ctx));
-    if (!ctx.options.svg.empty()) write_svg_pages(ctx, prepared);
-    if (!ctx.options.html.empty()) write_viewer(ctx, prepared);
+    std::vector<design::Finding> both;
+    const std::vector<design::Finding>& marks = marks_of(ctx, both);
+    if (!ctx.options.svg.empty()) write_svg_pages(ctx, prepared, marks);
+    if (!ctx.options.html.empty()) write_viewer(ctx, prepared, marks);
 }
 
 }  // namespace pavo

@@ -116,6 +116,11 @@ TEST_P(LeptonEndToEnd, LeptonNetlistEqualsPavos) {
                                                              << pavo_net << "\nLepton:\n"
                                                              << lepton_net << "\nreport:\n"
                                                              << report;
+    // A ground names its net by net= alone: no netname of the same name on
+    // its wire makes Lepton list GROUND as renamed to itself. (A drawn Vcc
+    // label on a wire still meets the parts' net=Vcc attributes.)
+    const std::vector<std::string> renamed = pavo::testing::self_renames(lepton_net);
+    EXPECT_EQ(std::count(renamed.begin(), renamed.end(), "GROUND"), 0) << lepton_net;
     EXPECT_EQ(pavo::testing::lepton_export_all(out.string()), "");
 }
 
@@ -140,8 +145,21 @@ TEST_P(KicadEndToEnd, KicadNetlistEqualsPavos) {
     const std::string report = read_text_file(out / "conversion.txt");
     pavo::testing::PinSets pavo = pavo::testing::pavo_pin_sets(pavo_net);
     pavo::testing::LeptonNets kicad = pavo::testing::kicad_pin_sets(kicad_net);
-    for (const std::string& pin : pavo::testing::pins_in_two_nets(pavo))
+    // The same partition of pins into nets as PAVO's netlist with the nets
+    // that share a pin joined, and the report names each such pin.
+    EXPECT_EQ(pavo::testing::partition_difference(
+                  pavo::testing::without_lone_pins(pavo::testing::lepton_partition(kicad), pavo),
+                  pavo::testing::joined_partition(pavo)),
+              "")
+        << "PAVO:\n"
+        << pavo_net << "\nKiCad:\n"
+        << kicad_net << "\nreport:\n"
+        << report;
+    for (const std::string& pin : pavo::testing::pins_in_two_nets(pavo)) {
+        EXPECT_NE(report.find("[" + pin + "] is in the nets"), std::string::npos) << report;
         pavo::testing::drop_pin(pavo, kicad, pin);
+    }
+    // Every other net by PAVO's name.
     EXPECT_EQ(pavo::testing::compare_nets(pavo, kicad), "") << "PAVO:\n"
                                                             << pavo_net << "\nKiCad:\n"
                                                             << kicad_net << "\nreport:\n"

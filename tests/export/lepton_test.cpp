@@ -206,6 +206,14 @@ void expect_same_kicad_nets(const Converted& c, const std::string& what, bool un
     ASSERT_EQ(kicad_netlist(c.folder, root, netlist), "") << what;
     PinSets pavo = pavo_pin_sets(c.netlist);
     LeptonNets kicad = kicad_pin_sets(netlist);
+    if (!unsettled) {  // the partition of PAVO's netlist with the nets that share a pin joined
+        EXPECT_EQ(partition_difference(without_lone_pins(lepton_partition(kicad), pavo),
+                                       joined_partition(pavo)),
+                  "")
+            << what << "\nPAVO netlist:\n"
+            << c.netlist << "\nKiCad:\n"
+            << netlist;
+    }
     for (const std::string& pin : pins_in_two_nets(pavo)) drop_pin(pavo, kicad, pin);
     if (unsettled)
         for (const std::string& pin : unsettled_pins(c.report)) drop_pin(pavo, kicad, pin);

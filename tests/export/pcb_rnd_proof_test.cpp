@@ -124,18 +124,27 @@ TEST_P(GeneratedDesigns, JsonValidatesAgainstItsSchemaAndHoldsTheNetsOfTheNetlis
     EXPECT_TRUE(json_valid(dir.str() + "/GEN.json", skipped));
 }
 
-// The nets a reader made, as a partition; `faults` gets every node it puts
-// in more than one net, or twice in one net.
-Partition reader_partition(const std::vector<std::vector<std::string>>& nets,
-                           const std::string& reader, std::string& faults) {
+// What a reader's nets get wrong against `want` (the netlist's partition
+// with the nets that share a node joined): each node it puts in more than
+// one net or twice in one net, and the sets that differ; "" for none. A
+// reader may list a node that no net of the netlist holds as a net of its
+// own (KiCad's "unconnected-(r1-Pad1)"), once per drawing of its part.
+std::string reader_faults(const std::string& reader,
+                          const std::vector<std::vector<std::string>>& nets,
+                          const Partition& want) {
+    std::set<std::string> in_nets;
+    for (const auto& net : want) in_nets.insert(net.begin(), net.end());
     std::map<std::string, int> seen;
     std::vector<std::set<std::string>> sets;
+    std::string faults;
     for (const std::vector<std::string>& net : nets) {
+        if (net.size() == 1 && !in_nets.count(net.front())) continue;
         sets.emplace_back(net.begin(), net.end());
         for (const std::string& node : net)
             if (++seen[node] == 2) faults += reader + " lists " + node + " more than once\n";
     }
-    return joined_partition(sets);
+    const std::string diff = partition_difference(joined_partition(sets), want);
+    return faults + (diff.empty() ? "" : reader + ":\n" + diff);
 }
 std::vector<std::vector<std::string>> as_lists(const PadNets& nets) {
     std::vector<std::vector<std::string>> out;
@@ -210,34 +219,18 @@ std::string every_reader_differences(const ExportDesign& d) {
     const Partition by_pin = joined_partition(nets_of_netlist(e.net));
     if (by_pad.empty()) return "the netlist holds no net\n" + e.net;
     std::string faults;
-    // A reader may list a node that no net of the netlist holds as a net of
-    // its own (KiCad's "unconnected-(r1-Pad1)").
-    auto compare = [&](const std::string& reader, Partition got, const Partition& want) {
-        std::set<std::string> in_nets;
-        for (const auto& net : want) in_nets.insert(net.begin(), net.end());
-        std::erase_if(got, [&](const std::set<std::string>& net) {
-            return net.size() == 1 && !in_nets.count(*net.begin());
-        });
-        const std::string diff = partition_difference(got, want);
-        if (!diff.empty()) faults += reader + ":\n" + diff;
-    };
+    auto compare = [&](const std::string& reader, const std::vector<std::vector<std::string>>& nets,
+                       const Partition& want) { faults += reader_faults(reader, nets, want); };
     const Partition by_ipc_pad = joined_partition(as_ipc_holds(netlist));
     for (const char* importer : {"tEDAx", "eeschema"}) {
         std::string log;
         const std::string ipc = pcb_rnd_connectivity(
             dir.path(), importer, std::string(importer) == "tEDAx" ? "GEN.tdx" : "GEN.kicad", log);
         if (ipc.empty()) return std::string(importer) + ": pcb-rnd failed: " + log;
-        compare(std::string("pcb-rnd ") + importer,
-                reader_partition(as_lists(nets_of_ipc(ipc)), importer, faults), by_ipc_pad);
+        compare(std::string("pcb-rnd ") + importer, as_lists(nets_of_ipc(ipc)), by_ipc_pad);
     }
-    compare("KiCad netlist",
-            reader_partition(kicad_file_nets(read_text(dir.path() / "GEN.kicad")), "KiCad netlist",
-                             faults),
-            by_pad);
-    compare("tEDAx netlist",
-            reader_partition(tedax_file_nets(read_text(dir.path() / "GEN.tdx")), "tEDAx netlist",
-                             faults),
-            by_pad);
+    compare("KiCad netlist", kicad_file_nets(read_text(dir.path() / "GEN.kicad")), by_pad);
+    compare("tEDAx netlist", tedax_file_nets(read_text(dir.path() / "GEN.tdx")), by_pad);
     const nlohmann::json j = nlohmann::json::parse(read_text(dir.path() / "GEN.json"));
     std::vector<std::vector<std::string>> board;
     for (const auto& net : j["board"]["nets"]) {
@@ -246,7 +239,7 @@ std::string every_reader_differences(const ExportDesign& d) {
             board.back().push_back(node["designator"].get<std::string>() + "-" +
                                    node["pad"].get<std::string>());
     }
-    compare("JSON board", reader_partition(board, "JSON board", faults), by_pad);
+    compare("JSON board", board, by_pad);
     for (const auto& net : j["nets"])
         if (net["members"].empty())
             faults += "JSON net " + net["name"].get<std::string>() + " has no members\n";
@@ -255,15 +248,13 @@ std::string every_reader_differences(const ExportDesign& d) {
     std::string geda;
     const std::string lepton_error = lepton_netlist(dir.str() + "/lepton", geda);
     if (!lepton_error.empty()) return faults + lepton_error;
-    compare("Lepton", reader_partition(dashed(as_lists(lepton_pin_sets(geda))), "Lepton", faults),
-            by_pin);
+    compare("Lepton", dashed(as_lists(lepton_pin_sets(geda))), by_pin);
     std::string root, kicad;
     for (const auto& f : fs::directory_iterator(dir.path() / "kicad-sch"))
         if (f.path().extension() == ".kicad_pro") root = f.path().stem().string();
     const std::string kicad_error = kicad_netlist(dir.str() + "/kicad-sch", root, kicad);
     if (!kicad_error.empty()) return faults + kicad_error;
-    compare("kicad-cli",
-            reader_partition(dashed(as_lists(kicad_pin_sets(kicad))), "kicad-cli", faults), by_pad);
+    compare("kicad-cli", dashed(as_lists(kicad_pin_sets(kicad))), by_pad);
     return faults.empty() ? "" : faults + "netlist:\n" + e.net;
 }
 

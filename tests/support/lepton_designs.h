@@ -251,6 +251,30 @@ inline Partition lepton_partition(const LeptonNets& lepton) {
     return joined_partition(sets);
 }
 
+// A reader's partition without the nets of one pin that PAVO puts in no net
+// (KiCad lists each unconnected pin as a net, "unconnected-(r1-Pad1)").
+inline Partition without_lone_pins(Partition read, const PinSets& pavo) {
+    std::set<std::string> in_pavo;
+    for (const auto& [name, pins] : pavo) in_pavo.insert(pins.begin(), pins.end());
+    std::erase_if(read, [&](const std::set<std::string>& net) {
+        return net.size() == 1 && !in_pavo.count(*net.begin());
+    });
+    return read;
+}
+
+// The names lepton-netlist lists as renamed to themselves ("GROUND ->
+// GROUND"): a net named both by a netname and by a net= attribute.
+inline std::vector<std::string> self_renames(const std::string& netlist) {
+    std::vector<std::string> names;
+    for (std::size_t at = netlist.find(" -> "); at != std::string::npos;
+         at = netlist.find(" -> ", at + 1)) {
+        const std::size_t from = netlist.rfind('\n', at) + 1, to = netlist.find('\n', at);
+        if (netlist.substr(from, at - from) == netlist.substr(at + 4, to - at - 4))
+            names.push_back(netlist.substr(from, at - from));
+    }
+    return names;
+}
+
 // Compares the two; "" when equal, else the differences, one a line.
 inline std::string compare_nets(const PinSets& pavo, const LeptonNets& lepton) {
     std::string diff;

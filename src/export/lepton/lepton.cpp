@@ -29,15 +29,24 @@ using wiring::Wire;
 
 const wiring::Target LEPTON{"Lepton", "net", lepton::pin_number_of};
 
-// The netname attributes of a wire, as file text.
-std::string label_attributes(const Wire& w, const lepton::NetNames& names) {
+// The netname attributes of a wire, as file text. A label whose name a
+// net= attribute gives the wire's group already (`named`) is left out, a
+// drawn one written as a plain text in its place (into `texts`): Lepton lists
+// a net named both ways as renamed to itself.
+std::string label_attributes(const Wire& w, const lepton::NetNames& names,
+                             const std::set<std::string>& named, std::string& texts) {
     using namespace lepton;
     std::string s;
     for (const wiring::Label& l : w.labels) {
+        const std::string name = names(l.name);
+        if (named.count(name)) {
+            if (l.kind == wiring::LabelKind::text)
+                texts += text_object(page_x(l.at.x), page_y(l.at.y), plain_text(l.name));
+            continue;
+        }
         const bool shown = l.kind != wiring::LabelKind::hidden;
         const int size = l.kind == wiring::LabelKind::stub ? PIN_TEXT_SIZE : TEXT_SIZE;
-        s += lepton_attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", names(l.name),
-                                     shown, size);
+        s += lepton_attribute_object(page_x(l.at.x), page_y(l.at.y), "netname", name, shown, size);
     }
     return s;
 }
@@ -245,6 +254,7 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
     const std::vector<GlyphPin> ground_pins = glyph_pins(joined, ground_points, TOUCH_TOL);
     const std::vector<GlyphPin> connector_pins = glyph_pins(joined, connector_points, 1);
     std::size_t next_ground = 0, next_connector = 0;
+    std::map<int, std::set<std::string>> attribute_named;  // group -> names net= gives it
     auto apart = [&](const GlyphPin& g, const std::string& what) {
         std::string nets;
         for (int group : g.groups) {
@@ -290,13 +300,20 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
                 s << component_object(page_x(g.at.x), page_y(g.at.y), 0, GROUND_SYMBOL);
                 auto named =
                     g.groups.empty() ? joined.name.end() : joined.name.find(g.groups.front());
-                s << "{\n";
-                if (named != joined.name.end())
-                    s << lepton_attribute_object(page_x(g.at.x), page_y(g.at.y), "net",
-                                                 names(named->second) + ":1", false);
-                else  // on no net PAVO names: it draws, and names nothing
-                    s << attribute_object(page_x(g.at.x), page_y(g.at.y), "graphical", "1", false);
-                s << "}\n";
+                if (named ==
+                    joined.name.end()) {  // on no net PAVO names: it draws, and names nothing
+                    s << "{\n"
+                      << attribute_object(page_x(g.at.x), page_y(g.at.y), "graphical", "1", false)
+                      << "}\n";
+                } else {  // the symbol names GROUND; a ground of another net names its own
+                    const std::string net = names(named->second);
+                    attribute_named[g.groups.front()].insert(net);
+                    if (net != GROUND_NET)
+                        s << "{\n"
+                          << lepton_attribute_object(page_x(g.at.x), page_y(g.at.y), "net",
+                                                     net + ":1", false)
+                          << "}\n";
+                }
             }
             if (in.name != "GND")
                 s << text_object(page_x(in.x + 12), page_y(in.y + 12), plain_text(in.name));
@@ -330,10 +347,28 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
                 s << lepton_attribute_object(x, y, "net", v, false);
         s << "}\n";
     }
-    for (const Wire& w : laid.wires) {
+    // The names net= attributes give the groups: a drawn pin whose part names
+    // its number's net, and the grounds above.
+    const std::size_t nw = laid.wires.size();
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        auto it = power.find(pins[k].instance);
+        if (it == power.end()) continue;
+        const std::string number = ":" + lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
+        for (const std::string& v : it->second)
+            if (v.size() > number.size() &&
+                v.compare(v.size() - number.size(), number.size(), number) == 0)
+                attribute_named[joined.group[nw + k]].insert(v.substr(0, v.size() - number.size()));
+    }
+    const std::set<std::string> none;
+    for (std::size_t i = 0; i < nw; ++i) {
+        const Wire& w = laid.wires[i];
         s << net_object(page_x(w.a.x), page_y(w.a.y), page_x(w.b.x), page_y(w.b.y));
-        const std::string attributes = label_attributes(w, names);
+        auto named = attribute_named.find(joined.group[i]);
+        std::string texts;
+        const std::string attributes = label_attributes(
+            w, names, named == attribute_named.end() ? none : named->second, texts);
         if (!attributes.empty()) s << "{\n" << attributes << "}\n";
+        s << texts;
     }
     no_connect_marks(d, joined, s, report, page_name);
     for (const wiring::Change& c : laid.changes) report.add(page_name, c.at, c.what);

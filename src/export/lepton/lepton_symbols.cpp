@@ -253,7 +253,10 @@ std::string ground_text(bool with_pin) {
     s += line_object(-10 * u, -10 * u, 10 * u, -10 * u);
     s += line_object(-6 * u, -14 * u, 6 * u, -14 * u);
     s += line_object(-2 * u, -18 * u, 2 * u, -18 * u);
-    if (!with_pin) s += attribute_object(0, 0, "graphical", "1", false);
+    if (with_pin)
+        s += attribute_object(0, 0, "net", std::string(GROUND_NET) + ":1", false);
+    else
+        s += attribute_object(0, 0, "graphical", "1", false);
     return s;
 }
 

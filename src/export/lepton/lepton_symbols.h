@@ -42,12 +42,15 @@ struct SymbolSet {
 
 // Ground symbols and off-page connectors have one pin where their wire meets
 // them, as Lepton's own power and interpage symbols do, so that no wire ends
-// loose at them. A ground's pin names its net by the instance's net=
-// attribute (the symbol gives none: each instance names its own); an off-page
+// loose at them. A ground's pin names its net by a net= attribute (the
+// symbol's own for GROUND, the instance's for another net); an off-page
 // connector is graphical, as Lepton's interpage symbols are: it draws, the
 // net names carry the signal. The glyphs without a pin stand where a pin
 // would join nets that PAVO keeps apart.
 constexpr const char* GROUND_SYMBOL = "pavo-ground.sym";  // pin end at the ground's point
+// The net the ground symbol names by itself (net=GROUND:1), as Lepton's own
+// power symbols name theirs; an instance on another net names its own.
+constexpr const char* GROUND_NET = "GROUND";
 constexpr const char* GROUND_GLYPH = "pavo-ground-glyph.sym";
 // Pin end at the point where the connector finds a wire on its left, or on its right.
 constexpr const char* CONNECTOR_SYMBOL = "pavo-offpage.sym";

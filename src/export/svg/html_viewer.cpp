@@ -283,9 +283,9 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<meta name=\"color-scheme\" content=\"light dark\">\n"
-        << "<title>" << xml_text(title) << " \u2014 PAVO</title>\n<style>" << svg_css()
-        << viewer_css() << dark_drawing_css()
-        << "</style>\n<style id=\"pv-pick\"></style>\n</head>\n<body>\n";
+        << "<title>" << xml_text(title) << " \u2014 PAVO</title>\n<style id=\"pv-drawing\">"
+        << svg_css() << "</style>\n<style>" << viewer_css() << dark_drawing_css()
+        << "</style>\n</head>\n<body>\n";
     write_side(d, findings, colours, nets, parts, notes, out);
     out << "<div id=\"work\">\n" << TOOLBAR;
     out << "<main id=\"view\" tabindex=\"0\" aria-label=\"Drawing pages\">\n";

@@ -24,6 +24,7 @@
 #include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "support/design_print.h"
+#include "support/index_work.h"
 
 namespace {
 
@@ -86,11 +87,6 @@ struct Outcome {
     std::vector<std::string> design_faults;      // what is wrong with the traced design
     std::uint64_t lookup_work = 0;               // slots visited, cell runs and pins read
 };
-
-// The index may cost a few passes over the page (its build, gathering on a
-// page with few traces); beyond that it must never do more than the plain
-// scans do.
-constexpr std::uint64_t INDEX_WORK_ALLOWANCE = 20000;
 
 bool is_output(const std::filesystem::path& p) {
     return p.extension() == ".net" || p.extension() == ".ref";
@@ -180,11 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     // PAVO_FUZZ_NO_WORK_CHECK=1 leaves the work out (the results are still
-    // compared): a page of long diagonal lines files each line's box in
-    // every cell it covers, so the index can do more work than the plain
-    // scans there. That is known and open; a short run checks the results.
+    // compared), for looking into a result alone.
     static const bool work_check = std::getenv("PAVO_FUZZ_NO_WORK_CHECK") == nullptr;
-    if (work_check && indexed.lookup_work > 2 * plain.lookup_work + INDEX_WORK_ALLOWANCE) {
+    if (work_check && !pavo::testing::index_work_within(indexed.lookup_work, plain.lookup_work)) {
         std::fprintf(stderr,
                      "the page index did more work than the plain scans: %llu against %llu\n",
                      static_cast<unsigned long long>(indexed.lookup_work),

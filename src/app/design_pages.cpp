@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/run.h"
+#include "model/element_hash.h"
 #include "model/geometry.h"
 #include "model/strings.h"
 #include "trace/pin_names.h"
@@ -22,6 +23,63 @@ int units_of(const LibraryTables& t, int k, int s) {
         h = w16(header.yu + 1);
     }
     return 1;
+}
+
+// The drawing of library slots [first, first + count) as the design holds
+// it, after `before` (an instance visited twice draws both): an index into
+// Design::drawings, one per distinct drawing; -1 for an empty one.
+int shared_drawing(Run& run, const design::PartDrawing* before, int first, int count) {
+    const LibraryTables& t = run.tables;
+    const std::vector<std::int16_t>& shifts = run.library.text_shift;
+    const int end = std::min(first + std::max(count, 0), LIB_SLOTS);
+    const int begin = std::max(first, 0);
+    auto shift_of = [&](int p) {
+        return t.lib[p].kind == KIND_TEXT && p < static_cast<int>(shifts.size()) ? shifts[p]
+                                                                                 : std::int16_t{0};
+    };
+    const std::size_t held = before ? before->elements.size() : 0;
+    const std::size_t size = held + static_cast<std::size_t>(std::max(end - begin, 0));
+    if (size == 0) return -1;
+    std::size_t h = size;
+    for (std::size_t i = 0; i < held; ++i) {
+        hash_element(h, before->elements[i]);
+        hash_mix(h, static_cast<std::uint16_t>(before->text_shift[i]));
+    }
+    for (int p = begin; p < end; ++p) {
+        hash_element(h, t.lib[p]);
+        hash_mix(h, static_cast<std::uint16_t>(shift_of(p)));
+    }
+    design::Design& d = run.record.design;
+    std::vector<int>& candidates = run.record.drawings_by_hash[h];
+    for (int c : candidates) {
+        const design::PartDrawing& other = d.drawings[c];
+        if (other.elements.size() != size) continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < held; ++i)
+            same = other.elements[i] == before->elements[i] &&
+                   other.text_shift[i] == before->text_shift[i];
+        for (int p = begin; same && p < end; ++p) {
+            const std::size_t i = held + static_cast<std::size_t>(p - begin);
+            same = other.elements[i] == t.lib[p] && other.text_shift[i] == shift_of(p);
+        }
+        if (same) return c;
+    }
+    design::PartDrawing drawing;
+    drawing.elements.reserve(size);
+    drawing.text_shift.reserve(size);
+    if (before) {
+        drawing.elements = before->elements;
+        drawing.text_shift = before->text_shift;
+    }
+    for (int p = begin; p < end; ++p) {
+        drawing.elements.push_back(t.lib[p]);
+        drawing.text_shift.push_back(shift_of(p));
+    }
+    // The drawing first: an index is never noted for a drawing that memory
+    // did not allow to be added.
+    d.drawings.push_back(std::move(drawing));
+    candidates.push_back(static_cast<int>(d.drawings.size()) - 1);
+    return candidates.back();
 }
 
 }  // namespace
@@ -97,17 +155,11 @@ void note_traced_instance(Run& run, int e, const PinRange& range) {
     in.resolved = range.pin_slots > 0;
     in.pin_number_bit = el.pin_number_bit();
     const Placement place{el.xu, el.yu};
-    const std::size_t slots = static_cast<std::size_t>(std::max<int>(range.pin_slots, 0));
-    in.drawing.reserve(in.drawing.size() + slots);
-    in.text_shift.reserve(in.text_shift.size() + slots);
+    const design::PartDrawing* before = in.drawing >= 0 ? &d.drawings[in.drawing] : nullptr;
+    in.drawing = shared_drawing(run, before, range.first_pin, range.pin_slots);
     for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
         if (p < 0 || p >= LIB_SLOTS) continue;
         const Element& lib = t.lib[p];
-        in.drawing.push_back(lib);
-        const std::vector<std::int16_t>& shifts = run.library.text_shift;
-        in.text_shift.push_back(lib.kind == KIND_TEXT && p < static_cast<int>(shifts.size())
-                                    ? shifts[p]
-                                    : std::int16_t{0});
         if (lib.kind != KIND_PIN) continue;
         design::Pin pin;
         pin.instance = index;

@@ -24,19 +24,19 @@ void sort_findings(std::vector<design::Finding>& findings) {
         });
 }
 
-std::vector<design::Finding> check_design(const design::Design& design,
+std::vector<design::Finding> check_design(const design::Design& design, const CheckInputs& inputs,
                                           const std::vector<std::string>& ignore) {
     std::vector<design::Finding> findings;
     for (int page = 0; page < static_cast<int>(design.pages.size()); ++page) {
-        if (!design.pages[page].loaded) continue;
-        const PageWiring wiring = build_page_wiring(design, page);
+        if (!design.pages[page].loaded || page >= static_cast<int>(inputs.views.size())) continue;
+        const PageWiring wiring = build_page_wiring(design, inputs.views[page]);
         append(findings, check_page_wiring(wiring));
         append(findings, check_page_labels(wiring));
     }
-    append(findings, check_nets(design));
-    append(findings, check_electrical(design));
+    append(findings, check_nets(design, inputs.views));
+    append(findings, check_electrical(design, inputs.nets));
     append(findings, check_instances(design));
-    append(findings, check_reported(design));
+    append(findings, check_reported(design, inputs.views));
     if (!ignore.empty()) {
         std::vector<std::string> codes;
         for (const std::string& c : ignore) codes.push_back(upper_ascii(c));
@@ -46,6 +46,13 @@ std::vector<design::Finding> check_design(const design::Design& design,
     }
     sort_findings(findings);
     return findings;
+}
+
+std::vector<design::Finding> check_design(const design::Design& design,
+                                          const std::vector<std::string>& ignore) {
+    const std::vector<design::PageView> views = design::build_page_views(design);
+    const design::ElectricalNets nets = design::electrical_nets(design);
+    return check_design(design, {views, nets}, ignore);
 }
 
 }  // namespace pavo::checks

@@ -3,6 +3,8 @@
 // names that differ only in case, connectors that lead nowhere.
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "checks/checks.h"
 #include "checks/codes.h"
@@ -57,20 +59,46 @@ void joins(const design::Design& d, const design::ElectricalNets& nets,
     }
 }
 
-// Where a net's name stands on a page: its label, else its first member there.
-bool name_point(const design::Design& d, const std::string& name, int& page, Point& at, int& slot) {
-    for (std::size_t p = 0; p < d.pages.size(); ++p) {
-        const std::vector<Element>& elements = d.pages[p].elements;
-        for (std::size_t s = 1; s < elements.size(); ++s) {
-            std::string text = elements[s].name;
-            trim_blanks(text);
-            if (elements[s].kind == KIND_TEXT && text == name) {
-                page = static_cast<int>(p);
-                at = {elements[s].xu, elements[s].yu};
-                slot = static_cast<int>(s);
-                return true;
+// The first text of each name in the design (trailing blanks cut), by page
+// and slot; filled when first needed.
+class FirstTexts {
+  public:
+    explicit FirstTexts(const design::Design& d) : d_(d) {}
+    // The page and slot of the first text of `name`, or nullptr.
+    const std::pair<int, int>* find(const std::string& name) {
+        if (!filled_) fill();
+        auto it = first_.find(name);
+        return it == first_.end() ? nullptr : &it->second;
+    }
+
+  private:
+    void fill() {
+        filled_ = true;
+        for (std::size_t p = 0; p < d_.pages.size(); ++p) {
+            const std::vector<Element>& elements = d_.pages[p].elements;
+            for (std::size_t s = 1; s < elements.size(); ++s) {
+                if (elements[s].kind != KIND_TEXT) continue;
+                std::string text = elements[s].name;
+                trim_blanks(text);
+                first_.try_emplace(std::move(text), static_cast<int>(p), static_cast<int>(s));
             }
         }
+    }
+
+    const design::Design& d_;
+    bool filled_ = false;
+    std::unordered_map<std::string, std::pair<int, int>> first_;
+};
+
+// Where a net's name stands on a page: its label, else its first member there.
+bool name_point(const design::Design& d, FirstTexts& texts, const std::string& name, int& page,
+                Point& at, int& slot) {
+    if (const std::pair<int, int>* first = texts.find(name)) {
+        page = first->first;
+        slot = first->second;
+        const Element& e = d.pages[page].elements[slot];
+        at = {e.xu, e.yu};
+        return true;
     }
     for (const design::Net& net : d.nets)
         if (net.name == name)
@@ -82,13 +110,14 @@ bool name_point(const design::Design& d, const std::string& name, int& page, Poi
 void case_splits(const design::Design& d, const design::ElectricalNets& nets,
                  std::vector<design::Finding>& out) {
     std::map<std::string, std::string> first_of;  // upper-cased name -> first spelling
+    FirstTexts texts(d);
     for (const design::ElectricalNet& net : nets.nets) {
         if (design::is_default_net_name(net.name)) continue;
         auto [at, fresh] = first_of.try_emplace(upper_ascii(net.name), net.name);
         if (fresh) continue;
         int page = -1, slot = 0;
         Point where{0, 0};
-        const bool placed = name_point(d, net.name, page, where, slot);
+        const bool placed = name_point(d, texts, net.name, page, where, slot);
         design::Finding f = make_finding(
             CASE_SPLIT, page, where.x, where.y,
             "the nets " + quoted(at->second) + " and " + quoted(net.name) +
@@ -139,8 +168,12 @@ void lone_connectors(const design::Design& d, std::vector<design::Finding>& out)
 }  // namespace
 
 std::vector<design::Finding> check_electrical(const design::Design& d) {
+    return check_electrical(d, design::electrical_nets(d));
+}
+
+std::vector<design::Finding> check_electrical(const design::Design& d,
+                                              const design::ElectricalNets& nets) {
     std::vector<design::Finding> out;
-    const design::ElectricalNets nets = design::electrical_nets(d);
     joins(d, nets, out);
     // An early end leaves nets and pages half read: names and partners say nothing.
     if (d.fatal.ended) return out;

@@ -44,7 +44,7 @@ bool on_connector_span(const PageWiring& w, int slot) {
 
 void check_off_wire(const PageWiring& w, int slot, std::vector<design::Finding>& out) {
     const Element& text = w.element(slot);
-    if (w.view.default_label(slot)) return;
+    if (w.view->default_label(slot)) return;
     const std::string name = trimmed(text.name);
     // Titles and notes are several words; a label is one.
     if (name.empty() || name.find(' ') != std::string::npos) return;

@@ -61,12 +61,10 @@ void member_position(const design::Design& d, const design::Member& m, int& x, i
 
 // The names of the signals that the off-page connectors of a page carry, as
 // the page view gives them (design/page_view.h).
-std::set<std::string> connector_names(const design::Design& d, int page) {
+std::set<std::string> connector_names(const std::vector<design::PageView>& views, int page) {
     std::set<std::string> names;
-    bool any = false;
-    for (int index : d.pages[page].instances) any |= d.instances[index].is_connector;
-    if (!any) return names;
-    const design::PageView view = design::build_page_view(d, page);
+    if (page < 0 || page >= static_cast<int>(views.size())) return names;
+    const design::PageView& view = views[page];
     for (const design::ViewConnector& c : view.connectors)
         if (c.net >= 0) names.insert(view.nets[c.net].name);
     return names;
@@ -78,11 +76,12 @@ struct NetByName {
     bool omitted = false;
 };
 
-void net_checks_by_name(const design::Design& d, std::vector<design::Finding>& out) {
+void net_checks_by_name(const design::Design& d, const std::vector<design::PageView>& views,
+                        std::vector<design::Finding>& out) {
     std::map<int, std::set<std::string>> carried;  // per page, filled when first needed
     auto carries = [&](int page, const std::string& name) {
         auto it = carried.find(page);
-        if (it == carried.end()) it = carried.emplace(page, connector_names(d, page)).first;
+        if (it == carried.end()) it = carried.emplace(page, connector_names(views, page)).first;
         return it->second.count(name) > 0;
     };
     // Per page, the first text of each name (trailing blanks cut), filled when first needed.
@@ -169,12 +168,17 @@ void net_checks_by_name(const design::Design& d, std::vector<design::Finding>& o
 
 }  // namespace
 
-std::vector<design::Finding> check_nets(const design::Design& d) {
+std::vector<design::Finding> check_nets(const design::Design& d,
+                                        const std::vector<design::PageView>& views) {
     std::vector<design::Finding> out;
     pins_in_no_net(d, out);
     // An early end leaves nets half filed: their sizes and pages say nothing.
-    if (!d.fatal.ended) net_checks_by_name(d, out);
+    if (!d.fatal.ended) net_checks_by_name(d, views, out);
     return out;
+}
+
+std::vector<design::Finding> check_nets(const design::Design& d) {
+    return check_nets(d, design::build_page_views(d));
 }
 
 }  // namespace pavo::checks

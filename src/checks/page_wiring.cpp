@@ -2,7 +2,9 @@
 #include "checks/page_wiring.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 #include "checks/joining_rules.h"
 
@@ -34,7 +36,7 @@ Segment PageWiring::line(int i) const {
 bool text_names(const PageWiring& w, int slot, const Segment& s) {
     const Element& text = w.element(slot);
     if (names_segment(text.xu, text.yu, s)) return true;
-    return w.view.default_label(slot) && names_segment(text.xv, text.yv, s);
+    return w.view->default_label(slot) && names_segment(text.xv, text.yv, s);
 }
 
 std::vector<int> lines_named_by(const PageWiring& w, int slot) {
@@ -45,7 +47,7 @@ std::vector<int> lines_named_by(const PageWiring& w, int slot) {
             if (names_segment(x, y, w.line(i))) found.push_back(i);
     };
     probe(text.xu, text.yu);
-    if (w.view.default_label(slot)) probe(text.xv, text.yv);
+    if (w.view->default_label(slot)) probe(text.xv, text.yv);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -59,17 +61,18 @@ std::vector<int> pins_named_by(const PageWiring& w, int slot) {
             if (names_segment(x, y, w.pins[i].placed)) found.push_back(i);
     };
     probe(text.xu, text.yu);
-    if (w.view.default_label(slot)) probe(text.xv, text.yv);
+    if (w.view->default_label(slot)) probe(text.xv, text.yv);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
-PageWiring build_page_wiring(const design::Design& design, int page) {
+PageWiring build_page_wiring(const design::Design& design, const design::PageView& view) {
     PageWiring w;
     w.design = &design;
-    w.page = page;
-    w.view = design::build_page_view(design, page);
+    w.page = view.page;
+    w.view = &view;
+    const int page = view.page;
     const design::Page& pg = design.pages[page];
     for (int slot = 1; slot < static_cast<int>(pg.elements.size()); ++slot) {
         const Element& e = pg.elements[slot];
@@ -124,23 +127,55 @@ PageWiring build_page_wiring(const design::Design& design, int page) {
         }
     }
     // Pins: a line ending on a pin, a pin whose segment touches a line as
-    // the follower starts from it, and pins touching each other.
-    for (int p = 0; p < n_pins; ++p) {
+    // the follower starts from it, and pins touching each other. Pins drawn
+    // alike (the same segment, both of connectors or both of parts) make the
+    // same joins, so each such stack is judged once, by its first pin: one
+    // join of the stack joins all its pins (each of them makes it), and a
+    // stack of part pins on a pin that reaches itself is one group.
+    std::vector<int> stack_of(n_pins);
+    std::vector<int> stack_first;  // per stack, its first pin
+    {
+        std::map<std::tuple<int, int, int, int, bool>, int> stacks;
+        for (int p = 0; p < n_pins; ++p) {
+            const Segment& ps = w.pins[p].placed;
+            const auto [it, fresh] = stacks.try_emplace(
+                {ps.xu, ps.yu, ps.xv, ps.yv, w.pins[p].connector}, static_cast<int>(stacks.size()));
+            if (fresh) stack_first.push_back(p);
+            stack_of[p] = it->second;
+        }
+    }
+    const int n_stacks = static_cast<int>(stack_first.size());
+    std::vector<int> stack_size(n_stacks, 0);
+    for (int p = 0; p < n_pins; ++p) ++stack_size[stack_of[p]];
+    boxes.clear();
+    for (int p : stack_first) boxes.push_back(box_of(w.pins[p].placed));
+    const Grid stack_grid(boxes);
+    std::vector<char> stack_joined(n_stacks, 0);
+    for (int k = 0; k < n_stacks; ++k) {
+        const int p = stack_first[k];
         const Segment& ps = w.pins[p].placed;
         const Box reach = widened(box_of(ps), TOUCH_TOL);
         for (int i : w.line_grid.query(reach)) {
             const Segment s = w.line(i);
             const bool reached =
                 !w.pins[p].connector && (end_on_pin(s.xu, s.yu, ps) || end_on_pin(s.xv, s.yv, ps));
-            if (reached || lines_touch(s, ps)) uf.join(n_lines + p, i);
+            if (reached || lines_touch(s, ps)) {
+                uf.join(n_lines + p, i);
+                stack_joined[k] = 1;
+            }
         }
-        for (int q : w.pin_grid.query(reach)) {
-            if (q == p || w.pins[q].connector) continue;
+        for (int other : stack_grid.query(reach)) {
+            const int q = stack_first[other];
+            if (w.pins[q].connector || (other == k && stack_size[k] < 2)) continue;
             if (end_on_pin(ps.xu, ps.yu, w.pins[q].placed) ||
-                end_on_pin(ps.xv, ps.yv, w.pins[q].placed))
+                end_on_pin(ps.xv, ps.yv, w.pins[q].placed)) {
                 uf.join(n_lines + p, n_lines + q);
+                stack_joined[k] = stack_joined[other] = 1;
+            }
         }
     }
+    for (int p = 0; p < n_pins; ++p)
+        if (stack_joined[stack_of[p]]) uf.join(n_lines + p, n_lines + stack_first[stack_of[p]]);
 
     std::vector<int> number(n_lines + n_pins, -1);
     auto group_of = [&](int node) {

@@ -23,10 +23,10 @@ struct PagePin {
 struct PageWiring {
     const design::Design* design = nullptr;
     int page = -1;
-    design::PageView view;   // the page as every output reads it
-    std::vector<int> lines;  // element slots of the lines
-    std::vector<int> dots;   // element slots of the junction dots
-    std::vector<int> texts;  // element slots of the texts (drawn and added labels)
+    const design::PageView* view = nullptr;  // the page as every output reads it
+    std::vector<int> lines;                  // element slots of the lines
+    std::vector<int> dots;                   // element slots of the junction dots
+    std::vector<int> texts;                  // element slots of the texts (drawn and added labels)
     std::vector<PagePin> pins;
     std::vector<int> grounds;     // instances of ground symbols
     std::vector<int> connectors;  // instances of off-page connectors
@@ -45,7 +45,9 @@ struct PageWiring {
     Segment line(int i) const;  // i: position in `lines`
 };
 
-PageWiring build_page_wiring(const design::Design& design, int page);
+// `view` is the page's view (design::build_page_view); the wiring refers to
+// it, so it must outlive the wiring.
+PageWiring build_page_wiring(const design::Design& design, const design::PageView& view);
 
 // Does the text at `slot` name the segment? Its point does, and for a label
 // the run wrote (the page view marks it), also its second point.

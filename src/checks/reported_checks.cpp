@@ -49,7 +49,8 @@ bool connector_attached(const PageWiring& w, int c) {
 }
 
 // Connector errors, each placed at a connector of its page that shows it.
-void connector_errors(const design::Design& d, std::vector<design::Finding>& out) {
+void connector_errors(const design::Design& d, const std::vector<design::PageView>& views,
+                      std::vector<design::Finding>& out) {
     if (d.drawing_errors.empty()) return;
     std::set<int> with_text;  // connectors that the tracer found a text for
     for (std::size_t i = 0; i < d.instances.size(); ++i)
@@ -65,9 +66,10 @@ void connector_errors(const design::Design& d, std::vector<design::Finding>& out
                      ? "put the connector's end on its wire"
                      : "write the signal name beside the connector, on the side away from "
                        "its wire"));
-        if (page >= 0) {
+        if (page >= 0 && page < static_cast<int>(views.size())) {
             auto it = wiring.find(page);
-            if (it == wiring.end()) it = wiring.emplace(page, build_page_wiring(d, page)).first;
+            if (it == wiring.end())
+                it = wiring.emplace(page, build_page_wiring(d, views[page])).first;
             const PageWiring& w = it->second;
             const bool unattached = line.rfind("Unattached", 0) == 0;
             int& seen = unattached ? unattached_seen[page] : textless_seen[page];
@@ -217,9 +219,10 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
 
 }  // namespace
 
-std::vector<design::Finding> check_reported(const design::Design& d) {
+std::vector<design::Finding> check_reported(const design::Design& d,
+                                            const std::vector<design::PageView>& views) {
     std::vector<design::Finding> out;
-    connector_errors(d, out);
+    connector_errors(d, views, out);
     problems(d, out);
     return out;
 }

@@ -45,7 +45,8 @@ void run_checks(OutputContext& ctx) {
     }
     if (ctx.design.fatal.ended)
         tell(ctx, "check: the run ended early; checking what was traced up to there");
-    ctx.findings = checks::check_design(ctx.design, ctx.options.check_ignore);
+    ctx.findings = checks::check_design(ctx.design, {page_views(ctx), electrical_nets(ctx)},
+                                        ctx.options.check_ignore);
     if (ctx.options.check) {
         std::string text;
         const std::size_t listed = std::min(ctx.findings.size(), LISTED_FINDINGS);

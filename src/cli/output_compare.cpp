@@ -44,7 +44,7 @@ void compare_board(OutputContext& ctx) {
         tell(ctx,
              "compare: warning: the drawing was not read whole (see --strict); the "
              "comparison is of what was read");
-    const BoardNetlist drawing = board_netlist(ctx.design, ctx.parts);
+    const BoardNetlist& drawing = board_of(ctx);
     const bool exported = !o.kicad.empty() || !o.tedax.empty() || !o.bom.empty() || !o.json.empty();
     if (!exported)  // else said by the exports already
         for (const std::string& w : drawing.warnings) tell(ctx, "warning: " + w);

@@ -95,7 +95,7 @@ void write_exports(OutputContext& ctx) {
         tell(ctx, "no design was read: no export written");
         return;
     }
-    const BoardNetlist board = board_netlist(ctx.design, ctx.parts);
+    const BoardNetlist& board = board_of(ctx);
     // The board's warnings are about the exports; a run that ended early
     // writes no netlist and says nothing about them (the JSON keeps them).
     if (run_finished(ctx)) {

@@ -16,8 +16,8 @@ void write_kicad_sch(OutputContext& ctx) {
         tell(ctx, "--kicad-sch: nothing written, the run read no page");
         return;
     }
-    const KicadConversion conversion =
-        convert_to_kicad(ctx.design, board_netlist(ctx.design, ctx.parts), ctx.parts);
+    const KicadConversion conversion = convert_to_kicad(ctx.design, board_of(ctx), ctx.parts,
+                                                        page_views(ctx), electrical_nets(ctx));
     FolderOutput folder(ctx, "--kicad-sch", dir);
     for (const KicadFile& f : conversion.files)
         if (!folder.add(f.path, f.text)) return;

@@ -17,7 +17,8 @@ void write_lepton(OutputContext& ctx) {
         tell(ctx, "--lepton: nothing written, the run read no page");
         return;
     }
-    const LeptonConversion conversion = convert_to_lepton(ctx.design);
+    const LeptonConversion conversion =
+        convert_to_lepton(ctx.design, page_views(ctx), electrical_nets(ctx));
     FolderOutput folder(ctx, "--lepton", dir);
     for (const LeptonFile& f : conversion.files)
         if (!folder.add(f.path, f.text)) return;

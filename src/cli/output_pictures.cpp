@@ -59,7 +59,7 @@ void write_viewer(OutputContext& ctx, const svg::PagesPrepared& prepared) {
 
 void write_pictures(OutputContext& ctx) {
     if (ctx.options.svg.empty() && ctx.options.html.empty()) return;
-    const svg::PagesPrepared prepared = svg::prepare_pages(ctx.design);
+    const svg::PagesPrepared prepared = svg::prepare_pages(ctx.design, page_views(ctx));
     if (!ctx.options.svg.empty()) write_svg_pages(ctx, prepared);
     if (!ctx.options.html.empty()) write_viewer(ctx, prepared);
 }

@@ -2,6 +2,7 @@
 #include "cli/outputs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "cli/run_report.h"
@@ -125,27 +126,54 @@ void tell_what_was_written(OutputContext& ctx) {
     tell(ctx, "outputs written: " + listed(ctx.written) + "; not written: " + listed(missing));
 }
 
-// A step of the outputs; one that runs out of memory leaves its outputs
-// unwritten (each is whole or untouched) and the next steps go on.
-void run_step(OutputContext& ctx, void (*step)(OutputContext&)) {
+// A step of the outputs, and what it reads of the shared results when its
+// options ask for it (SHARED_* bits).
+struct Step {
+    void (*run)(OutputContext&);
+    unsigned (*reads)(const Options&);
+};
+
+// The steps, in order.
+const Step STEPS[] = {
+    {report_run, [](const Options&) { return 0u; }},
+    {run_checks,
+     [](const Options& o) { return o.checks_wanted() ? SHARED_VIEWS | SHARED_NETS : 0u; }},
+    {write_exports,
+     [](const Options& o) {
+         return o.kicad.empty() && o.tedax.empty() && o.bom.empty() && o.json.empty()
+                    ? 0u
+                    : SHARED_BOARD;
+     }},
+    {compare_board, [](const Options& o) { return o.compare.empty() ? 0u : SHARED_BOARD; }},
+    {write_pictures,
+     [](const Options& o) { return o.svg.empty() && o.html.empty() ? 0u : SHARED_VIEWS; }},
+    {write_lepton,
+     [](const Options& o) { return o.lepton.empty() ? 0u : SHARED_VIEWS | SHARED_NETS; }},
+    {write_kicad_sch,
+     [](const Options& o) {
+         return o.kicad_sch.empty() ? 0u : SHARED_VIEWS | SHARED_NETS | SHARED_BOARD;
+     }},
+};
+
+// Runs a step; one that runs out of memory leaves its outputs unwritten
+// (each is whole or untouched) and the next steps go on. Then drops the
+// shared results that no later step reads.
+void run_step(OutputContext& ctx, std::size_t step) {
     try {
-        step(ctx);
+        STEPS[step].run(ctx);
     } catch (const std::bad_alloc&) {
         ctx.failed = true;
         tell(ctx, "not enough memory for an output");
     }
+    unsigned later = 0;
+    for (std::size_t s = step + 1; s < std::size(STEPS); ++s) later |= STEPS[s].reads(ctx.options);
+    drop_shared(ctx, later);
 }
 
 }  // namespace
 
 int write_requested_outputs(OutputContext& ctx) {
-    run_step(ctx, report_run);
-    run_step(ctx, run_checks);
-    run_step(ctx, write_exports);
-    run_step(ctx, compare_board);
-    run_step(ctx, write_pictures);
-    run_step(ctx, write_lepton);
-    run_step(ctx, write_kicad_sch);
+    for (std::size_t step = 0; step < std::size(STEPS); ++step) run_step(ctx, step);
     if (ctx.failed) tell_what_was_written(ctx);
     if (ctx.status != EXIT_OK) return ctx.status;
     if (ctx.failed) return EXIT_DISK;

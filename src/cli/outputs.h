@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/shared_results.h"
 #include "design/design.h"
 #include "design/finding.h"
 #include "design/parts_map.h"
@@ -37,6 +38,7 @@ struct OutputContext {
     // What --strict counts besides the run's problems and the check errors:
     // parts-map warnings and board exports that cannot serve.
     int export_problems = 0;
+    SharedResults shared;  // what several outputs read (cli/shared_results.h)
 };
 
 // Did the netlister finish (its netlist and reference list written)?

@@ -51,13 +51,19 @@ struct Instance {
     bool is_connector = false;    // an off-page connector ("CONN")
     bool is_ground = false;       // a ground symbol (name ending in "GND")
     std::string connector_text;   // an off-page connector's text as traced ("" for none)
-    // The unit's drawing in library coordinates (place with model/geometry.h
-    // and `orientation`); pins are the KIND_PIN elements.
-    std::vector<Element> drawing;
-    // By element of `drawing`: how far the library reader moved a text's
-    // point to the right of where the drawing has it (0 for all others).
+    int drawing = -1;             // index into Design::drawings; -1: none (not drawn)
+    std::vector<int> pins;        // indexes into Design::pins
+};
+
+// A unit's drawing as the library gave it, held once for every instance that
+// the run drew with the same elements.
+struct PartDrawing {
+    // In library coordinates (place with model/geometry.h and the instance's
+    // orientation); pins are the KIND_PIN elements.
+    std::vector<Element> elements;
+    // By element: how far the library reader moved a text's point to the
+    // right of where the drawing has it (0 for all others).
     std::vector<std::int16_t> text_shift;
-    std::vector<int> pins;  // indexes into Design::pins
 };
 
 // One pin of a traced instance.
@@ -172,6 +178,7 @@ struct Design {
     std::string library_path;
     std::vector<Page> pages;
     std::vector<Instance> instances;
+    std::vector<PartDrawing> drawings;  // distinct unit drawings (Instance::drawing)
     std::vector<Pin> pins;
     std::vector<Net> nets;  // drawn nets in table order
     std::vector<PowerNet> power_nets;
@@ -183,5 +190,13 @@ struct Design {
     int part_files_read = 0;  // part types whose file could be opened
     Fatal fatal;
 };
+
+// The drawing of an instance: an empty one where it has none (or its index
+// is out of range, in a damaged design).
+inline const PartDrawing& drawing_of(const Design& design, const Instance& instance) {
+    static const PartDrawing none;
+    const int d = instance.drawing;
+    return d >= 0 && d < static_cast<int>(design.drawings.size()) ? design.drawings[d] : none;
+}
 
 }  // namespace pavo::design

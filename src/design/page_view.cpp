@@ -145,7 +145,8 @@ class Builder {
             vi.instance = index;
             vi.first_pin = static_cast<int>(v_.pins.size());
             const Placement place{in.x, in.y};
-            const BodyMiddle middle = placed_body_middle(in.drawing, place, in.orientation);
+            const BodyMiddle middle =
+                placed_body_middle(drawing_of(d_, in).elements, place, in.orientation);
             for (int p : in.pins) {
                 if (p < 0 || p >= static_cast<int>(d_.pins.size())) continue;
                 const Segment& s = d_.pins[p].placed;
@@ -304,21 +305,19 @@ std::vector<PageView> build_page_views(const Design& design) {
     return build(design, -1);
 }
 
-Point pin_outer_end(const Instance& in, const Pin& pin) {
-    const BodyMiddle middle = placed_body_middle(in.drawing, Placement{in.x, in.y}, in.orientation);
-    const Segment& s = pin.placed;
+Point pin_outer_end(const Design& d, int pin) {
+    const Pin& p = d.pins[pin];
+    const Instance& in = d.instances[p.instance];
+    const BodyMiddle middle =
+        placed_body_middle(drawing_of(d, in).elements, Placement{in.x, in.y}, in.orientation);
+    const Segment& s = p.placed;
     if (outer_is_second(s.xu, s.yu, s.xv, s.yv, middle)) return {s.xv, s.yv};
     return {s.xu, s.yu};
 }
 
-Point pin_outer_end(const Design& d, int pin) {
-    const Pin& p = d.pins[pin];
-    return pin_outer_end(d.instances[p.instance], p);
-}
-
-Point drawn_text_point(const Instance& in, std::size_t index) {
-    const Element& e = in.drawing[index];
-    const int shift = index < in.text_shift.size() ? in.text_shift[index] : 0;
+Point drawn_text_point(const PartDrawing& drawing, std::size_t index) {
+    const Element& e = drawing.elements[index];
+    const int shift = index < drawing.text_shift.size() ? drawing.text_shift[index] : 0;
     return {w16(e.xu - shift), e.yu};
 }
 

@@ -92,15 +92,13 @@ PageView build_page_view(const Design& design, int page);
 // Every page's view (index = page), with one pass over the nets.
 std::vector<PageView> build_page_views(const Design& design);
 
-// The outer end of a pin of an instance (where wires meet it): the end
-// farther from the middle of the part's body (model/part_body.h).
-Point pin_outer_end(const Instance& instance, const Pin& pin);
-// The same for Design::pins[pin].
+// The outer end of Design::pins[pin] (where wires meet it): the end farther
+// from the middle of its part's body (model/part_body.h).
 Point pin_outer_end(const Design& design, int pin);
 
 // A text of a part drawing where the drawing has it (the library reader
-// moves some texts' points; `index` is the text's place in `drawing`).
-Point drawn_text_point(const Instance& instance, std::size_t index);
+// moves some texts' points; `index` is the text's place in the elements).
+Point drawn_text_point(const PartDrawing& drawing, std::size_t index);
 
 // How a pin is written as a net member: "u1-2b" (a connector: its designator).
 std::string member_item(const Design& design, const Pin& pin);

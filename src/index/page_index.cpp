@@ -57,6 +57,12 @@ void build_page_index(PageIndex& index, const PageTable& t) {
     }
     if (box.x_lo > box.x_hi) box = Box{0, 0, 0, 0};
     grid_reset(index.named_points, box.x_lo, box.y_lo, box.x_hi, box.y_hi);
+    // Filing a box in more cells than the page has slots costs more than a
+    // plain scan of the page: such boxes go into the oversize lists (in
+    // every grid made like this one, the pin layers' too).
+    index.named_points.oversize_cells =
+        std::min(index.named_points.oversize_cells,
+                 std::max(GRID_OVERSIZE_MIN_CELLS, static_cast<std::size_t>(std::max(n, 0))));
     grid_reset_like(index.line_ends, index.named_points);
     grid_reset_like(index.line_boxes, index.named_points);
     grid_reset_like(index.dots, index.named_points);
@@ -87,7 +93,7 @@ void build_page_index(PageIndex& index, const PageTable& t) {
     index.connect_pins.signature = LibrarySignature{};
     for (const SlotGrid* g :
          {&index.named_points, &index.line_ends, &index.line_boxes, &index.dots})
-        index.work += g->entries.size();
+        index.work += g->entries.size() + static_cast<std::size_t>(g->oversize_count);
     index.instance_run_end.clear();
     index.dot_run_end.clear();
     index.built_count = n;

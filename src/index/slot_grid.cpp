@@ -29,6 +29,8 @@ void empty_cells(SlotGrid& grid) {
     grid.spilled = false;
     grid.members.clear();
     grid.member_count = 0;
+    grid.oversize.clear();
+    grid.oversize_count = 0;
 }
 
 std::size_t cell_count(const SlotGrid& grid) {
@@ -100,6 +102,7 @@ void grid_reset(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi) {
     grid.shift = shift;
     grid.nx = ((x_hi - x_lo) >> shift) + 1;
     grid.ny = ((y_hi - y_lo) >> shift) + 1;
+    grid.oversize_cells = std::max(GRID_OVERSIZE_MIN_CELLS, cell_count(grid) / GRID_OVERSIZE_SHARE);
     empty_cells(grid);
 }
 
@@ -109,6 +112,7 @@ void grid_reset_like(SlotGrid& grid, const SlotGrid& like) {
     grid.shift = like.shift;
     grid.nx = like.nx;
     grid.ny = like.ny;
+    grid.oversize_cells = like.oversize_cells;
     empty_cells(grid);
 }
 
@@ -120,6 +124,15 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
     }
     const int cx_lo = cell_x(grid, x_lo), cx_hi = cell_x(grid, x_hi);
     const int cy_lo = cell_y(grid, y_lo), cy_hi = cell_y(grid, y_hi);
+    const auto cells =
+        static_cast<std::size_t>(cx_hi - cx_lo + 1) * static_cast<std::size_t>(cy_hi - cy_lo + 1);
+    if (cells > grid.oversize_cells) {
+        if (!grid.oversize.contains(slot)) {
+            grid.oversize.add(slot);
+            grid.oversize_count += 1;
+        }
+        return;
+    }
     for (int cy = cy_lo; cy <= cy_hi; ++cy)
         for (int cx = cx_lo; cx <= cx_hi; ++cx)
             grid.entries.push_back(
@@ -133,6 +146,11 @@ void grid_pack(const SlotGrid& grid) {
 std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
                          SlotSet& out) {
     if (!grid_reaches(grid, x_lo, y_lo, x_hi, y_hi)) return 1;
+    std::size_t oversize_words = 0;
+    if (grid.oversize_count > 0) {
+        out.add_set(grid.oversize);
+        oversize_words = static_cast<std::size_t>(std::popcount(grid.oversize.used));
+    }
     const std::size_t size = grid.entries.size();
     if (grid.packed_count != static_cast<std::ptrdiff_t>(size) &&
         (grid.packed_count < 0 || grid.late_reads > size + cell_count(grid)))
@@ -154,7 +172,7 @@ std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int
     grid.late_reads += late;
     if (runs + late > static_cast<std::size_t>(grid.member_count)) {
         out.add_set(grid.members);
-        return 1 + static_cast<std::size_t>(std::popcount(grid.members.used));
+        return 1 + oversize_words + static_cast<std::size_t>(std::popcount(grid.members.used));
     }
     for (int cy = cy_lo; cy <= cy_hi; ++cy) {
         const std::size_t row = static_cast<std::size_t>(cy) * nx;
@@ -163,7 +181,7 @@ std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int
     }
     for (auto e = first; e != grid.entries.end(); ++e)
         if (e->cx >= cx_lo && e->cx <= cx_hi && e->cy >= cy_lo && e->cy <= cy_hi) out.add(e->slot);
-    return 1 + runs + late;
+    return 1 + oversize_words + runs + late;
 }
 
 }  // namespace pavo

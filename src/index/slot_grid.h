@@ -27,6 +27,12 @@ struct CellEntry {
 // about as many as packing again costs: then everything is packed again.
 // `members` holds every slot inserted: a query that would read more than the
 // grid holds takes them all instead.
+//
+// A box that would reach into more than `oversize_cells` cells (a long
+// diagonal line spans most of the grid) is not filed cell by cell: it goes
+// into `oversize`, which every query reaching the grid takes whole. The
+// candidates stay a set read in slot order, so a walk still meets them in
+// the order a scan of the table would.
 struct SlotGrid {
     int x0 = 0;
     int y0 = 0;
@@ -45,14 +51,23 @@ struct SlotGrid {
     bool spilled = false;
     SlotSet members;
     int member_count = 0;
+    SlotSet oversize;
+    int oversize_count = 0;
+    // Most cells a box is filed in; grid_reset makes it a share of the grid.
+    std::size_t oversize_cells = 0;
 };
 
 // Most cells a grid has; a wider page gets larger cells.
 constexpr int GRID_MAX_CELLS_PER_AXIS = 256;
 // Cells of 32 units.
 constexpr int GRID_SHIFT = 5;
+// A box reaching into more than this share of the grid's cells (and into
+// more than GRID_OVERSIZE_MIN_CELLS) goes into the oversize list.
+constexpr int GRID_OVERSIZE_SHARE = 64;
+constexpr std::size_t GRID_OVERSIZE_MIN_CELLS = 16;
 
 // Sizes the grid to cover the box and empties every cell (their memory is kept).
+// Its oversize limit becomes the share of its cells.
 void grid_reset(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi);
 // Gives the grid another grid's size, empty.
 void grid_reset_like(SlotGrid& grid, const SlotGrid& like);
@@ -69,8 +84,9 @@ inline bool grid_reaches(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int
            (x_hi >= grid.x0 && y_hi >= grid.y0 && ((x_lo - grid.x0) >> grid.shift) < grid.nx &&
             ((y_lo - grid.y0) >> grid.shift) < grid.ny);
 }
-// Adds the slots of every cell the box reaches; returns how many rows, runs
-// and late entries it read (the work a walk's step count is compared with).
+// Adds the slots of every cell the box reaches and every oversize slot;
+// returns how many rows, runs, late entries and oversize words it read (the
+// work a walk's step count is compared with).
 std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi,
                          SlotSet& out);
 

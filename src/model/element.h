@@ -75,6 +75,7 @@ struct Element {
     int placed_section() const { return ref == NO_REF ? 0 : (ref >> 3) & 3; }
     // Empties the slot: no name, all words 0.
     void clear() { *this = Element{}; }
+    bool operator==(const Element&) const = default;
 };
 
 }  // namespace pavo

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "design/design.h"
@@ -46,6 +47,9 @@ struct DesignRecord {
     bool page_opened = false;  // the current page's file could be opened
     // Per page: instance index of each slot (-1 where no instance).
     std::vector<std::vector<int>> instance_at;
+    // The design's part drawings by the hash of their elements and text
+    // shifts (model/element_hash.h): the indexes into Design::drawings.
+    std::unordered_map<std::size_t, std::vector<int>> drawings_by_hash;
     // Per net of the net table, the members of its list, in list order.
     std::vector<std::vector<MemberRef>> net_refs =
         std::vector<std::vector<MemberRef>>(MAX_NETS + 1);

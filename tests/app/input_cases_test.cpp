@@ -2,7 +2,9 @@
 // Whole runs on inputs that the fuzz campaign found, kept as readable cases:
 // tests/app/slow_inputs/ holds the inputs it found too slow (a timeout of a
 // second per input under the sanitizers), tests/app/design_inputs/ those on
-// which the traced design did not say what the netlist says. Each case is the
+// which the traced design did not say what the netlist says,
+// tests/app/work_inputs/ those on which the page index did more work than the
+// plain scans (its README says what each was). Each case is the
 // input as picture-file text, written as the fuzz target lays it out
 // (fuzz/make_case.sh turns a fuzz input into one):
 //
@@ -16,16 +18,17 @@
 //   expected.ref        the reference list, LF line ends
 //
 // Every case runs with the page index and with the plain scans: both give the
-// expected results, and the traced design of both is sound (the fuzz target's
-// check). The results are what the slot-order rules give; a faster tracer must
-// give them too. The pages keep only the records the page reader reads.
-// PAVO_WRITE_EXPECTED=1 writes the expected files from the plain-scan run
+// expected results, the traced design of both is sound, and the index does
+// no more work than the fuzz target allows (the fuzz target's checks). The results are what the
+// slot-order rules give; a faster tracer must give them too. The pages keep only the records the
+// page reader reads. PAVO_WRITE_EXPECTED=1 writes the expected files from the plain-scan run
 // instead of comparing (for a new case; read them before keeping them).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,7 @@
 #include "app/pavo.h"
 #include "pictext/picture_text.h"
 #include "support/design_print.h"
+#include "support/index_work.h"
 #include "support/test_run.h"
 
 namespace pavo {
@@ -83,6 +87,7 @@ struct CaseOutcome {
     int status = 0;
     std::string console, net, ref;
     std::vector<std::string> design_faults;
+    std::uint64_t lookup_work = 0;
 };
 
 CaseOutcome run_case(const fs::path& source, bool use_index) {
@@ -109,6 +114,7 @@ CaseOutcome run_case(const fs::path& source, bool use_index) {
         RunOutcome run =
             run_netlister(t.platform, {root, pin_mode, "lib"}, RunChoices{use_index, true});
         out.status = run.status;
+        out.lookup_work = run.lookup_work;
         out.design_faults = testing::design_faults(run.design);
     }
     out.console = without(t.console.output, {"Processing time:"});
@@ -137,9 +143,16 @@ class FuzzCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FuzzCase, GivesItsNetlistAndASoundDesign) {
     const fs::path source = CASES_DIR / GetParam();
+    std::uint64_t plain_work = 0;
     for (bool use_index : {false, true}) {
         SCOPED_TRACE(use_index ? "with the page index" : "with the plain scans");
         const CaseOutcome o = run_case(source, use_index);
+        if (use_index) {
+            EXPECT_TRUE(testing::index_work_within(o.lookup_work, plain_work))
+                << "the index did " << o.lookup_work << ", the plain scans " << plain_work;
+        } else {
+            plain_work = o.lookup_work;
+        }
         if (!use_index && std::getenv("PAVO_WRITE_EXPECTED") != nullptr) write_expected(source, o);
         EXPECT_EQ(std::to_string(o.status) + "\n", testing::read_file(source / "expected.status"));
         EXPECT_EQ(o.console, testing::read_file(source / "expected.console"));
@@ -156,6 +169,8 @@ std::string case_test_name(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(FuzzTimeouts, FuzzCase, ::testing::ValuesIn(case_names("slow_inputs")),
                          case_test_name);
 INSTANTIATE_TEST_SUITE_P(FuzzDesigns, FuzzCase, ::testing::ValuesIn(case_names("design_inputs")),
+                         case_test_name);
+INSTANTIATE_TEST_SUITE_P(FuzzIndexWork, FuzzCase, ::testing::ValuesIn(case_names("work_inputs")),
                          case_test_name);
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 
 using pavo::testing::Design;
 using pavo::testing::DesignRun;
+using pavo::testing::GATE2_PART;
 using pavo::testing::GATE_PART;
 using pavo::testing::print_design;
 using pavo::testing::read_file;
@@ -103,6 +104,46 @@ part 100 100 64 "u:NOSUCH"
     EXPECT_EQ(r.design.problems[0].page, 0);
     EXPECT_EQ(r.design.problems[1].page, 1);
     EXPECT_FALSE(r.design.pages[1].loaded);
+}
+
+// Every instance of a unit, on any page, points to one drawing of the design;
+// another unit (its own pin texts) or another part type has its own. The
+// library is read afresh on every page, so a page's drawing is matched by
+// what it holds, not by where the library held it.
+TEST(DesignData, InstancesOfOneUnitShareOneDrawing) {
+    Design d;
+    d.part("GATE", GATE_PART);
+    d.part("GATE2", GATE2_PART);
+    d.page("sharep1", R"(
+part 100 100 64 "u:GATE2"
+part 300 100 65 "u:GATE2"
+part 500 100 128 "u:GATE2"
+)");
+    d.page("sharep2", R"(
+part 100 100 64 "u:GATE"
+part 300 100 192 "u:GATE2"
+part 500 100 193 "u:GATE2"
+)");
+    DesignRun r = d.run("sharep1", "p", "1 2\n");
+    ASSERT_EQ(r.status, 0) << r.console;
+    const design::Design& g = r.design;
+    ASSERT_EQ(g.instances.size(), 6u);
+    std::vector<int> drawing;
+    for (const design::Instance& in : g.instances) drawing.push_back(in.drawing);
+    // u1 unit 1, u1 unit 2, u2 unit 1 | u1 (GATE), u3 unit 1, u3 unit 2.
+    EXPECT_EQ(drawing, (std::vector<int>{0, 1, 0, 2, 0, 1}));
+    ASSERT_EQ(g.drawings.size(), 3u);
+    auto pin_texts = [&](int i) {
+        std::vector<std::string> texts;
+        for (const Element& e : drawing_of(g, g.instances[i]).elements)
+            if (e.kind == KIND_PIN) texts.push_back(e.name);
+        return texts;
+    };
+    EXPECT_EQ(pin_texts(0), (std::vector<std::string>{"1a", "2b", "3y"}));
+    EXPECT_EQ(pin_texts(1), (std::vector<std::string>{"4a", "5b", "6y"}));
+    EXPECT_FALSE(pin_texts(3).empty());
+    for (const design::PartDrawing& shared : g.drawings)
+        EXPECT_EQ(shared.text_shift.size(), shared.elements.size());
 }
 
 }  // namespace

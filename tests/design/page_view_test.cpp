@@ -228,11 +228,12 @@ part 300 100 65 "u:DUAL"
     ASSERT_EQ(r.status, 0) << r.console;
     for (const design::Instance& in : r.design.instances) {
         SCOPED_TRACE(in.designator + " unit " + std::to_string(in.unit));
-        ASSERT_EQ(in.text_shift.size(), in.drawing.size());
-        for (std::size_t i = 0; i < in.drawing.size(); ++i) {
-            const Element& e = in.drawing[i];
+        const design::PartDrawing& drawing = drawing_of(r.design, in);
+        ASSERT_EQ(drawing.text_shift.size(), drawing.elements.size());
+        for (std::size_t i = 0; i < drawing.elements.size(); ++i) {
+            const Element& e = drawing.elements[i];
             if (e.kind != KIND_TEXT) continue;
-            const Point drawn = design::drawn_text_point(in, i);
+            const Point drawn = design::drawn_text_point(drawing, i);
             // Every pin text stands where the drawing put it; only the comma
             // text of the first unit was moved, by its five characters.
             if (e.name == "Q,2y" || e.name == "4y") {

@@ -161,7 +161,8 @@ TEST(SvgPage, ConnectorShowsTheNetItCarriesAndGroundGetsItsSymbol) {
     conn.y = 50;
     Element pin = testing::make_line(-276, -111, -216, -111);
     pin.kind = KIND_PIN;
-    conn.drawing = {pin};
+    conn.drawing = static_cast<int>(d.drawings.size());
+    d.drawings.push_back({{pin}, {}});
     conn.pins = {static_cast<int>(d.pins.size())};
     design::Pin cp;
     cp.instance = 1;
@@ -387,7 +388,8 @@ TEST(SvgPage, TypeTextStandsClearOfABubble) {
     design::Design d = testing::one_part_design();
     const double before = type_x(d);
     Element* type = nullptr;
-    for (Element& e : d.instances[0].drawing)
+    std::vector<Element>& drawing = d.drawings[d.instances[0].drawing].elements;
+    for (Element& e : drawing)
         if (e.kind == KIND_TEXT && e.name == "p?") type = &e;
     ASSERT_NE(nullptr, type);
     // A bubble of radius 2 where the text's last letter would stand.
@@ -398,7 +400,7 @@ TEST(SvgPage, TypeTextStandsClearOfABubble) {
     bubble.yu = static_cast<std::int16_t>(type->yu - 4);
     bubble.xv = 2;
     bubble.yv = 2;
-    d.instances[0].drawing.push_back(bubble);
+    drawing.push_back(bubble);
     const double after = type_x(d);
     EXPECT_LT(after, before);
     // Its four letters (three quarters of 8 units each, about its middle)

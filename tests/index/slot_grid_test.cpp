@@ -106,5 +106,35 @@ TEST(SlotGrid, FindsStackedSlotsAndAnswersWideQueries) {
     check();
 }
 
+// A box reaching into more than a share of the grid's cells (a long diagonal
+// line) is filed once, not in every cell it covers; every query reaching the
+// grid finds it, before packing and after, and emptying the grid forgets it.
+TEST(SlotGrid, FilesBoxesSpanningMuchOfTheGridOnce) {
+    SlotGrid grid;
+    grid_reset(grid, 0, 0, 8000, 8000);
+    ASSERT_GT(static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny),
+              grid.oversize_cells);
+    std::vector<Placed> placed = {{0, 0, 8000, 8000, 5},
+                                  {100, 100, 110, 110, 3},
+                                  {-3000, 4000, 9000, 6000, 1999},
+                                  {4000, 4000, 4004, 4004, 7}};
+    for (const Placed& p : placed) grid_insert_box(grid, p.x_lo, p.y_lo, p.x_hi, p.y_hi, p.slot);
+    EXPECT_EQ(grid.entries.size(), 2u);
+    expect_covers(grid, placed);
+    EXPECT_EQ(collected(grid, 4000, 4000, 4000, 4000), (std::set<int>{5, 7, 1999}));
+    EXPECT_EQ(collected(grid, 7000, 100, 7000, 100), (std::set<int>{5, 1999}));
+    // A late one, and one that was filed in cells and then grew.
+    grid_insert_box(grid, 500, 8000, 8000, 500, 2);
+    grid_insert_box(grid, 100, 100, 7000, 7000, 3);
+    placed.push_back({500, 500, 8000, 8000, 2});
+    placed.push_back({100, 100, 7000, 7000, 3});
+    expect_covers(grid, placed);
+    grid_pack(grid);
+    expect_covers(grid, placed);
+    EXPECT_EQ(collected(grid, 7000, 100, 7000, 100), (std::set<int>{2, 3, 5, 1999}));
+    grid_reset(grid, 0, 0, 8000, 8000);
+    EXPECT_TRUE(collected(grid, -100, -100, 9000, 9000).empty());
+}
+
 }  // namespace
 }  // namespace pavo

@@ -87,16 +87,18 @@ design::Design one_part_design(int orientation) {
     in.y = 50;
     in.orientation = orientation;
     in.traced = in.resolved = true;
-    in.drawing = two_pin_drawing();
+    d.drawings.push_back({two_pin_drawing(), {}});
+    in.drawing = 0;
     in.pins = {0, 1};
     d.instances.push_back(in);
+    const std::vector<Element>& drawing = d.drawings[0].elements;
     const Placement place{100, 50};
     for (int k : {0, 3}) {
         design::Pin pin;
         pin.instance = 0;
         pin.lib_slot = k;
-        pin.text = pin.item = pin.number = in.drawing[k].name;
-        pin.placed = place_segment(place, in.drawing[k], orientation);
+        pin.text = pin.item = pin.number = drawing[k].name;
+        pin.placed = place_segment(place, drawing[k], orientation);
         d.pins.push_back(pin);
     }
     design::Net net;

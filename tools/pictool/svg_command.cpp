@@ -98,12 +98,8 @@ class PartShelf {
     }
 
     // The drawing of the instance's unit and how far the reader moved each
-    // of its texts (design::Instance::text_shift); nullopt when its part has none.
-    struct Drawing {
-        std::vector<pavo::Element> elements;
-        std::vector<std::int16_t> text_shift;
-    };
-    std::optional<Drawing> drawing(const pavo::Element& instance) {
+    // of its texts; nullopt when its part has none.
+    std::optional<pavo::design::PartDrawing> drawing(const pavo::Element& instance) {
         // The instance stands alone in the page table while its part is looked up.
         page_.pic[1] = instance;
         page_.pic[1].kind = pavo::KIND_PART;
@@ -115,7 +111,7 @@ class PartShelf {
             return std::nullopt;  // a broken part drawing: no drawing
         }
         if (range.pin_slots <= 0) return std::nullopt;
-        Drawing d;
+        pavo::design::PartDrawing d;
         for (int slot = range.first_pin; slot < range.first_pin + range.pin_slots; ++slot) {
             d.elements.push_back(tables_.lib[slot]);
             const std::vector<std::int16_t>& shifts = state_.text_shift;
@@ -266,8 +262,8 @@ pavo::design::Design page_design(const std::string& name, const PictureRecords& 
             std::string key = in.type;
             pavo::to_upper_ascii(key);
             if (auto drawing = shelf.drawing(e)) {
-                in.drawing = std::move(drawing->elements);
-                in.text_shift = std::move(drawing->text_shift);
+                in.drawing = static_cast<int>(d.drawings.size());
+                d.drawings.push_back(std::move(*drawing));
             } else if (!in.is_connector && missing.emplace(key, true).second) {
                 std::cerr << "pictool: part " << key << " not found in " << lib_dir << "\n";
             }

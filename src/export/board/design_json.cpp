@@ -9,6 +9,7 @@
 
 #include "design/problems.h"
 #include "export/board/json_writer.h"
+#include "model/element_hash.h"
 
 namespace pavo {
 
@@ -79,51 +80,41 @@ void write_page(JsonWriter& w, const design::Page& p) {
 }
 
 // The unit drawings of the instances, each distinct drawing once (every
-// instance of a part unit shares one), and the index of each instance's.
+// instance of a part unit shares one), and the index of each instance's. The
+// document's drawings are the elements alone: two of the design's drawings
+// that differ only in their texts' shifts are one here.
 struct Drawings {
     std::vector<const std::vector<Element>*> distinct;
     std::vector<int> of_instance;
 };
 
-bool same_element(const Element& a, const Element& b) {
-    return a.xu == b.xu && a.yu == b.yu && a.kind == b.kind && a.attr == b.attr && a.xv == b.xv &&
-           a.yv == b.yv && a.ref == b.ref && a.aux == b.aux && a.tag == b.tag && a.name == b.name;
-}
-
 std::size_t drawing_hash(const std::vector<Element>& drawing) {
     std::size_t h = drawing.size();
-    auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ULL; };
-    for (const Element& e : drawing) {
-        mix(static_cast<std::uint16_t>(e.xu) | static_cast<std::size_t>(e.kind) << 16 |
-            static_cast<std::size_t>(static_cast<std::uint16_t>(e.yu)) << 24 |
-            static_cast<std::size_t>(e.attr) << 40);
-        mix(static_cast<std::uint16_t>(e.xv) |
-            static_cast<std::size_t>(static_cast<std::uint16_t>(e.yv)) << 16 |
-            static_cast<std::size_t>(static_cast<std::uint16_t>(e.ref)) << 32 |
-            static_cast<std::size_t>(static_cast<std::uint16_t>(e.aux)) << 48);
-        mix(static_cast<std::uint16_t>(e.tag) ^ std::hash<std::string>{}(e.name));
-    }
+    for (const Element& e : drawing) hash_element(h, e);
     return h;
 }
 
-Drawings shared_drawings(const std::vector<design::Instance>& instances) {
+Drawings shared_drawings(const design::Design& d) {
     Drawings drawings;
     std::unordered_map<std::size_t, std::vector<int>> by_hash;
-    for (const design::Instance& in : instances) {
-        std::vector<int>& candidates = by_hash[drawing_hash(in.drawing)];
-        int found = -1;
-        for (int c : candidates) {
-            const std::vector<Element>& other = *drawings.distinct[c];
-            if (std::equal(other.begin(), other.end(), in.drawing.begin(), in.drawing.end(),
-                           same_element)) {
-                found = c;
-                break;
-            }
-        }
+    // By drawing of the design (the last for "none"): its index here, once found.
+    std::vector<int> found_for(d.drawings.size() + 1, -1);
+    for (const design::Instance& in : d.instances) {
+        const bool valid = in.drawing >= 0 && in.drawing < static_cast<int>(d.drawings.size());
+        int& found = found_for[valid ? in.drawing : d.drawings.size()];
         if (found < 0) {
-            found = static_cast<int>(drawings.distinct.size());
-            drawings.distinct.push_back(&in.drawing);
-            candidates.push_back(found);
+            const std::vector<Element>& elements = drawing_of(d, in).elements;
+            std::vector<int>& candidates = by_hash[drawing_hash(elements)];
+            for (int c : candidates)
+                if (*drawings.distinct[c] == elements) {
+                    found = c;
+                    break;
+                }
+            if (found < 0) {
+                found = static_cast<int>(drawings.distinct.size());
+                drawings.distinct.push_back(&elements);
+                candidates.push_back(found);
+            }
         }
         drawings.of_instance.push_back(found);
     }
@@ -362,7 +353,7 @@ void write_design_json(const design::Design& d, const BoardNetlist& board, std::
     w.field("processing_time", t.processing_time);
     w.end_object();
     write_records(w, "pages", d.pages, [&](const design::Page& p) { write_page(w, p); });
-    const Drawings drawings = shared_drawings(d.instances);
+    const Drawings drawings = shared_drawings(d);
     write_records(w, "drawings", drawings.distinct,
                   [&](const std::vector<Element>* drawing) { write_drawing(w, *drawing); });
     w.line();

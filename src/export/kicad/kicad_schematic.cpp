@@ -82,7 +82,7 @@ struct PageLayout {
     std::map<int, std::string> grounds;  // ground instance -> net name
     std::map<int, int> ground_wire;      // ground instance -> wire
     std::map<int, int> connector_wire;   // connector instance -> wire
-    design::PageView view;
+    const design::PageView* view = nullptr;
     std::map<int, int> connector_of;  // connector instance -> view.connectors
     std::string sheet_id, file_id;
 };
@@ -100,8 +100,9 @@ int ground_wire(const std::vector<Wire>& wires, const design::Instance& in) {
 
 class Converter {
   public:
-    Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts)
-        : d_(d), parts_(parts), nets_(design::electrical_nets(d)), ids_("pavo/" + d.name) {
+    Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts,
+              const std::vector<design::PageView>& views, const design::ElectricalNets& nets)
+        : d_(d), parts_(parts), views_(views), nets_(nets), ids_("pavo/" + d.name) {
         for (const BoardComponent& c : board.components) components_[c.designator] = &c;
         root_ = lepton::page_stem(d.name.empty() ? std::string("pavo") : d.name);
     }
@@ -140,7 +141,7 @@ class Converter {
             for (int n = 2; names.count(stem); ++n)
                 stem = lepton::page_stem(page.file_name) + "_" + std::to_string(n);
             names.insert(stem);
-            if (!page.loaded) {
+            if (!page.loaded || p >= views_.size()) {
                 report_.lines.push_back(stem + ": page not written: PAVO could not read " +
                                         page.file_name + ".pic");
                 continue;
@@ -155,10 +156,10 @@ class Converter {
                     return k < 0 ? nullptr : &set_.symbols[k].pins;
                 },
                 nets_);
-            l.view = design::build_page_view(d_, l.index);
-            for (std::size_t c = 0; c < l.view.connectors.size(); ++c)
-                l.connector_of[l.view.connectors[c].instance] = static_cast<int>(c);
-            l.laid = wiring::convert_wiring(d_, l.view, l.pins, target);
+            l.view = &views_[p];
+            for (std::size_t c = 0; c < l.view->connectors.size(); ++c)
+                l.connector_of[l.view->connectors[c].instance] = static_cast<int>(c);
+            l.laid = wiring::convert_wiring(d_, *l.view, l.pins, target);
             l.groups = wiring::groups(l.laid.wires, l.pins);
             for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
                 if (!l.laid.wires[w].labels.empty())
@@ -198,7 +199,7 @@ class Converter {
     std::string connector_label(const PageLayout& p, int i) const {
         auto at = p.connector_of.find(i);
         if (at == p.connector_of.end()) return "";
-        const design::ViewConnector* c = &p.view.connectors[at->second];
+        const design::ViewConnector* c = &p.view->connectors[at->second];
         if (c->net < 0) return "";
         auto it = p.connector_wire.find(i);
         if (it != p.connector_wire.end() && it->second >= 0) {
@@ -255,7 +256,7 @@ class Converter {
             const Element& e = page.elements[i];
             switch (e.kind) {
                 case KIND_TEXT: {
-                    if (l.view.default_label(static_cast<int>(i)) || e.name.empty()) break;
+                    if (l.view->default_label(static_cast<int>(i)) || e.name.empty()) break;
                     if (l.laid.label_slots.count(static_cast<int>(i))) break;
                     const svg::TextStyle style = svg::text_style(e);
                     const svg::TextPlacement t = svg::place_text(e.xu, e.yu, e.name.size(), style);
@@ -566,7 +567,8 @@ class Converter {
 
     const design::Design& d_;
     const design::PartsMap& parts_;
-    const design::ElectricalNets nets_;
+    const std::vector<design::PageView>& views_;
+    const design::ElectricalNets& nets_;
     kicad::Ids ids_;
     std::map<std::string, const BoardComponent*> components_;
     std::string root_, root_id_;
@@ -582,8 +584,16 @@ class Converter {
 }  // namespace
 
 KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
+                                 const design::PartsMap& parts,
+                                 const std::vector<design::PageView>& views,
+                                 const design::ElectricalNets& nets) {
+    return Converter(d, board, parts, views, nets).run();
+}
+
+KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
                                  const design::PartsMap& parts) {
-    return Converter(d, board, parts).run();
+    return convert_to_kicad(d, board, parts, design::build_page_views(d),
+                            design::electrical_nets(d));
 }
 
 }  // namespace pavo

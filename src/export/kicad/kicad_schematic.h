@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/electrical_nets.h"
+#include "design/page_view.h"
 #include "export/board/board_netlist.h"
 
 // Conversion of a traced design to a KiCad 9 project: a root schematic with
@@ -29,5 +31,11 @@ constexpr const char* KICAD_REPORT = "conversion.txt";
 // `parts` the pads that become the symbols' pin numbers.
 KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
                                  const design::PartsMap& parts);
+// The same from the design's page views (index = page) and electrical nets,
+// when the caller has them already.
+KicadConversion convert_to_kicad(const design::Design& d, const BoardNetlist& board,
+                                 const design::PartsMap& parts,
+                                 const std::vector<design::PageView>& views,
+                                 const design::ElectricalNets& nets);
 
 }  // namespace pavo

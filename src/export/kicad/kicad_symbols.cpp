@@ -41,8 +41,8 @@ std::string polyline(const std::vector<Spot>& points) {
 
 // The drawing's graphics in symbol coordinates, its texts where the drawing
 // has them (design/page_view.h).
-std::string graphics(const design::Instance& in) {
-    const std::vector<Element>& drawing = in.drawing;
+std::string graphics(const design::PartDrawing& part) {
+    const std::vector<Element>& drawing = part.elements;
     std::string s;
     for (std::size_t i = 0; i < drawing.size(); ++i) {
         const Element& e = drawing[i];
@@ -83,7 +83,7 @@ std::string graphics(const design::Instance& in) {
                     }))
                     break;
                 const svg::TextStyle style = svg::text_style(e);
-                const Point at = design::drawn_text_point(in, i);
+                const Point at = design::drawn_text_point(part, i);
                 const svg::TextPlacement t = svg::place_text(at.x, at.y, e.name.size(), style);
                 // The box's middle, in hundredths of a unit, y up.
                 const long x = (t.left + t.right + 2L * LIB_ORIGIN_X) * 50;
@@ -190,6 +190,7 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
             (ref < 0 || (d.instances[i].unit == 1 && d.instances[ref].unit != 1)))
             ref = static_cast<int>(i);
     const design::Instance& in = d.instances[ref];
+    const design::PartDrawing& drawing = drawing_of(d, in);
     KicadSymbol out;
     out.name = sym.file.substr(0, sym.file.size() - 4);
     // The type's pads in the parts map; a designator's own pads cannot be
@@ -210,7 +211,7 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
         return p.empty() ? number : p;
     };
     std::vector<std::string> pin_names, pin_texts;
-    for (const Element& e : in.drawing)
+    for (const Element& e : drawing.elements)
         if (e.kind == KIND_PIN) {
             pin_names.push_back(lepton::pin_label(e.name));
             pin_texts.push_back(e.name);
@@ -232,8 +233,8 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
     s += property("Datasheet", "", ref_at, true);
     s += property("Description", "part " + sym.type + " of the converted drawing", ref_at, true);
     // Graphics and power pins are common to the units.
-    s += "\t\t(symbol " + kicad_quoted(out.name + "_0_1") + "\n" + graphics(in);
-    Spot at = body_middle(in.drawing);
+    s += "\t\t(symbol " + kicad_quoted(out.name + "_0_1") + "\n" + graphics(drawing);
+    Spot at = body_middle(drawing.elements);
     for (const auto& [number, net] : power) {
         s += hidden_power_pin(at, net, pad(number, ""));
         ++at.x;  // apart, so that no two nets share a point

@@ -102,17 +102,18 @@ void page_graphics(const design::Page& page, std::ostream& s, LeftOut& left_out)
 // An instance's refdes where PAVO's pictures write its designator: at the
 // drawing's "u?" text, placed and turned with the part, reading upright (or
 // bottom to top where the turned text stands on end).
-std::string designator_attribute(const design::Instance& in, const lepton::Symbol& sym) {
+std::string designator_attribute(const design::Instance& in, const design::PartDrawing& drawing,
+                                 const lepton::Symbol& sym) {
     using namespace lepton;
-    const int t = designator_text(in.drawing);
+    const int t = designator_text(drawing.elements);
     if (t < 0) {
         const Spot r = place_spot(in.x, in.y, sym.refdes_at, in.orientation);
         return attribute_object(page_x(r.x), page_y(r.y), "refdes", in.designator, true);
     }
-    const Point lib = design::drawn_text_point(in, static_cast<std::size_t>(t));
+    const Point lib = design::drawn_text_point(drawing, static_cast<std::size_t>(t));
     const Spot at = place_spot(in.x, in.y, {lib.x, lib.y}, in.orientation);
     const svg::TextPlacement placed = svg::place_text(
-        at.x, at.y, in.designator.size(), svg::text_style(in.drawing[t]), in.orientation);
+        at.x, at.y, in.designator.size(), svg::text_style(drawing.elements[t]), in.orientation);
     // The middle of the text's baseline, in mils.
     const int x = static_cast<int>(std::lround(placed.x * MILS_PER_UNIT));
     const int y = static_cast<int>(std::lround((FLIP_Y - placed.y) * MILS_PER_UNIT));
@@ -320,7 +321,7 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
         const Symbol& sym = symbols.symbols[k];
         s << component_object(x, y, orientation_angle(in.orientation), sym.file);
         s << "{\n";
-        s << designator_attribute(in, sym);
+        s << designator_attribute(in, drawing_of(d, in), sym);
         if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
         auto it = power.find(i);
         if (it != power.end())
@@ -341,6 +342,12 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
 }  // namespace
 
 LeptonConversion convert_to_lepton(const design::Design& d) {
+    return convert_to_lepton(d, design::build_page_views(d), design::electrical_nets(d));
+}
+
+LeptonConversion convert_to_lepton(const design::Design& d,
+                                   const std::vector<design::PageView>& views,
+                                   const design::ElectricalNets& nets) {
     using namespace lepton;
     LeptonConversion out;
     Report report;
@@ -357,13 +364,11 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         for (const std::string& line :
              left_out.lines("symbol " + symbols.symbols[k].file, "Lepton"))
             report.note(line);
-    const design::ElectricalNets nets = design::electrical_nets(d);
     std::vector<std::string> net_list;
     for (const design::ElectricalNet& n : nets.nets) net_list.push_back(n.name);
     const NetNames names = net_names(net_list);
     for (const std::string& line : names.renames) report.lines.push_back(line);
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
-    const std::vector<design::PageView> views = design::build_page_views(d);
     std::set<std::string> stems;
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
@@ -371,7 +376,7 @@ LeptonConversion convert_to_lepton(const design::Design& d) {
         for (int n = 2; stems.count(stem); ++n)
             stem = page_stem(page.file_name) + "_" + std::to_string(n);
         stems.insert(stem);
-        if (!page.loaded) {
+        if (!page.loaded || p >= views.size()) {
             report.note(stem + ": page not written: PAVO could not read " + page.file_name +
                         ".pic");
             continue;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/electrical_nets.h"
+#include "design/page_view.h"
 
 // Conversion of a traced design to Lepton EDA: a schematic per page, a
 // symbol per part type, the configuration that finds them, and the report of
@@ -25,5 +27,10 @@ constexpr const char* LEPTON_REPORT = "conversion.txt";
 constexpr const char* LEPTON_SYMBOL_FOLDER = "sym";
 
 LeptonConversion convert_to_lepton(const design::Design& d);
+// The same from the design's page views (index = page) and electrical nets,
+// when the caller has them already.
+LeptonConversion convert_to_lepton(const design::Design& d,
+                                   const std::vector<design::PageView>& views,
+                                   const design::ElectricalNets& nets);
 
 }  // namespace pavo

@@ -40,9 +40,9 @@ std::string file_stem(const std::string& type) {
     return s;
 }
 
-std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_out) {
+std::string symbol_text(Symbol& sym, const design::PartDrawing& part, LeftOut& left_out) {
     std::string s = std::string(FILE_VERSION) + "\n";
-    const std::vector<Element>& drawing = ref.drawing;
+    const std::vector<Element>& drawing = part.elements;
     std::set<std::size_t> used_texts;
     std::vector<std::size_t> pin_elements;
     for (std::size_t i = 0; i < drawing.size(); ++i)
@@ -86,7 +86,7 @@ std::string symbol_text(Symbol& sym, const design::Instance& ref, LeftOut& left_
                 }
                 {
                     // Where the drawing has it (design/page_view.h).
-                    const Point at = design::drawn_text_point(ref, i);
+                    const Point at = design::drawn_text_point(part, i);
                     s += text_object(symbol_x(at.x), symbol_y(at.y), plain_text(e.name), true,
                                      COLOR_TEXT, TEXT_SIZE);
                 }
@@ -181,7 +181,8 @@ SymbolSet build_symbols(const design::Design& d) {
     std::vector<int> reference;
     for (std::size_t i = 0; i < d.instances.size(); ++i) {
         const design::Instance& in = d.instances[i];
-        if (in.is_connector || in.is_ground || in.drawing.empty()) continue;
+        const std::vector<Element>& drawing = drawing_of(d, in).elements;
+        if (in.is_connector || in.is_ground || drawing.empty()) continue;
         if (in.designator.empty()) continue;
         auto key = std::make_tuple(in.type, in.section, in.pin_number_bit);
         auto it = by_type.find(key);
@@ -197,8 +198,8 @@ SymbolSet build_symbols(const design::Design& d) {
             for (int n = 2; files.count(file); ++n) file = stem + "_" + std::to_string(n) + ".sym";
             files.insert(file);
             sym.file = file;
-            for (const Element& e : in.drawing)
-                if (e.kind == KIND_PIN) sym.pins.push_back(wiring::pin_ends(e, in.drawing));
+            for (const Element& e : drawing)
+                if (e.kind == KIND_PIN) sym.pins.push_back(wiring::pin_ends(e, drawing));
             index = static_cast<int>(set.symbols.size());
             set.symbols.push_back(std::move(sym));
             reference.push_back(static_cast<int>(i));
@@ -209,7 +210,7 @@ SymbolSet build_symbols(const design::Design& d) {
         Symbol& sym = set.symbols[index];
         // A drawing whose pins differ from the symbol's cannot share it.
         int pin_count = 0;
-        for (const Element& e : in.drawing) pin_count += e.kind == KIND_PIN;
+        for (const Element& e : drawing) pin_count += e.kind == KIND_PIN;
         if (pin_count != static_cast<int>(sym.pins.size())) continue;
         set.of_instance[i] = index;
         sym.units = std::max({sym.units, in.units, in.unit});
@@ -225,7 +226,7 @@ SymbolSet build_symbols(const design::Design& d) {
         Symbol& sym = set.symbols[k];
         if (sym.slot_numbers.empty()) sym.slot_numbers[1] = {};
         LeftOut left_out;
-        sym.text = symbol_text(sym, d.instances[reference[k]], left_out);
+        sym.text = symbol_text(sym, drawing_of(d, d.instances[reference[k]]), left_out);
         if (!left_out.empty()) set.left_out.emplace_back(static_cast<int>(k), left_out);
     }
     return set;

@@ -63,7 +63,7 @@ class PageDrawer {
           colours_(options.prepared ? options.prepared->colours : own_colours_),
           symbols_(options.symbols ? options.symbols : &own_symbols_),
           own_view_(options.prepared ? PageView{} : design::build_page_view(d, page)),
-          view_(options.prepared ? options.prepared->views[page] : own_view_),
+          view_(options.prepared ? options.prepared->views()[page] : own_view_),
           own_inks_(options.prepared ? std::vector<std::string>{}
                                      : page_net_colours(d, page, view_, colours_)),
           inks_(options.prepared ? options.prepared->inks[page] : own_inks_),
@@ -152,7 +152,7 @@ class PageDrawer {
         if (!donors_built_) {
             donors_built_ = true;
             for (const Instance& other : d_.instances) {
-                if (other.drawing.empty() || other.type.empty()) continue;
+                if (drawing_of(d_, other).elements.empty() || other.type.empty()) continue;
                 auto [it, added] = donors_.try_emplace(other.type, &other);
                 const Instance& had = *it->second;
                 if (!added && (other.section < had.section ||
@@ -170,13 +170,12 @@ class PageDrawer {
             if (index < 0 || index >= static_cast<int>(d_.instances.size())) continue;
             const Instance* drawn = &d_.instances[index];
             Instance borrowed;
-            const bool untraced = !drawn->traced && drawn->drawing.empty() &&
+            const bool untraced = !drawn->traced && drawing_of(d_, *drawn).elements.empty() &&
                                   !drawn->is_connector && !drawn->is_ground && d_.fatal.ended;
             if (untraced) {
                 if (const Instance* donor = drawing_of_type(drawn->type)) {
                     borrowed = *drawn;
                     borrowed.drawing = donor->drawing;
-                    borrowed.text_shift = donor->text_shift;
                     borrowed.unit = donor->unit;
                     borrowed.section = donor->section;
                     borrowed.units = donor->units;
@@ -184,6 +183,7 @@ class PageDrawer {
                 }
             }
             const Instance& in = *drawn;
+            const std::vector<Element>& drawing = drawing_of(d_, in).elements;
             const Placement place{in.x, in.y};
             const int turns = in.orientation & 3;
             std::string title = in.designator.empty() ? in.name : in.designator;
@@ -195,10 +195,10 @@ class PageDrawer {
             canvas_.out << "<g class=\"pv-part" << (untraced ? " pv-untraced" : "")
                         << "\" data-part=\"" << xml_text(in.designator) << "\" data-type=\""
                         << xml_text(in.type) << "\"><title>" << xml_text(title) << "</title>\n";
-            if (in.is_ground && in.drawing.empty()) {
+            if (in.is_ground && drawing.empty()) {
                 for (const Element& e : ground_glyph())
                     canvas_.element(e, &place, turns, "", "pv-ink");
-            } else if (in.drawing.empty()) {
+            } else if (drawing.empty()) {
                 // Not drawn by the run: where it stands and what it is.
                 canvas_.bounds.add(in.x - 6, in.y - 6);
                 canvas_.bounds.add(in.x + 6, in.y + 6);
@@ -207,7 +207,7 @@ class PageDrawer {
                 canvas_.text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
                              " style=\"fill:#777\"");
             } else if (!draw_shared(in, turns)) {
-                for (std::size_t i = 0; i < in.drawing.size(); ++i)
+                for (std::size_t i = 0; i < drawing.size(); ++i)
                     draw_drawing_element(canvas_, in, i, place, turns);
             }
             canvas_.out << "</g>\n";
@@ -218,7 +218,8 @@ class PageDrawer {
     // The part type's text (where "p?" stands, in smaller letters) moved
     // along its line, in the drawing's own coordinates, off a bubble or pin
     // end it would run into, as far as the drawing's body reaches.
-    static int clear_type_text(const Instance& in, const Element& text, Point p, int length) {
+    static int clear_type_text(const std::vector<Element>& drawing, const Element& text, Point p,
+                               int length) {
         const TextStyle style = text_style(text);
         if (style.turns & 1) return p.x;
         TextPlacement box = place_text(p.x, p.y, static_cast<std::size_t>(length), style);
@@ -226,13 +227,13 @@ class PageDrawer {
         const int middle = (box.left + box.right) / 2, half = (box.right - box.left) * 3 / 8;
         int left = middle - half, right = middle + half;
         int body_left = INT32_MAX, body_right = INT32_MIN;
-        for (const Element& e : in.drawing)
+        for (const Element& e : drawing)
             if (e.kind == KIND_LINE || e.kind == KIND_BOX || e.kind == KIND_ARC) {
                 body_left = std::min<int>(body_left, std::min(e.xu, e.xv));
                 body_right = std::max<int>(body_right, std::max(e.xu, e.xv));
             }
         int shift = 0;
-        for (const Element& e : in.drawing) {
+        for (const Element& e : drawing) {
             int lo = 0, hi = 0, top = 0, bottom = 0;
             if (e.kind == KIND_ELLIPSE) {
                 lo = e.xu - std::abs(static_cast<int>(e.xv));
@@ -255,11 +256,13 @@ class PageDrawer {
 
     void draw_drawing_element(Canvas& canvas, const Instance& in, std::size_t index,
                               const Placement& place, int turns) const {
-        const Element& e = in.drawing[index];
+        const design::PartDrawing& drawing = drawing_of(d_, in);
+        const Element& e = drawing.elements[index];
         if (e.kind == KIND_TEXT) {
-            Point p = design::drawn_text_point(in, index);
+            Point p = design::drawn_text_point(drawing, index);
             if (starts_with_p_mark(e.name))
-                p.x = w16(clear_type_text(in, e, p, static_cast<int>(in.type.size())));
+                p.x =
+                    w16(clear_type_text(drawing.elements, e, p, static_cast<int>(in.type.size())));
             Element moved = e;
             moved.xu = p.x;
             // The part type, where "p?" stands, in smaller letters.
@@ -283,8 +286,9 @@ class PageDrawer {
     bool draw_shared(const Instance& in, int turns) {
         Canvas part;
         const Placement origin{0, 0};
-        for (std::size_t i = 0; i < in.drawing.size(); ++i)
-            if (!instance_text(in.drawing[i])) draw_drawing_element(part, in, i, origin, turns);
+        const std::vector<Element>& drawing = drawing_of(d_, in).elements;
+        for (std::size_t i = 0; i < drawing.size(); ++i)
+            if (!instance_text(drawing[i])) draw_drawing_element(part, in, i, origin, turns);
         if (part.bounds.empty) return false;
         auto fits = [](int v) { return v >= -32768 && v <= 32767; };
         if (!fits(part.bounds.left + in.x) || !fits(part.bounds.right + in.x) ||
@@ -303,8 +307,8 @@ class PageDrawer {
         canvas_.out << "<use href=\"#pvs" << it->second << "\" x=\"" << in.x << "\" y=\"" << in.y
                     << "\"/>\n";
         const Placement place{in.x, in.y};
-        for (std::size_t i = 0; i < in.drawing.size(); ++i)
-            if (instance_text(in.drawing[i])) draw_drawing_element(canvas_, in, i, place, turns);
+        for (std::size_t i = 0; i < drawing.size(); ++i)
+            if (instance_text(drawing[i])) draw_drawing_element(canvas_, in, i, place, turns);
         return true;
     }
 
@@ -429,7 +433,7 @@ class PageDrawer {
     void draw_connector(const Instance& in, const std::string& words, const std::string& carried) {
         Bounds box;
         const Placement place{in.x, in.y};
-        for (const Element& e : in.drawing) {
+        for (const Element& e : drawing_of(d_, in).elements) {
             if (e.kind != KIND_PIN) continue;
             const Segment s = place_segment(place, e, in.orientation);
             box.add(s.xu, s.yu);
@@ -703,17 +707,32 @@ std::string title_line(const Design& design, int page) {
     return line + " - run of " + when;
 }
 
+namespace {
+
+void add_inks(const Design& design, PagesPrepared& p) {
+    const std::vector<design::PageView>& views = p.views();
+    for (std::size_t i = 0; i < design.pages.size() && i < views.size(); ++i)
+        p.inks.push_back(page_net_colours(design, static_cast<int>(i), views[i], p.colours));
+}
+
+}  // namespace
+
 PagesPrepared prepare_pages(const Design& design) {
-    PagesPrepared p{net_colours(design), design::build_page_views(design), {}};
-    for (std::size_t i = 0; i < design.pages.size(); ++i)
-        p.inks.push_back(page_net_colours(design, static_cast<int>(i), p.views[i], p.colours));
+    PagesPrepared p{net_colours(design), {}, design::build_page_views(design), nullptr};
+    add_inks(design, p);
+    return p;
+}
+
+PagesPrepared prepare_pages(const Design& design, const std::vector<design::PageView>& views) {
+    PagesPrepared p{net_colours(design), {}, {}, &views};
+    add_inks(design, p);
     return p;
 }
 
 PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,
                          std::ostream& out) {
     if (page < 0 || page >= static_cast<int>(design.pages.size())) return {};
-    if (options.prepared && options.prepared->views.size() != design.pages.size()) return {};
+    if (options.prepared && options.prepared->views().size() != design.pages.size()) return {};
     return PageDrawer(design, page, options).write(out);
 }
 

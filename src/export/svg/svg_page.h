@@ -21,10 +21,20 @@ namespace pavo::svg {
 // What every page's drawing reads: the nets' colours and each page's view.
 struct PagesPrepared {
     NetColours colours;
-    std::vector<design::PageView> views;         // by page
     std::vector<std::vector<std::string>> inks;  // by page, by net of the page
+    std::vector<design::PageView> own_views;     // built here when the caller had none
+    const std::vector<design::PageView>* shared_views = nullptr;  // the caller's
+
+    // Each page's view, by page.
+    const std::vector<design::PageView>& views() const {
+        return shared_views ? *shared_views : own_views;
+    }
 };
 PagesPrepared prepare_pages(const design::Design& design);
+// The same with the pages' views that the caller has already (by page; they
+// must outlive the result).
+PagesPrepared prepare_pages(const design::Design& design,
+                            const std::vector<design::PageView>& views);
 
 // Part drawings written once and placed by reference (<use>): the same
 // drawing in the same turn is one symbol however many parts show it.

@@ -284,19 +284,29 @@ class PageDrawer {
     // written beside; false where the page's 16-bit coordinates would wrap
     // (placed in place, the drawing then reads as the run reads it).
     bool draw_shared(const Instance& in, int turns) {
-        Canvas part;
-        const Placement origin{0, 0};
         const std::vector<Element>& drawing = drawing_of(d_, in).elements;
-        for (std::size_t i = 0; i < drawing.size(); ++i)
-            if (!instance_text(drawing[i])) draw_drawing_element(part, in, i, origin, turns);
+        // The drawing (but the instance's own words) is the same for every
+        // instance of it in the same turn: drawn the first time only.
+        auto [symbol, first] = symbols_->drawn.try_emplace({in.drawing, turns});
+        DrawnSymbol& drawn = symbol->second;
+        if (first) {
+            const Placement origin{0, 0};
+            for (std::size_t i = 0; i < drawing.size(); ++i)
+                if (!instance_text(drawing[i]))
+                    draw_drawing_element(drawn.covers, in, i, origin, turns);
+            drawn.markup = std::move(drawn.covers.out).str();
+        }
+        const Canvas& part = drawn.covers;
         if (part.bounds.empty) return false;
         auto fits = [](int v) { return v >= -32768 && v <= 32767; };
         if (!fits(part.bounds.left + in.x) || !fits(part.bounds.right + in.x) ||
             !fits(part.bounds.top + in.y) || !fits(part.bounds.bottom + in.y))
             return false;
-        std::string body = std::move(part.out).str();
-        auto [it, added] = symbols_->id_of.emplace(std::move(body), symbols_->bodies.size());
-        if (added) symbols_->bodies.push_back(it->first);
+        if (drawn.id < 0) {
+            auto [it, added] = symbols_->id_of.emplace(drawn.markup, symbols_->bodies.size());
+            if (added) symbols_->bodies.push_back(it->first);
+            drawn.id = it->second;
+        }
         canvas_.add_placed(part, in.x, in.y);
         if (!part.body.empty) {
             Bounds body;
@@ -304,7 +314,7 @@ class PageDrawer {
             body.add(part.body.right + in.x, part.body.bottom + in.y);
             bodies_.push_back(body);
         }
-        canvas_.out << "<use href=\"#pvs" << it->second << "\" x=\"" << in.x << "\" y=\"" << in.y
+        canvas_.out << "<use href=\"#pvs" << drawn.id << "\" x=\"" << in.x << "\" y=\"" << in.y
                     << "\"/>\n";
         const Placement place{in.x, in.y};
         for (std::size_t i = 0; i < drawing.size(); ++i)

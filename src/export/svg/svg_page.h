@@ -9,6 +9,7 @@
 #include "design/design.h"
 #include "design/finding.h"
 #include "design/page_view.h"
+#include "export/svg/svg_canvas.h"
 #include "export/svg/svg_style.h"
 
 // One page of the traced design as an SVG drawing: the page's elements and
@@ -36,11 +37,22 @@ PagesPrepared prepare_pages(const design::Design& design);
 PagesPrepared prepare_pages(const design::Design& design,
                             const std::vector<design::PageView>& views);
 
+// A part drawing drawn about its placement point in one turn: its markup,
+// what it covers (extent, body, text boxes) and its symbol number once a
+// part on a page shows it (-1 before).
+struct DrawnSymbol {
+    std::string markup;
+    Canvas covers;
+    int id = -1;
+};
+
 // Part drawings written once and placed by reference (<use>): the same
 // drawing in the same turn is one symbol however many parts show it.
 struct PartSymbols {
     std::map<std::string, int> id_of;  // a symbol's markup -> its number
     std::vector<std::string> bodies;   // by number
+    // By (Design::drawings index, turns): each drawn once.
+    std::map<std::pair<int, int>, DrawnSymbol> drawn;
 };
 // The shared drawings as a <defs> element of groups "pvs0", "pvs1", ...;
 // each in page units about its part's placement point.

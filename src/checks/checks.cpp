@@ -34,7 +34,7 @@ std::vector<design::Finding> check_design(const design::Design& design, const Ch
         append(findings, check_page_labels(wiring));
     }
     append(findings, check_nets(design, inputs.views));
-    append(findings, check_electrical(design, inputs.nets));
+    append(findings, check_electrical(design, inputs));
     append(findings, check_instances(design));
     append(findings, check_reported(design, inputs.views));
     if (!ignore.empty()) {

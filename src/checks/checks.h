@@ -33,7 +33,7 @@ std::vector<design::Finding> check_nets(const design::Design& design,
 std::vector<design::Finding> check_nets(const design::Design& design);
 // Nets as a board sees them (E206, W207, W208).
 std::vector<design::Finding> check_electrical(const design::Design& design,
-                                              const design::ElectricalNets& nets);
+                                              const CheckInputs& inputs);
 std::vector<design::Finding> check_electrical(const design::Design& design);
 // Part instances (E301..E304).
 std::vector<design::Finding> check_instances(const design::Design& design);

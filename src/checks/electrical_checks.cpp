@@ -21,9 +21,10 @@ std::string quoted(const std::string& s) {
 }
 
 // A member's page and point: the outer end of its drawn pin, else its instance.
-bool member_point(const design::Design& d, const design::Member& m, int& page, Point& at) {
+bool member_point(const design::Design& d, const OuterEnds& ends, const design::Member& m,
+                  int& page, Point& at) {
     if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size())) {
-        at = design::pin_outer_end(d, m.pin);
+        at = ends.of(m.pin);
         page = d.instances[d.pins[m.pin].instance].page;
         return true;
     }
@@ -36,13 +37,13 @@ bool member_point(const design::Design& d, const design::Member& m, int& page, P
     return false;
 }
 
-void joins(const design::Design& d, const design::ElectricalNets& nets,
+void joins(const design::Design& d, const design::ElectricalNets& nets, const OuterEnds& ends,
            std::vector<design::Finding>& out) {
     for (const design::NetJoin& j : nets.joins) {
         const design::Member& m = j.first_member->pin >= 0 ? *j.first_member : *j.member;
         int page = -1;
         Point at{0, 0};
-        const bool placed = member_point(d, m, page, at);
+        const bool placed = member_point(d, ends, m, page, at);
         std::string pin = j.first_member->text;
         if (j.member->text != pin) pin += " (" + j.member->text + ")";
         design::Finding f = make_finding(
@@ -91,8 +92,8 @@ class FirstTexts {
 };
 
 // Where a net's name stands on a page: its label, else its first member there.
-bool name_point(const design::Design& d, FirstTexts& texts, const std::string& name, int& page,
-                Point& at, int& slot) {
+bool name_point(const design::Design& d, const OuterEnds& ends, FirstTexts& texts,
+                const std::string& name, int& page, Point& at, int& slot) {
     if (const std::pair<int, int>* first = texts.find(name)) {
         page = first->first;
         slot = first->second;
@@ -103,11 +104,11 @@ bool name_point(const design::Design& d, FirstTexts& texts, const std::string& n
     for (const design::Net& net : d.nets)
         if (net.name == name)
             for (const design::Member& m : net.members)
-                if (member_point(d, m, page, at)) return true;
+                if (member_point(d, ends, m, page, at)) return true;
     return false;
 }
 
-void case_splits(const design::Design& d, const design::ElectricalNets& nets,
+void case_splits(const design::Design& d, const design::ElectricalNets& nets, const OuterEnds& ends,
                  std::vector<design::Finding>& out) {
     std::map<std::string, std::string> first_of;  // upper-cased name -> first spelling
     FirstTexts texts(d);
@@ -117,7 +118,7 @@ void case_splits(const design::Design& d, const design::ElectricalNets& nets,
         if (fresh) continue;
         int page = -1, slot = 0;
         Point where{0, 0};
-        const bool placed = name_point(d, texts, net.name, page, where, slot);
+        const bool placed = name_point(d, ends, texts, net.name, page, where, slot);
         design::Finding f = make_finding(
             CASE_SPLIT, page, where.x, where.y,
             "the nets " + quoted(at->second) + " and " + quoted(net.name) +
@@ -168,16 +169,19 @@ void lone_connectors(const design::Design& d, std::vector<design::Finding>& out)
 }  // namespace
 
 std::vector<design::Finding> check_electrical(const design::Design& d) {
-    return check_electrical(d, design::electrical_nets(d));
+    const std::vector<design::PageView> views = design::build_page_views(d);
+    const design::ElectricalNets nets = design::electrical_nets(d);
+    return check_electrical(d, {views, nets});
 }
 
-std::vector<design::Finding> check_electrical(const design::Design& d,
-                                              const design::ElectricalNets& nets) {
+std::vector<design::Finding> check_electrical(const design::Design& d, const CheckInputs& inputs) {
+    const design::ElectricalNets& nets = inputs.nets;
+    const OuterEnds ends(d, inputs.views);
     std::vector<design::Finding> out;
-    joins(d, nets, out);
+    joins(d, nets, ends, out);
     // An early end leaves nets and pages half read: names and partners say nothing.
     if (d.fatal.ended) return out;
-    case_splits(d, nets, out);
+    case_splits(d, nets, ends, out);
     lone_connectors(d, out);
     return out;
 }

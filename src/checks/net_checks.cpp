@@ -23,7 +23,8 @@ bool page_complete(const design::Design& d, int page) {
     return page >= 0 && page < static_cast<int>(d.pages.size()) && d.pages[page].complete;
 }
 
-void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) {
+void pins_in_no_net(const design::Design& d, const OuterEnds& ends,
+                    std::vector<design::Finding>& out) {
     // Pins that a full table kept out of their net are E406 findings.
     std::set<std::pair<int, std::string>> lost;
     for (const design::Problem& p : d.problems)
@@ -38,7 +39,7 @@ void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) 
         if (in.is_connector || !in.traced || !page_complete(d, in.page)) continue;
         if (pin.net >= 0 || pin.power_net >= 0) continue;
         if (lost.count({in.page, in.designator + "-" + pin.item})) continue;
-        const Point end = design::pin_outer_end(d, static_cast<int>(i));
+        const Point end = ends.of(static_cast<int>(i));
         design::Finding f = make_finding(
             PIN_NO_NET, in.page, end.x, end.y,
             "pin " + in.designator + "-" + pin.item +
@@ -50,9 +51,10 @@ void pins_in_no_net(const design::Design& d, std::vector<design::Finding>& out) 
 }
 
 // Where a member stands: the outer end of its pin, or its instance.
-void member_position(const design::Design& d, const design::Member& m, int& x, int& y) {
+void member_position(const design::Design& d, const OuterEnds& ends, const design::Member& m,
+                     int& x, int& y) {
     if (m.pin >= 0) {
-        const Point p = design::pin_outer_end(d, m.pin);
+        const Point p = ends.of(m.pin);
         x = p.x, y = p.y;
     } else if (m.instance >= 0) {
         x = d.instances[m.instance].x, y = d.instances[m.instance].y;
@@ -77,7 +79,7 @@ struct NetByName {
 };
 
 void net_checks_by_name(const design::Design& d, const std::vector<design::PageView>& views,
-                        std::vector<design::Finding>& out) {
+                        const OuterEnds& ends, std::vector<design::Finding>& out) {
     std::map<int, std::set<std::string>> carried;  // per page, filled when first needed
     auto carries = [&](int page, const std::string& name) {
         auto it = carried.find(page);
@@ -117,7 +119,7 @@ void net_checks_by_name(const design::Design& d, const std::vector<design::PageV
         if (net.members.size() == 1) {
             const design::Member& m = *net.members[0];
             int x = 0, y = 0;
-            member_position(d, m, x, y);
+            member_position(d, ends, m, x, y);
             const bool connector = m.kind == design::MemberKind::connector;
             design::Finding f = make_finding(
                 SINGLE_MEMBER, m.page, x, y,
@@ -148,7 +150,7 @@ void net_checks_by_name(const design::Design& d, const std::vector<design::PageV
             const design::Member* first = nullptr;
             for (const design::Member* m : net.members)
                 if (m->page == page && !first) first = m;
-            if (first) member_position(d, *first, x, y);
+            if (first) member_position(d, ends, *first, x, y);
             const std::unordered_map<std::string, int>& labels = first_labels(page);
             if (auto it = labels.find(name); it != labels.end()) {
                 const Element& label = d.pages[page].elements[it->second];
@@ -171,9 +173,10 @@ void net_checks_by_name(const design::Design& d, const std::vector<design::PageV
 std::vector<design::Finding> check_nets(const design::Design& d,
                                         const std::vector<design::PageView>& views) {
     std::vector<design::Finding> out;
-    pins_in_no_net(d, out);
+    const OuterEnds ends(d, views);
+    pins_in_no_net(d, ends, out);
     // An early end leaves nets half filed: their sizes and pages say nothing.
-    if (!d.fatal.ended) net_checks_by_name(d, views, out);
+    if (!d.fatal.ended) net_checks_by_name(d, views, ends, out);
     return out;
 }
 

@@ -28,6 +28,21 @@ Box point_box(int x, int y, int margin) {
 
 }  // namespace
 
+OuterEnds::OuterEnds(const design::Design& design, const std::vector<design::PageView>& views)
+    : design_(design), end_(design.pins.size()), placed_(design.pins.size(), 0) {
+    for (const design::PageView& view : views)
+        for (const design::ViewPin& p : view.pins)
+            if (p.pin >= 0 && p.pin < static_cast<int>(end_.size())) {
+                end_[p.pin] = p.outer;
+                placed_[p.pin] = 1;
+            }
+}
+
+Point OuterEnds::of(int pin) const {
+    if (pin >= 0 && pin < static_cast<int>(end_.size()) && placed_[pin]) return end_[pin];
+    return design::pin_outer_end(design_, pin);
+}
+
 Segment PageWiring::line(int i) const {
     const Element& e = element(lines[i]);
     return {e.xu, e.yu, e.xv, e.yv};
@@ -84,8 +99,11 @@ PageWiring build_page_wiring(const design::Design& design, const design::PageVie
         const design::Instance& in = design.instances[index];
         if (in.is_ground) w.grounds.push_back(index);
         if (in.is_connector) w.connectors.push_back(index);
-        for (int p : in.pins) w.pins.push_back({p, index, design.pins[p].placed, in.is_connector});
     }
+    // The view places the instances' pins in the page's order.
+    for (const design::ViewPin& p : view.pins)
+        w.pins.push_back({p.pin, p.instance, design.pins[p.pin].placed,
+                          design.instances[p.instance].is_connector, p.outer});
 
     std::vector<Box> boxes;
     for (std::size_t i = 0; i < w.lines.size(); ++i) boxes.push_back(box_of(w.line(i)));

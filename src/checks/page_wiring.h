@@ -18,6 +18,21 @@ struct PagePin {
     int instance = -1;  // index into Design::instances
     Segment placed;
     bool connector = false;
+    Point outer;  // the end away from the part's body (design::pin_outer_end)
+};
+
+// Each pin's outer end (design::pin_outer_end) as the page views place it,
+// by Design::pins index: a part's body is measured once, not once per pin.
+class OuterEnds {
+  public:
+    OuterEnds(const design::Design& design, const std::vector<design::PageView>& views);
+    // design::pin_outer_end for a pin that no view places.
+    Point of(int pin) const;
+
+  private:
+    const design::Design& design_;
+    std::vector<Point> end_;
+    std::vector<char> placed_;
 };
 
 struct PageWiring {

@@ -184,7 +184,7 @@ void check_pin_end(const PageWiring& w, int p, const std::vector<char>& group_ha
                    std::vector<design::Finding>& out) {
     const PagePin& pin = w.pins[p];
     if (pin.connector || pin_is_slanted(pin.placed) || group_has_line[w.pin_group[p]]) return;
-    const Point end = design::pin_outer_end(*w.design, pin.pin);
+    const Point end = pin.outer;
     for (int j : w.line_grid.query(
              {end.x - TOUCH_TOL, end.y - TOUCH_TOL, end.x + TOUCH_TOL, end.y + TOUCH_TOL})) {
         if (distance_to_box(end.x, end.y, box_of(w.line(j))) > TOUCH_TOL) continue;

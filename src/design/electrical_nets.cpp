@@ -176,6 +176,24 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
             for (const Member& m : members_of(d, s))
                 if (m.pin >= 0 && m.pin < static_cast<int>(d.pins.size()) && out.of_pin[m.pin] < 0)
                     out.of_pin[m.pin] = static_cast<int>(n);
+    // A drawn pin that no net lists is still its node: where another listing
+    // of that node is in a net (a power pin drawn and left open), so is the pin.
+    for (std::size_t p = 0; p < d.pins.size(); ++p) {
+        if (out.of_pin[p] >= 0) continue;
+        const Pin& pin = d.pins[p];
+        if (pin.instance < 0 || pin.instance >= static_cast<int>(d.instances.size())) continue;
+        Member m;
+        m.instance = pin.instance;
+        m.pin = static_cast<int>(p);
+        m.pin_number = pin.number;
+        m.designator = d.instances[pin.instance].designator;
+        m.item = pin.item;
+        m.text = m.designator + "-" + pin.item;
+        const std::string k = key(m);
+        if (k.empty()) continue;
+        if (auto at = listings.find(k); at != listings.end())
+            out.of_pin[p] = net_of_entry(at->second.first_entry);
+    }
     out.joins.reserve(pending_joins.size());
     for (const Pending& j : pending_joins)
         out.joins.push_back({net_of_entry(j.first_entry), entries[j.first_entry].name,

@@ -78,7 +78,10 @@ struct ElectricalNets {
     std::vector<RepeatedNode> repeats;
     std::vector<int> of_net;        // per Design::nets: its electrical net, -1 for none
     std::vector<int> of_power_net;  // per Design::power_nets: its electrical net
-    std::vector<int> of_pin;        // per Design::pins: its electrical net, -1 for none
+    // Per Design::pins: its electrical net, -1 for none. A pin no net lists
+    // is in the net of its node where that node is listed (a drawn power pin
+    // left open is in its power net).
+    std::vector<int> of_pin;
 };
 
 // The design's nets with the one-node rule applied. Nets without a name are

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, StackedPins, ::testing::ValuesIn(STACKS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Piles of a many-pin part at one point, and a realistic page, grouped as
-// the plain rule groups them.
+// the plain rule groups them, their pins' outer ends as the pins have them.
 TEST(StackedPins, PilesAndARealPageGroupAsThePlainRuleDoes) {
     for (const bench::BenchDesign& made :
          {bench::stacked_copies(4, 300), bench::stacked_copies(1, 40),
@@ -166,6 +166,12 @@ TEST(StackedPins, PilesAndARealPageGroupAsThePlainRuleDoes) {
         args[2] = dir.str() + "/" + args[2];
         const design::Design d = run_netlister(t.platform, args).design;
         expect_plain_groups(d);
+        // The outer ends read from the views are the pins' own.
+        const checks::OuterEnds ends(d, design::build_page_views(d));
+        for (int p = 0; p < static_cast<int>(d.pins.size()); ++p) {
+            const Point want = design::pin_outer_end(d, p), got = ends.of(p);
+            ASSERT_TRUE(got.x == want.x && got.y == want.y) << "pin " << p;
+        }
     }
 }
 

@@ -169,6 +169,26 @@ TEST(ElectricalNets, AJoinNamesBothNetsAndThePinAsListed) {
     EXPECT_EQ(e.of_net[0], e.of_power_net[0]);
 }
 
+TEST(ElectricalNets, ADrawnPinNoNetListsIsInTheNetOfItsNode) {
+    // u7 draws its ground pin as 7a and leaves it open; r1's pin 1 is open too.
+    Built b({"", {}, {{"GROUND", {"=u7-7", "=u8-7"}}}, {}});
+    b.d.instances[0].designator = "u7";
+    for (const auto& [designator, text] : {std::pair{"u7", "7a"}, {"r1", "1"}}) {
+        Instance in;
+        in.designator = designator;
+        b.d.instances.push_back(in);
+        Pin p;
+        p.instance = static_cast<int>(b.d.instances.size()) - 1;
+        p.text = p.item = text;
+        p.number = std::string(text).substr(0, 1);
+        b.d.pins.push_back(p);
+    }
+    const ElectricalNets e = electrical_nets(b.d);
+    EXPECT_EQ(electrical_name(e, 0), "GROUND");
+    EXPECT_EQ(electrical_name(e, 1), "");
+    EXPECT_TRUE(e.joins.empty());
+}
+
 TEST(ElectricalNets, ACallerMayNameNodesItsOwnWay) {
     // A board whose map gives pins 1 and 2 of r1 one pad.
     const Built b({"", {{"A", {"r1-1"}}, {"B", {"r1-2"}}}, {}, {}});

@@ -80,15 +80,35 @@ class PageWriter {
         if (random_.below(2) == 0) label(x + 10, y - 4, any_label());
     }
     bool chance(unsigned in_ten) { return random_.below(10) < in_ten; }
+    // A left-facing pin whose outer end (x, y) is wired to a ground symbol.
+    void ground_left(int x, int y) {
+        line(x - 20, y, x, y);
+        line(x - 20, y, x - 20, y + 30);
+        part(x - 20, y + 30, -1, "GND");
+    }
 
   private:
     Random& random_;
     std::string& text_;
 };
 
-}  // namespace
+// A cell's kind in a design with shared nodes: mostly the plain kinds 0 to
+// 2, now and then a driver (3), a tap (4), a resistor drawn again (5) or a
+// jumper (6).
+unsigned shared_kind(Random& random) {
+    const unsigned r = random.below(14);
+    if (r < 9) return r % 3;
+    return r < 11 ? 3 : r - 7;
+}
 
-ExportDesign export_design(unsigned seed) {
+// The designs of both generators. With `shared`, cells may also hold parts
+// that share a node between nets: a driver whose input is numbered as its
+// ground pin (wired, or on a ground symbol: the pin listed twice), a part
+// whose input is its supply pin, a resistor drawn again under the designator
+// of an earlier one, and a jumper whose two pins the map gives one pad; and a
+// page may start with an off-page connector that finds no wire at its probes
+// (its label makes a net with no members).
+ExportDesign generate(unsigned seed, bool shared) {
     Random random(seed);
     ExportDesign d;
     const int pages = 2 + static_cast<int>(random.below(2));
@@ -96,16 +116,31 @@ ExportDesign export_design(unsigned seed) {
     d.answers = "1 " + std::to_string(pages) + "\n";
     d.parts = {
         {"QUAD", QUAD_PART}, {"RES", RESISTOR_PART}, {"LED", LED_PART}, {"GND", GROUND_PART}};
+    if (shared) {
+        d.parts.insert(d.parts.end(),
+                       {{"DRIVER", DRIVER_PART}, {"TAP", TAP_PART}, {"JMP", JUMPER_PART}});
+        d.pads_by_letter["w"] = {{"1", "1"}, {"2", "1"}};
+    }
     d.pads_by_letter["d"] = {{"A", "1"}, {"K", "2"}};
-    int quads = 0, quad_unit = 4, resistors = 0, leds = 0;
+    int packages = 0, quad = 0, quad_unit = 4, resistors = 0, leds = 0, jumpers = 0;
+    bool drivers = false, taps = false;
     for (int p = 1; p <= pages; ++p) {
         std::string text = "version 3\n";
         PageWriter page(random, text);
         const int rows = 2 + static_cast<int>(random.below(2));
         const int columns = 2 + static_cast<int>(random.below(2));
+        if (shared && page.chance(5)) {  // first on the page, so its name is new
+            const std::string name = "LONE" + std::to_string(p);
+            const int cx = 310, cy = 80 + rows * 90;
+            page.part(cx, cy, 0, "CONN");
+            page.line(cx - 60, cy, cx - 30, cy);
+            page.label(cx - 50, cy - 4, name);
+            page.part(cx - 120, cy, ++resistors * 64, "r:RES");
+        }
         for (int r = 0; r < rows; ++r) {
             std::vector<unsigned> kinds;
-            for (int c = 0; c < columns; ++c) kinds.push_back(random.below(3));
+            for (int c = 0; c < columns; ++c)
+                kinds.push_back(shared ? shared_kind(random) : random.below(3));
             bool wired_in = false;  // the left pin is wired from the part before
             for (int c = 0; c < columns; ++c) {
                 const int x = 70 + c * 240, y = 80 + r * 90;
@@ -121,26 +156,52 @@ ExportDesign export_design(unsigned seed) {
                 auto left = [&](int end_x, int end_y) {
                     if (!wired_in) page.left_pin(end_x, end_y);
                 };
-                switch (kinds[c]) {
+                // A power-numbered input: to a ground symbol now and then.
+                auto power_input = [&](int end_x) {
+                    if (!wired_in && page.chance(3))
+                        page.ground_left(end_x, y);
+                    else
+                        left(end_x, y);
+                };
+                unsigned kind = kinds[c];
+                if (kind == 5 && resistors == 0) kind = 1;  // nothing to draw again yet
+                switch (kind) {
                     case 0:  // the next gate of a quad package, a new package after four
                         if (quad_unit == 4) {
-                            ++quads;
+                            quad = ++packages;
                             quad_unit = 0;
                         }
-                        page.part(x, y, quads * 64 + quad_unit++, "u:QUAD");
+                        page.part(x, y, quad * 64 + quad_unit++, "u:QUAD");
                         page.left_pin(x - 20, y - 10);
                         page.left_pin(x - 20, y + 10);
                         right(x + 60);
                         break;
                     case 1:
-                        page.part(x, y, ++resistors * 64, "r:RES");
+                    case 5:  // 5: an earlier resistor's designator drawn again
+                        page.part(x, y,
+                                  (kind == 5 ? 1 + static_cast<int>(random.below(resistors))
+                                             : ++resistors) *
+                                      64,
+                                  "r:RES");
                         left(x - 20, y);
                         right(x + 60);
                         break;
-                    default:
+                    case 2:
                         page.part(x, y, ++leds * 64, "d:LED");
                         left(x - 20, y);
                         right(x + 40);
+                        break;
+                    case 3:  // a driver, its input on the ground pin
+                    case 4:  // a tap, its input on the supply pin
+                        page.part(x, y, ++packages * 64, kind == 3 ? "u:DRIVER" : "u:TAP");
+                        (kind == 3 ? drivers : taps) = true;
+                        power_input(x - 20);
+                        right(x + 60);
+                        break;
+                    default:
+                        page.part(x, y, ++jumpers * 64, "w:JMP");
+                        left(x - 20, y);
+                        right(x + 60);
                         break;
                 }
                 wired_in = wire_out;
@@ -153,8 +214,22 @@ ExportDesign export_design(unsigned seed) {
         "[types.QUAD]\nfootprint = \"dip(14)\"\nvalue = \"quad NAND\"\n"
         "[types.RES]\nfootprint = \"acy(400)\"\n"
         "[types.LED]\nfootprint = \"LED5\"\npads = { A = \"1\", K = \"2\" }\n";
+    if (drivers) d.parts_map += "[types.DRIVER]\nfootprint = \"dip(14)\"\n";
+    if (taps) d.parts_map += "[types.TAP]\nfootprint = \"dip(14)\"\n";
+    if (jumpers > 0)
+        d.parts_map += "[types.JMP]\nfootprint = \"acy(200)\"\npads = { 1 = \"1\", 2 = \"1\" }\n";
     if (resistors > 0) d.parts_map += "[designators.r1]\nvalue = \"4k7\"\n";
     return d;
+}
+
+}  // namespace
+
+ExportDesign export_design(unsigned seed) {
+    return generate(seed, false);
+}
+
+ExportDesign shared_pin_design(unsigned seed) {
+    return generate(seed, true);
 }
 
 }  // namespace pavo::testing

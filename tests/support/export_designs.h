@@ -40,6 +40,12 @@ struct ExportDesign {
 // The same seed gives the same design.
 ExportDesign export_design(unsigned seed);
 
+// The same kind of design with nodes shared between nets: power pins drawn
+// on wires and on ground symbols (a pin listed twice), a designator drawn as
+// two parts, a part whose map gives two pins one pad, and nets with no
+// members (a connector that finds no wire).
+ExportDesign shared_pin_design(unsigned seed);
+
 // Nets as name -> set of "designator-pad".
 using PadNets = std::map<std::string, std::set<std::string>>;
 

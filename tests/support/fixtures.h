@@ -16,5 +16,8 @@ extern const char* const RESISTOR_BOXED_PART;  // the same pins, the body a clos
 extern const char* const LED_PART;             // pins A and K, 'd?'
 extern const char* const GROUND_PART;          // a ground symbol, no pins
 extern const char* const BUNDLE_PART;          // two parallel wires, no pins
+extern const char* const DRIVER_PART;          // input 7a, output 3y, power g=7 v=14
+extern const char* const TAP_PART;             // input 14a, output 2y, power g=7 v=14
+extern const char* const JUMPER_PART;          // pins 1 and 2, 'w?'
 
 }  // namespace pavo::testing

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -98,11 +99,28 @@ int ground_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     return -1;
 }
 
+// The nets with nodes as the symbols number them, where the parts map gives
+// pads: pins the map gives one pad are one node there. Without pads the
+// design's own electrical nets are the same.
+std::optional<design::ElectricalNets> pad_keyed_nets(const design::Design& d,
+                                                     const design::PartsMap& parts) {
+    for (const auto& [type, info] : parts.types)
+        if (!info.pads.empty())
+            return design::electrical_nets(
+                d, [&](const design::Member& m) { return kicad::symbol_node_key(d, parts, m); });
+    return std::nullopt;
+}
+
 class Converter {
   public:
     Converter(const design::Design& d, const BoardNetlist& board, const design::PartsMap& parts,
               const std::vector<design::PageView>& views, const design::ElectricalNets& nets)
-        : d_(d), parts_(parts), views_(views), nets_(nets), ids_("pavo/" + d.name) {
+        : d_(d),
+          parts_(parts),
+          views_(views),
+          pad_nets_(pad_keyed_nets(d, parts)),
+          nets_(pad_nets_ ? *pad_nets_ : nets),
+          ids_("pavo/" + d.name) {
         for (const BoardComponent& c : board.components) components_[c.designator] = &c;
         root_ = lepton::page_stem(d.name.empty() ? std::string("pavo") : d.name);
     }
@@ -118,7 +136,7 @@ class Converter {
         std::vector<std::string> ground_nets;
         for (const PageLayout& p : pages_)
             for (const auto& [i, net] : p.grounds) ground_nets.push_back(net);
-        lib_ = kicad::build_library(d_, set_, ground_nets, parts_);
+        lib_ = kicad::build_library(d_, set_, ground_nets, parts_, nets_);
         for (const std::string& note : lib_.notes) report_.lines.push_back(note);
         choose_global_names();
         root_id_ = ids_.of("root");
@@ -568,6 +586,7 @@ class Converter {
     const design::Design& d_;
     const design::PartsMap& parts_;
     const std::vector<design::PageView>& views_;
+    std::optional<design::ElectricalNets> pad_nets_;
     const design::ElectricalNets& nets_;
     kicad::Ids ids_;
     std::map<std::string, const BoardComponent*> components_;

@@ -155,10 +155,14 @@ Spot body_middle(const std::vector<Element>& drawing) {
 // The power pins of a symbol's instances: pin number -> net name.
 std::map<std::string, std::string> power_pins(const design::Design& d, const lepton::SymbolSet& set,
                                               int k, std::vector<std::string>& notes,
-                                              const std::set<std::string>& drawn) {
+                                              const std::set<std::string>& drawn,
+                                              const design::ElectricalNets& nets) {
     std::map<std::string, std::string> pins;
-    for (const design::PowerNet& net : d.power_nets)
-        for (const design::Member& m : net.members) {
+    for (std::size_t j = 0; j < d.power_nets.size(); ++j) {
+        const design::PowerNet& power = d.power_nets[j];
+        const int joined = j < nets.of_power_net.size() ? nets.of_power_net[j] : -1;
+        const design::PowerNet net{joined < 0 ? power.name : nets.nets[joined].name, {}, {}, {}};
+        for (const design::Member& m : power.members) {
             if (m.kind != design::MemberKind::power_pin || m.instance < 0 ||
                 m.instance >= static_cast<int>(set.of_instance.size()) ||
                 set.of_instance[m.instance] != k)
@@ -177,11 +181,13 @@ std::map<std::string, std::string> power_pins(const design::Design& d, const lep
                                 " is in " + it->second + " and " + net.name +
                                 " for different parts; the symbol keeps " + it->second);
         }
+    }
     return pins;
 }
 
 KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, int k,
-                        std::vector<std::string>& notes, const design::PartsMap& parts) {
+                        std::vector<std::string>& notes, const design::PartsMap& parts,
+                        const design::ElectricalNets& nets) {
     const lepton::Symbol& sym = set.symbols[k];
     // The reference drawing: an instance of unit 1, else the first.
     int ref = -1;
@@ -219,7 +225,7 @@ KicadSymbol part_symbol(const design::Design& d, const lepton::SymbolSet& set, i
     std::set<std::string> drawn;
     for (const auto& [unit, numbers] : sym.slot_numbers)
         drawn.insert(numbers.begin(), numbers.end());
-    const std::map<std::string, std::string> power = power_pins(d, set, k, notes, drawn);
+    const std::map<std::string, std::string> power = power_pins(d, set, k, notes, drawn, nets);
     std::string prefix = "U";
     if (!in.designator.empty() && in.designator[0] >= 'a' && in.designator[0] <= 'z')
         prefix = std::string(1, static_cast<char>(in.designator[0] - 'a' + 'A'));
@@ -294,10 +300,10 @@ int rotation_of(int orientation) {
 
 KicadLibrary build_library(const design::Design& d, const lepton::SymbolSet& set,
                            const std::vector<std::string>& ground_nets,
-                           const design::PartsMap& parts) {
+                           const design::PartsMap& parts, const design::ElectricalNets& nets) {
     KicadLibrary lib;
     for (std::size_t k = 0; k < set.symbols.size(); ++k)
-        lib.symbols.push_back(part_symbol(d, set, static_cast<int>(k), lib.notes, parts));
+        lib.symbols.push_back(part_symbol(d, set, static_cast<int>(k), lib.notes, parts, nets));
     for (const std::string& net : ground_nets) {
         if (lib.grounds.count(net)) continue;
         lib.grounds[net] = static_cast<int>(lib.symbols.size());
@@ -312,6 +318,20 @@ std::string library_file(const KicadLibrary& library) {
                     "\")\n";
     for (const KicadSymbol& sym : library.symbols) s += sym.text(sym.name);
     return s + ")\n";
+}
+
+std::string symbol_node_key(const design::Design& d, const design::PartsMap& parts,
+                            const design::Member& m) {
+    const std::string key = design::pin_node_key(d, m);
+    if (key.empty() || m.instance < 0 || m.instance >= static_cast<int>(d.instances.size()))
+        return key;
+    const bool drawn = m.pin >= 0 && m.pin < static_cast<int>(d.pins.size());
+    const std::string number =
+        drawn ? lepton::pin_number_of(d.pins[m.pin]) : lepton::pin_number_value(m.pin_number);
+    std::string pad;
+    if (auto t = parts.types.find(d.instances[m.instance].type); t != parts.types.end())
+        pad = pad_in_map(t->second.pads, number, drawn ? utf8_of(d.pins[m.pin].text) : "");
+    return design::member_designator(d, m) + '\0' + (pad.empty() ? number : pad);
 }
 
 }  // namespace pavo::kicad

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/electrical_nets.h"
 #include "design/parts_map.h"
 #include "export/lepton/lepton_symbols.h"
 
@@ -31,10 +32,18 @@ struct KicadLibrary {
 // Symbols for the parts the symbol set holds, and a power symbol for each
 // of `ground_nets`.
 // Pin numbers are the pads of the type's entry in the parts map, where it
-// has them (a board reads KiCad's pin numbers as pads).
+// has them (a board reads KiCad's pin numbers as pads). A hidden power pin
+// is named after the electrical net its power net is in (`nets`): KiCad
+// joins such pins by name.
 KicadLibrary build_library(const design::Design& d, const lepton::SymbolSet& set,
                            const std::vector<std::string>& ground_nets,
-                           const design::PartsMap& parts);
+                           const design::PartsMap& parts, const design::ElectricalNets& nets);
+
+// A member's node as the converted symbols number it: the designator and
+// the pad the type's entry in the parts map gives the pin, else the pin
+// number (as design::pin_node_key).
+std::string symbol_node_key(const design::Design& d, const design::PartsMap& parts,
+                            const design::Member& m);
 
 // The library file.
 std::string library_file(const KicadLibrary& library);

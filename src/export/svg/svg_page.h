@@ -60,7 +60,8 @@ void write_symbols(const PartSymbols& symbols, std::ostream& out);
 
 struct PageOptions {
     // A document of its own (XML declaration, size, style sheet); false for
-    // an SVG element inside the viewer, which brings the style sheet.
+    // an SVG element inside the viewer, which brings the style sheet. For
+    // draw_page: whether what only the own file shows is drawn too.
     bool standalone = true;
     const std::vector<design::Finding>* findings = nullptr;
     // The nets' colours and each page's nets, worked out once for all
@@ -77,6 +78,29 @@ struct PageFrame {
 
 PageFrame write_page_svg(const design::Design& design, int page, const PageOptions& options,
                          std::ostream& out);
+
+// A page drawn once, to be written as its own file, in the viewer or both:
+// the drawing's markup and the places where the two differ.
+struct DrawnPage {
+    PageFrame frame;
+    std::string name;   // the page file's base name
+    std::string title;  // the title line
+    std::string body;   // from the sheet on, without the splices
+    struct Splice {
+        std::size_t at = 0;  // into body
+        int symbol = -1;     // a symbol's number (in the PartSymbols drawn into), or
+        std::string own;     // markup only the own file has
+    };
+    std::vector<Splice> splices;
+};
+// Draws the page; its part drawings go into `symbols` (options.symbols is
+// not read).
+DrawnPage draw_page(const design::Design& design, int page, const PageOptions& options,
+                    PartSymbols& symbols);
+// The page's own file, with its own numbering of the symbols it shows.
+void write_page_file(const DrawnPage& page, const PartSymbols& symbols, std::ostream& out);
+// The page in the viewer: the symbols by their numbers in `symbols`.
+void write_page_in_viewer(const DrawnPage& page, std::ostream& out);
 
 // The page file's own name without its folder (either slash) and ".pic":
 // "RADIOp1" for "..\\DRAW\\RADIOp1".

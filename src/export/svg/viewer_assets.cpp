@@ -25,6 +25,9 @@ body{--pick:#0057d9;margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:
 #results:empty{display:none}
 #results{border:1px solid #c4c9d4;border-radius:4px;margin:4px 0;max-height:40vh;overflow:auto}
 #results li b{font-weight:normal;color:#555b66;font-size:12px;margin-right:6px}
+#pages{max-height:45vh;overflow:auto}
+#side #pages li{display:flex;align-items:center;gap:8px;padding:3px 6px}
+#pages .thumb{width:96px;height:72px;flex:none;border:1px solid #c4c9d4;border-radius:2px;background:#fff}
 .sw{display:inline-block;width:10px;height:10px;border-radius:2px;margin-right:6px;vertical-align:middle}
 #selected{font-weight:bold;min-height:1.4em;overflow-wrap:anywhere}
 #clear{border:1px solid #7a8090;background:#fff;border-radius:4px;cursor:pointer;font-size:14px;line-height:1;padding:2px 7px;color:inherit}
@@ -156,18 +159,23 @@ const char* viewer_script() {
   function inks() {
     return body.classList.contains("dark") ? {ink: "#d0d4dc", pick: "#7fb0ff"} : {ink: "#222", pick: "#0057d9"};
   }
+  // A shared drawing's box about its placement point (with room for its
+  // strokes) and its markup.
+  function symbol(id) {
+    var g = $(id), box = pictures.get(id);
+    if (box || !g) return box || null;
+    var b = g.getBBox(), left = Math.floor(b.x) - 4, top = Math.floor(b.y) - 4;
+    var markup = "", xml = new XMLSerializer();
+    g.childNodes.forEach(function (n) { markup += xml.serializeToString(n); });
+    box = {l: left, t: top, w: Math.ceil(b.x + b.width) + 4 - left, h: Math.ceil(b.y + b.height) + 4 - top, markup: markup};
+    pictures.set(id, box);
+    return box;
+  }
   function picture(id, colour) {
     var key = id + " " + colour, p = pictures.get(key);
     if (p) return p;
-    var g = $(id), box = pictures.get(id);
-    if (!g) return null;
-    if (!box) {
-      var b = g.getBBox(), left = Math.floor(b.x) - 4, top = Math.floor(b.y) - 4;
-      var markup = "", xml = new XMLSerializer();
-      g.childNodes.forEach(function (n) { markup += xml.serializeToString(n); });
-      box = {l: left, t: top, w: Math.ceil(b.x + b.width) + 4 - left, h: Math.ceil(b.y + b.height) + 4 - top, markup: markup};
-      pictures.set(id, box);
-    }
+    var g = $(id), box = symbol(id);
+    if (!box) return null;
     var svg = '<svg xmlns="' + g.namespaceURI + '" viewBox="' + [box.l, box.t, box.w, box.h].join(" ") +
         '" width="' + box.w + '" height="' + box.h + '"><style>' + drawingCss + ".pv-ink{stroke:" + colour +
         "}.pv-fill{fill:" + colour + "}.pv-text{fill:" + colour + "}</style>" + box.markup + "</svg>";
@@ -743,6 +751,75 @@ const char* viewer_script() {
     })();
   });
 
+  // --- page thumbnails in the page list ---
+  // Drawn on a small canvas from the page's drawing text (wires in their
+  // nets' colours, parts as their drawings' boxes), once, while the viewer
+  // is idle, when the page's row comes into view.
+  var THUMB_W = 96, THUMB_H = 72, thumbs = new Map(), thumbsWanted = [];
+  function paintThumb(canvas, text) {
+    var vb = /viewBox="(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)"/.exec(text);
+    if (!vb) return;
+    var ratio = window.devicePixelRatio || 1, x0 = +vb[1], y0 = +vb[2], w = +vb[3], h = +vb[4];
+    canvas.width = Math.round(THUMB_W * ratio);
+    canvas.height = Math.round(THUMB_H * ratio);
+    var c = canvas.getContext("2d"), k = Math.min(canvas.width / w, canvas.height / h);
+    c.fillStyle = "#fff";
+    c.fillRect(0, 0, canvas.width, canvas.height);
+    c.setTransform(k, 0, 0, k, (canvas.width - w * k) / 2 - x0 * k, (canvas.height - h * k) / 2 - y0 * k);
+    c.lineWidth = 1.5 / k;
+    c.fillStyle = "#c9ced6";
+    var grey = "#8a909a", m;
+    var re = /<g class="net"[^>]*? stroke="(#[0-9a-f]{6})"|<g class="(pv-nonets)"|<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"/g;
+    c.strokeStyle = grey;
+    c.beginPath();
+    while ((m = re.exec(text))) {
+      if (m[1] || m[2]) {
+        c.stroke();
+        c.beginPath();
+        c.strokeStyle = m[1] || grey;
+      } else if (m[3] !== undefined) {
+        c.moveTo(+m[3], +m[4]);
+        c.lineTo(+m[5], +m[6]);
+      } else {
+        var b = symbol(m[7]);
+        if (b) c.fillRect(+m[8] + b.l + 4, +m[9] + b.t + 4, b.w - 8, b.h - 8);
+      }
+    }
+    c.stroke();
+  }
+  function thumbnail(li) {
+    var section = byNumber.get(li.getAttribute("data-goto")), canvas = li.querySelector("canvas.thumb");
+    var i = section && section.getAttribute("data-index");
+    if (!canvas || !$("svg-" + i)) return Promise.resolve();
+    if (!thumbs.has(i))
+      thumbs.set(i, unpack(i).then(function (text) { if (text) paintThumb(canvas, text); }));
+    return thumbs.get(i);
+  }
+  var thumbsDone = Promise.resolve();
+  function nextThumbs() {
+    if (!thumbsWanted.length) return;
+    var li = thumbsWanted.shift();
+    thumbsDone = Promise.all([thumbsDone, thumbnail(li)]);
+    idle(nextThumbs);
+  }
+  var rows = document.querySelectorAll("#pages li[data-goto]");
+  rows.forEach(function (li) {
+    var s = byNumber.get(li.getAttribute("data-goto"));
+    if (!s || !$("svg-" + s.getAttribute("data-index"))) return;
+    var canvas = document.createElement("canvas");
+    canvas.className = "thumb";
+    canvas.width = THUMB_W;
+    canvas.height = THUMB_H;
+    canvas.setAttribute("aria-hidden", "true");
+    li.insertBefore(canvas, li.firstChild);
+  });
+  var rowObserver = new IntersectionObserver(function (entries) {
+    var had = thumbsWanted.length;
+    entries.forEach(function (e) { if (e.isIntersecting && thumbsWanted.indexOf(e.target) < 0) thumbsWanted.push(e.target); });
+    if (!had && thumbsWanted.length) idle(nextThumbs);
+  }, {root: $("pages"), rootMargin: "200px"});
+  rows.forEach(function (li) { if (li.querySelector("canvas.thumb")) rowObserver.observe(li); });
+
   // The search index made while the viewer is idle, not on the first key.
   idle(function () { if (!index) buildIndex(); });
   if ("scrollRestoration" in history) history.scrollRestoration = "manual";
@@ -751,7 +828,13 @@ const char* viewer_script() {
   window.pavoViewer = {ready: true, startMs: started, initMs: performance.now() - started, zoom: function () { return zoom; }, state: function () { return state; }, drawn: function () { return drawn.size; },
     // Resolves once the pages asked for are drawn and the view is on them.
     settled: function () { return Promise.all(Array.from(busy)).then(function () { return busy.size ? window.pavoViewer.settled() : null; }); },
-    unpacked: function () { return allUnpacked; }};
+    unpacked: function () { return allUnpacked; },
+    // Resolves once the thumbnails of the page rows in view are drawn.
+    thumbnails: function () {
+      return new Promise(function (done) {
+        (function wait() { if (thumbsWanted.length) setTimeout(wait, 20); else thumbsDone.then(done); })();
+      });
+    }};
 })();
 )JS";
 }

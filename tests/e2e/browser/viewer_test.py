@@ -92,7 +92,8 @@ class Viewer(unittest.TestCase):
 
     def centre_of(self, selector):
         return self.js("""(() => { const e = document.querySelector(%r);
-            if (!e) return null; const r = e.getBoundingClientRect();
+            if (!e) return null; e.scrollIntoView({block: 'nearest'});
+            const r = e.getBoundingClientRect();
             return [r.left + r.width / 2, r.top + r.height / 2]; })()""" % selector)
 
     def point_on_line(self, selector):
@@ -326,6 +327,32 @@ class Viewer(unittest.TestCase):
         self.b.key("Escape")
         self.b.key("d", text="d")
         self.assertEqual({"#222"}, {ink for _, ink, _ in self.part_pictures()})
+
+    def test_page_rows_show_thumbnails_of_their_pages(self):
+        self.open()
+        end = time.time() + 20
+        while time.time() < end:
+            # Per row: painted (its corner white), how many pixels drawn in
+            # a colour (not white or grey), and the page it shows.
+            rows = self.js("""pavoViewer.thumbnails().then(() =>
+                [...document.querySelectorAll('#pages li')].map(li => {
+                  const c = li.querySelector('canvas.thumb');
+                  if (!c) return null;
+                  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                  let coloured = 0;
+                  for (let i = 0; i < d.length; i += 4)
+                    if (Math.max(d[i], d[i + 1], d[i + 2]) - Math.min(d[i], d[i + 1], d[i + 2]) > 40)
+                      ++coloured;
+                  return [d[0] === 255 && d[1] === 255 && d[2] === 255, coloured,
+                          li.getAttribute('data-goto')]; }))""")
+            if all(r and r[0] for r in rows):
+                break
+            time.sleep(0.2)
+        self.assertEqual(["1", "2"], [r[2] for r in rows])
+        for painted, coloured, page in rows:
+            with self.subTest(page=page):
+                self.assertTrue(painted)
+                self.assertGreater(coloured, 20, "the nets in their colours")
 
     def test_dark_paper_follows_the_system_and_the_d_key(self):
         colours = """(() => { const c = e => getComputedStyle(document.querySelector(e));

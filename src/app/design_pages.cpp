@@ -27,7 +27,8 @@ int units_of(const LibraryTables& t, int k, int s) {
 
 // The drawing of library slots [first, first + count) as the design holds
 // it, after `before` (an instance visited twice draws both): an index into
-// Design::drawings, one per distinct drawing; -1 for an empty one.
+// Design::drawings, one per distinct drawing; -1 for an empty one. The
+// drawing last filed for the same slots of the page is tried first.
 int shared_drawing(Run& run, const design::PartDrawing* before, int first, int count) {
     const LibraryTables& t = run.tables;
     const std::vector<std::int16_t>& shifts = run.library.text_shift;
@@ -40,6 +41,25 @@ int shared_drawing(Run& run, const design::PartDrawing* before, int first, int c
     const std::size_t held = before ? before->elements.size() : 0;
     const std::size_t size = held + static_cast<std::size_t>(std::max(end - begin, 0));
     if (size == 0) return -1;
+    design::Design& d = run.record.design;
+    auto same = [&](int c) {
+        const design::PartDrawing& other = d.drawings[c];
+        if (other.elements.size() != size) return false;
+        for (std::size_t i = 0; i < held; ++i)
+            if (other.elements[i] != before->elements[i] ||
+                other.text_shift[i] != before->text_shift[i])
+                return false;
+        for (int p = begin; p < end; ++p) {
+            const std::size_t i = held + static_cast<std::size_t>(p - begin);
+            if (other.elements[i] != t.lib[p] || other.text_shift[i] != shift_of(p)) return false;
+        }
+        return true;
+    };
+    int* last = nullptr;
+    if (!before) {
+        last = &run.record.drawing_at_slots.try_emplace(begin * LIB_SLOTS + end, -1).first->second;
+        if (*last >= 0 && same(*last)) return *last;
+    }
     std::size_t h = size;
     for (std::size_t i = 0; i < held; ++i) {
         hash_element(h, before->elements[i]);
@@ -49,37 +69,33 @@ int shared_drawing(Run& run, const design::PartDrawing* before, int first, int c
         hash_element(h, t.lib[p]);
         hash_mix(h, static_cast<std::uint16_t>(shift_of(p)));
     }
-    design::Design& d = run.record.design;
     std::vector<int>& candidates = run.record.drawings_by_hash[h];
-    for (int c : candidates) {
-        const design::PartDrawing& other = d.drawings[c];
-        if (other.elements.size() != size) continue;
-        bool same = true;
-        for (std::size_t i = 0; same && i < held; ++i)
-            same = other.elements[i] == before->elements[i] &&
-                   other.text_shift[i] == before->text_shift[i];
-        for (int p = begin; same && p < end; ++p) {
-            const std::size_t i = held + static_cast<std::size_t>(p - begin);
-            same = other.elements[i] == t.lib[p] && other.text_shift[i] == shift_of(p);
+    int found = -1;
+    for (int c : candidates)
+        if (same(c)) {
+            found = c;
+            break;
         }
-        if (same) return c;
+    if (found < 0) {
+        design::PartDrawing drawing;
+        drawing.elements.reserve(size);
+        drawing.text_shift.reserve(size);
+        if (before) {
+            drawing.elements = before->elements;
+            drawing.text_shift = before->text_shift;
+        }
+        for (int p = begin; p < end; ++p) {
+            drawing.elements.push_back(t.lib[p]);
+            drawing.text_shift.push_back(shift_of(p));
+        }
+        // The drawing first: an index is never noted for a drawing that
+        // memory did not allow to be added.
+        d.drawings.push_back(std::move(drawing));
+        found = static_cast<int>(d.drawings.size()) - 1;
+        candidates.push_back(found);
     }
-    design::PartDrawing drawing;
-    drawing.elements.reserve(size);
-    drawing.text_shift.reserve(size);
-    if (before) {
-        drawing.elements = before->elements;
-        drawing.text_shift = before->text_shift;
-    }
-    for (int p = begin; p < end; ++p) {
-        drawing.elements.push_back(t.lib[p]);
-        drawing.text_shift.push_back(shift_of(p));
-    }
-    // The drawing first: an index is never noted for a drawing that memory
-    // did not allow to be added.
-    d.drawings.push_back(std::move(drawing));
-    candidates.push_back(static_cast<int>(d.drawings.size()) - 1);
-    return candidates.back();
+    if (last) *last = found;
+    return found;
 }
 
 }  // namespace
@@ -102,6 +118,7 @@ void open_design_page(Run& run) {
     if (r.detailed) r.instance_at.emplace_back(PIC_SLOTS, -1);
     r.page = static_cast<int>(r.design.pages.size()) - 1;
     r.page_opened = false;
+    r.drawing_at_slots.clear();  // the library is read afresh for the page
 }
 
 void begin_design_page(Run& run) {

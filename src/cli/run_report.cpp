@@ -117,22 +117,34 @@ void report_end(OutputContext& ctx) {
 }  // namespace
 
 std::string warning_kind(const std::string& message) {
+    // One pass: each word (up to a blank, or the end) is copied while it is
+    // plain and becomes "*" at its first other character.
     std::string kind;
     kind.reserve(message.size());
-    std::size_t at = 0;
-    while (at < message.size()) {
-        const std::size_t end = std::min(message.find(' ', at), message.size());
-        const std::string_view word = std::string_view(message).substr(at, end - at);
-        const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || c == ':' || c == ',';
-        });
-        if (!kind.empty()) kind += ' ';
-        if (plain)
-            kind += word;
-        else
+    std::size_t word = 0;  // where the current word begins in `kind`
+    bool plain = true;
+    auto end_word = [&] {
+        if (kind.size() == word || !plain) {
+            kind.resize(word);
             kind += '*';
-        at = end + 1;
+        }
+    };
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (c == ' ') {
+            end_word();
+            // A blank at the very end begins no word.
+            if (i + 1 == message.size()) return kind;
+            kind += ' ';
+            word = kind.size();
+            plain = true;
+        } else if (plain && ((c >= 'a' && c <= 'z') || c == ':' || c == ',')) {
+            kind += c;
+        } else {
+            plain = false;
+        }
     }
+    if (!message.empty()) end_word();
     return kind;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "design/electrical_nets.h"
 
+#include <algorithm>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -72,7 +73,16 @@ std::string pin_node_key(const Design& d, const Member& m) {
 }
 
 ElectricalNets electrical_nets(const Design& d) {
-    return electrical_nets(d, [&d](const Member& m) { return pin_node_key(d, m); });
+    return electrical_nets_by_text(d, [&d](const Member& m) { return pin_node_key(d, m); });
+}
+
+ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text) {
+    std::unordered_map<std::string, int> number;
+    return electrical_nets(d, [&](const Member& m) {
+        std::string key = text(m);
+        if (key.empty()) return -1;
+        return number.try_emplace(std::move(key), static_cast<int>(number.size())).first->second;
+    });
 }
 
 ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
@@ -108,8 +118,8 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
     };
     std::vector<int> parent(entries.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::unordered_map<std::string, Listings> listings;
-    std::vector<std::vector<std::pair<const Member*, std::string>>> kept(entries.size());
+    std::vector<Listings> listings;  // by node; first_entry -1 for a node not yet listed
+    std::vector<std::vector<std::pair<const Member*, int>>> kept(entries.size());
     struct Pending {
         int first_entry, second_entry;
         const Member *first_member, *member;
@@ -120,18 +130,21 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
         connectors.clear();
         for (const SourceNet& s : entries[e].sources)
             for (const Member& m : members_of(d, s)) {
-                std::string k = key(m);
-                if (k.empty()) {
+                const int k = key(m);
+                if (k < 0) {
                     if (m.kind != MemberKind::connector || connectors.insert(m.text).second)
-                        kept[e].emplace_back(&m, std::string());
+                        kept[e].emplace_back(&m, -1);
                     continue;
                 }
-                auto [at, fresh] = listings.try_emplace(k, Listings{int(e), &m, int(e), &m});
-                if (fresh) {
-                    kept[e].emplace_back(&m, std::move(k));
+                if (static_cast<std::size_t>(k) >= listings.size())
+                    listings.resize(std::max<std::size_t>(k + 1, listings.size() * 2),
+                                    Listings{-1, nullptr, -1, nullptr});
+                Listings& l = listings[k];
+                if (l.first_entry < 0) {
+                    l = Listings{int(e), &m, int(e), &m};
+                    kept[e].emplace_back(&m, k);
                     continue;
                 }
-                Listings& l = at->second;
                 if (l.first_entry == int(e) || l.here_entry == int(e)) {
                     pending_repeats.push_back(
                         {int(e), int(e), l.first_entry == int(e) ? l.first : l.here, &m});
@@ -162,9 +175,9 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
             named_by[n] = int(e);
         }
         for (const SourceNet& s : entries[e].sources) net.sources.push_back(s);
-        for (auto& [m, k] : kept[e]) {
-            net.members.push_back(*m);
-            net.keys.push_back(std::move(k));
+        for (const auto& [m, k] : kept[e]) {
+            net.members.push_back(m);
+            net.nodes.push_back(k);
         }
     }
     auto net_of_entry = [&](int e) { return e < 0 ? -1 : net_of_root[find_root(parent, e)]; };
@@ -189,10 +202,9 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
         m.designator = d.instances[pin.instance].designator;
         m.item = pin.item;
         m.text = m.designator + "-" + pin.item;
-        const std::string k = key(m);
-        if (k.empty()) continue;
-        if (auto at = listings.find(k); at != listings.end())
-            out.of_pin[p] = net_of_entry(at->second.first_entry);
+        const int k = key(m);
+        if (k >= 0 && k < static_cast<int>(listings.size()) && listings[k].first_entry >= 0)
+            out.of_pin[p] = net_of_entry(listings[k].first_entry);
     }
     out.joins.reserve(pending_joins.size());
     for (const Pending& j : pending_joins)

@@ -31,11 +31,14 @@
 // same label on two pages).
 namespace pavo::design {
 
-// The identity of a member as a node: "" for a member that is no pin of a
-// part (an off-page connector, an item without designator or pin number).
-using NodeKey = std::function<std::string(const Member&)>;
+// The identity of a member as a node: a number from 0, members of one number
+// being one node, or -1 for a member that is no pin of a part (an off-page
+// connector, an item without designator or pin number). The nodes are held
+// in a table by number, so a caller numbers them from 0 as it meets them.
+using NodeKey = std::function<int(const Member&)>;
 
-// The design's own node identity: designator and pin number.
+// The design's own node identity, as text: designator and pin number ("" for
+// a member that is no pin of a part).
 std::string pin_node_key(const Design& d, const Member& m);
 
 // Where a member of an electrical net came from.
@@ -47,10 +50,11 @@ struct SourceNet {
 struct ElectricalNet {
     std::string name;
     std::vector<SourceNet> sources;  // the legacy nets it is made of, in netlist order
-    // Its members in netlist order, each node once; members without a node
-    // identity (connectors, items naming no part) are kept as listed.
-    std::vector<Member> members;
-    std::vector<std::string> keys;  // the node key of each member ("" for none)
+    // Its members in netlist order, each node once, where the design holds
+    // them (valid as long as the design is); members without a node identity
+    // (connectors, items naming no part) are kept as listed.
+    std::vector<const Member*> members;
+    std::vector<int> nodes;  // the node of each member (NodeKey; -1 for none)
 };
 
 // Two differently named nets joined because both list one node. The
@@ -86,9 +90,14 @@ struct ElectricalNets {
 
 // The design's nets with the one-node rule applied. Nets without a name are
 // left out; a net without members is kept (callers that write nodes drop
-// it). `key` names the node of a member (a board passes designator and pad).
+// it). `key` names the node of a member (a board numbers designator and pad);
+// it is asked once per member, in netlist order. Without it, a node is a
+// pin_node_key.
 ElectricalNets electrical_nets(const Design& d);
 ElectricalNets electrical_nets(const Design& d, const NodeKey& key);
+// The same with nodes named by text ("" for none), numbered as met.
+using NodeText = std::function<std::string(const Member&)>;
+ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text);
 
 // The electrical net's name of a pin ("" when the pin is in no net).
 std::string electrical_name(const ElectricalNets& nets, int pin);

@@ -50,6 +50,9 @@ struct DesignRecord {
     // The design's part drawings by the hash of their elements and text
     // shifts (model/element_hash.h): the indexes into Design::drawings.
     std::unordered_map<std::size_t, std::vector<int>> drawings_by_hash;
+    // On the current page: the drawing last filed for library slots
+    // [begin, end), by begin * LIB_SLOTS + end.
+    std::unordered_map<int, int> drawing_at_slots;
     // Per net of the net table, the members of its list, in list order.
     std::vector<std::vector<MemberRef>> net_refs =
         std::vector<std::vector<MemberRef>>(MAX_NETS + 1);

@@ -38,6 +38,17 @@ TEST(TellSummarised, ShowsTheFirstOfAKindAndCountsTheRest) {
 TEST(WarningKind, KeepsTheWordsAndStarsTheNames) {
     EXPECT_EQ(warning_kind("pad u1-3 is in the nets CLK and def2"), "pad * is in the nets * and *");
     EXPECT_EQ(warning_kind("pad u7-1 is in the nets D0 and D1"), "pad * is in the nets * and *");
+    // Blanks: an empty word is a name too; a last blank begins no word.
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {" ", "*"},
+        {"a  b", "a * b"},
+        {"ab ", "ab"},
+        {"ab  ", "ab *"},
+        {" lead", "* lead"},
+        {"net x: Ab, c", "net x: * c"},
+    };
+    for (const auto& [message, kind] : cases) EXPECT_EQ(warning_kind(message), kind) << message;
 }
 
 // --check lists at most 20000 findings on standard error, then says how many

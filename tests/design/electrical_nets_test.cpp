@@ -83,7 +83,7 @@ std::vector<std::string> listing(const ElectricalNets& e) {
     std::vector<std::string> out;
     for (const ElectricalNet& n : e.nets) {
         std::string line = n.name + ":";
-        for (const Member& m : n.members) line += " " + m.text;
+        for (const Member* m : n.members) line += " " + m->text;
         out.push_back(line);
     }
     return out;
@@ -192,9 +192,10 @@ TEST(ElectricalNets, ADrawnPinNoNetListsIsInTheNetOfItsNode) {
 TEST(ElectricalNets, ACallerMayNameNodesItsOwnWay) {
     // A board whose map gives pins 1 and 2 of r1 one pad.
     const Built b({"", {{"A", {"r1-1"}}, {"B", {"r1-2"}}}, {}, {}});
-    const ElectricalNets e = electrical_nets(
-        b.d, [](const Member& m) { return m.text.substr(0, m.text.find('-')) + "-pad"; });
+    const ElectricalNets e =
+        electrical_nets(b.d, [](const Member& m) { return m.text.starts_with("r1-") ? 0 : -1; });
     EXPECT_EQ(listing(e), (std::vector<std::string>{"A: r1-1"}));
+    EXPECT_EQ(e.nets[0].nodes, (std::vector<int>{0}));
     EXPECT_EQ(e.joins.size(), 1u);
 }
 

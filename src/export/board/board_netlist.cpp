@@ -40,7 +40,8 @@ class Builder {
                      ": left out of the netlist for its length, exported whole");
         const design::ElectricalNets nets =
             design::electrical_nets(d_, [this](const design::Member& m) { return node_key(m); });
-        for (const design::ElectricalNet& net : nets.nets) add_net(net);
+        std::vector<std::vector<int>> net_nodes;  // per board net: its nodes
+        for (const design::ElectricalNet& net : nets.nets) add_net(net, net_nodes);
         for (const design::NetJoin& j : nets.joins)
             warn(pin_words(*j.member) + " is in the nets " + utf8_of(j.first) + " and " +
                  utf8_of(j.second) + ": on a board they are one net, " +
@@ -49,6 +50,11 @@ class Builder {
             warn("net " + utf8_of(r.name) + " lists " + pin_words(*r.member) + " twice (as " +
                  utf8_of(r.first_member->text) + " and " + utf8_of(r.member->text) +
                  "): listed once");
+        // A node is in one net only (the one-node rule): it moves there.
+        for (std::size_t n = 0; n < net_nodes.size(); ++n) {
+            out_.nets[n].nodes.reserve(net_nodes[n].size());
+            for (int node : net_nodes[n]) out_.nets[n].nodes.push_back(std::move(nodes_[node]));
+        }
         for (const design::Problem& p : d_.problems)
             if (p.kind == design::ProblemKind::members_lost ||
                 p.kind == design::ProblemKind::ground_merge_lost)
@@ -150,16 +156,17 @@ class Builder {
     std::string pin_words(const design::Member& m) const {
         auto at = node_of_item_.find(m.text);
         if (at == node_of_item_.end()) return "pin " + utf8_of(m.text);
-        const BoardNode& node = *at->second;
+        const BoardNode& node = nodes_[at->second];
         return "pin " + utf8_of(m.text) + " [" + node.designator + " pad " + node.pad + "]";
     }
 
-    // A member's node on the board: designator and pad ("" for a member
-    // that is no pad: a connector, an item naming no part or no pin).
-    std::string node_key(const design::Member& m) {
-        if (m.kind == design::MemberKind::connector) return {};
+    // A member's node on the board, one per designator and pad, numbered as
+    // met (-1 for a member that is no pad: a connector, an item naming no
+    // part or no pin).
+    int node_key(const design::Member& m) {
+        if (m.kind == design::MemberKind::connector) return -1;
         const std::string designator = designator_of(m);
-        if (designator.empty() || number_of(m).empty()) return {};
+        if (designator.empty() || number_of(m).empty()) return -1;
         auto c = component_at_.find(designator);
         std::size_t component = c != component_at_.end() ? c->second : [&] {
             const bool known =
@@ -167,22 +174,22 @@ class Builder {
             return add_component(designator, known ? utf8_of(d_.instances[m.instance].type) : "");
         }();
         std::string pad = pad_of(m, component);
-        std::string key = designator + '\0' + pad;
-        auto node = node_of_.find(key);
-        if (node == node_of_.end())
-            node = node_of_.emplace(key, BoardNode{designator, std::move(pad)}).first;
-        node_of_item_.try_emplace(m.text, &node->second);
-        add_place(node->second, m);
-        return key;
+        auto [at, fresh] =
+            node_of_.try_emplace(designator + '\0' + pad, static_cast<int>(nodes_.size()));
+        if (fresh) nodes_.push_back(BoardNode{designator, std::move(pad)});
+        const int node = at->second;
+        node_of_item_.try_emplace(m.text, node);
+        add_place(nodes_[node], m);
+        return node;
     }
 
-    void add_net(const design::ElectricalNet& net) {
+    void add_net(const design::ElectricalNet& net, std::vector<std::vector<int>>& net_nodes) {
         const std::string name = utf8_of(net.name);
-        BoardNet out{name, {}};
+        std::vector<int> nodes;
         for (std::size_t i = 0; i < net.members.size(); ++i) {
-            const design::Member& m = net.members[i];
-            if (!net.keys[i].empty()) {
-                out.nodes.push_back(node_of_.at(net.keys[i]));
+            const design::Member& m = *net.members[i];
+            if (net.nodes[i] >= 0) {
+                nodes.push_back(net.nodes[i]);
                 continue;
             }
             if (m.kind == design::MemberKind::connector) continue;
@@ -193,7 +200,9 @@ class Builder {
                 warn("net " + name + ": the member " + utf8_of(m.text) +
                      " has no pin number and is left out");
         }
-        if (!out.nodes.empty()) out_.nets.push_back(std::move(out));
+        if (nodes.empty()) return;
+        out_.nets.push_back(BoardNet{name, {}});
+        net_nodes.push_back(std::move(nodes));
     }
 
     // Where the drawing has a node: each pin once, else the instance of a
@@ -245,9 +254,10 @@ class Builder {
     BoardNetlist out_;
     std::vector<Resolved> resolved_;  // per component
     std::unordered_map<std::string, std::size_t> component_at_;
-    std::unordered_map<std::string, BoardNode> node_of_;  // node key -> node
+    std::vector<BoardNode> nodes_;                  // by node number
+    std::unordered_map<std::string, int> node_of_;  // designator '\0' pad -> node number
     // Item (the design's member text) -> the node it was first found as.
-    std::unordered_map<std::string_view, const BoardNode*> node_of_item_;
+    std::unordered_map<std::string_view, int> node_of_item_;
     std::unordered_set<std::string> used_types_, used_designators_;
     std::deque<std::string> warnings_;
     std::unordered_set<std::string_view> said_;  // into warnings_

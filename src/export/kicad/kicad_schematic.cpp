@@ -106,7 +106,7 @@ std::optional<design::ElectricalNets> pad_keyed_nets(const design::Design& d,
                                                      const design::PartsMap& parts) {
     for (const auto& [type, info] : parts.types)
         if (!info.pads.empty())
-            return design::electrical_nets(
+            return design::electrical_nets_by_text(
                 d, [&](const design::Member& m) { return kicad::symbol_node_key(d, parts, m); });
     return std::nullopt;
 }

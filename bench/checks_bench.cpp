@@ -23,6 +23,7 @@
 #include "app/pavo.h"
 #include "checks/checks.h"
 #include "pictext/picture_text.h"
+#include "support/bench_designs.h"
 #include "support/fixtures.h"
 #include "support/test_run.h"
 
@@ -118,8 +119,8 @@ void count(benchmark::State& state, const design::Design& d, std::size_t finding
         static_cast<double>(d.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_checks_generated(benchmark::State& state) {
-    const design::Design& d = generated(static_cast<int>(state.range(0)));
+// Each iteration checks the whole design.
+void check_all(benchmark::State& state, const design::Design& d) {
     std::size_t findings = 0;
     for (auto _ : state) {
         std::vector<design::Finding> found = checks::check_design(d);
@@ -127,6 +128,11 @@ void BM_checks_generated(benchmark::State& state) {
         benchmark::DoNotOptimize(found.data());
     }
     count(state, d, findings);
+}
+
+void BM_checks_generated(benchmark::State& state) {
+    const design::Design& d = generated(static_cast<int>(state.range(0)));
+    check_all(state, d);
 }
 // 3 pages fill most of the net table.
 BENCHMARK(BM_checks_generated)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
@@ -145,14 +151,28 @@ void BM_checks_bigdesign(benchmark::State& state) {
             trace({(fs::path(where) / "BIGP1").string(), "p", (fs::path(where) / "lib/").string()},
                   answers));
     }
-    std::size_t findings = 0;
-    for (auto _ : state) {
-        std::vector<design::Finding> found = checks::check_design(*big);
-        findings = found.size();
-        benchmark::DoNotOptimize(found.data());
-    }
-    count(state, *big, findings);
+    check_all(state, *big);
 }
 BENCHMARK(BM_checks_bigdesign)->Unit(benchmark::kMillisecond);
+
+// `copies` instances of a part with 200 pins, all at one point: stacks of
+// `copies` pins drawn alike, each stack joined once however tall it is.
+void BM_checks_stacked_pins(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    static std::map<int, std::unique_ptr<design::Design>> cache;
+    auto& slot = cache[copies];
+    if (!slot) {
+        const fs::path dir = fs::temp_directory_path() / "pavo-checks-bench-pile";
+        fs::create_directories(dir);
+        const bench::BenchDesign made = bench::stacked_copies(copies, 200);
+        bench::write_design(made, dir.string());
+        slot = std::make_unique<design::Design>(trace(
+            {(dir / made.args[0]).string(), "p", (dir / made.args[2]).string()}, made.answers));
+    }
+    check_all(state, *slot);
+}
+// The time grows with the pins (and the findings, one per pin), not with
+// their square.
+BENCHMARK(BM_checks_stacked_pins)->Arg(100)->Arg(300)->Arg(900)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "checks/report.h"
 
+#include <algorithm>
+#include <charconv>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <type_traits>
 
 #include "checks/codes.h"
 
 namespace pavo::checks {
 
 namespace {
+
+// Report text handed to the stream at a time.
+constexpr std::size_t WRITE_BLOCK = 1 << 16;
 
 bool valid_page(const design::Design& d, int page) {
     return page >= 0 && page < static_cast<int>(d.pages.size());
@@ -58,41 +65,146 @@ namespace {
 
 using nlohmann::ordered_json;
 
-ordered_json finding_json(const design::Design& d, const design::Finding& f) {
-    ordered_json item;
-    item["code"] = f.code;
-    item["severity"] = design::severity_word(f.severity);
-    put_place(item, d, f.page, f.x, f.y, f.placed);
-    item["slots"] = f.slots;
-    ordered_json pins = ordered_json::array();
-    for (int p : f.pins) {
-        if (p < 0 || p >= static_cast<int>(d.pins.size())) continue;
-        const design::Pin& pin = d.pins[p];
-        pins.push_back({{"designator", d.instances[pin.instance].designator},
-                        {"pin", pin.item.empty() ? pin.text : pin.item}});
-    }
-    item["pins"] = pins;
-    ordered_json instances = ordered_json::array();
-    for (int i : f.instances) {
-        if (i < 0 || i >= static_cast<int>(d.instances.size())) continue;
-        const design::Instance& in = d.instances[i];
-        instances.push_back({{"designator", in.designator},
-                             {"type", in.type},
-                             {"unit", in.unit},
-                             {"page", valid_page(d, in.page) ? d.pages[in.page].number : 0},
-                             {"x", in.x},
-                             {"y", in.y}});
-    }
-    item["instances"] = instances;
-    item["nets"] = f.nets;
-    item["message"] = f.message;
-    return item;
-}
-
 // Texts of old drawings need not be UTF-8: such bytes become U+FFFD.
 std::string pretty(const ordered_json& j) {
     return j.dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }
+
+// Appends the findings to a text laid out as nlohmann-json's dump with an
+// indent of 2 lays them out, without building a JSON value for each: a big
+// design has hundreds of thousands.
+class FindingText {
+  public:
+    explicit FindingText(const design::Design& d) : d_(d) {}
+
+    std::string text;
+
+    // The finding as an item of the report's list (at depth 2), after the
+    // comma that follows the previous item.
+    void add(const design::Finding& f) {
+        text += "\n    ";
+        begin('{', 2);
+        field("code", 3, f.code);
+        field("severity", 3, design::severity_word(f.severity));
+        key("page", 3);
+        if (valid_page(d_, f.page)) {
+            const design::Page& page = d_.pages[f.page];
+            number(page.number);
+            field("file", 3, page.file_name);
+            if (f.placed) {
+                field("x", 3, f.x);
+                field("y", 3, f.y);
+            }
+        } else {
+            text += "null";
+        }
+        list("slots", f.slots, [&](int slot) { number(slot); });
+        list(
+            "pins", f.pins,
+            [&](int p) {
+                const design::Pin& pin = d_.pins[p];
+                begin('{', 4);
+                field("designator", 5, d_.instances[pin.instance].designator);
+                field("pin", 5, pin.item.empty() ? pin.text : pin.item);
+                end('}', 4);
+            },
+            d_.pins.size());
+        list(
+            "instances", f.instances,
+            [&](int i) {
+                const design::Instance& in = d_.instances[i];
+                begin('{', 4);
+                field("designator", 5, in.designator);
+                field("type", 5, in.type);
+                field("unit", 5, in.unit);
+                field("page", 5, valid_page(d_, in.page) ? d_.pages[in.page].number : 0);
+                field("x", 5, in.x);
+                field("y", 5, in.y);
+                end('}', 4);
+            },
+            d_.instances.size());
+        list("nets", f.nets, [&](const std::string& net) { string(net); });
+        field("message", 3, f.message);
+        end('}', 2);
+    }
+
+  private:
+    // A member of the finding that lists `items`, each written by `each`;
+    // with `size`, the items are indexes and those outside [0, size) are
+    // left out.
+    template <class Items, class Each>
+    void list(const char* name, const Items& items, Each each, std::size_t size = ANY_SIZE) {
+        key(name, 3);
+        begin('[', 3);
+        for (const auto& i : items) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(i)>, int>)
+                if (size != ANY_SIZE && (i < 0 || static_cast<std::size_t>(i) >= size)) continue;
+            item(4);
+            each(i);
+        }
+        end(']', 3);
+    }
+    // A member of an object at `depth` and its value.
+    template <class T>
+    void field(const char* name, int depth, const T& value) {
+        key(name, depth);
+        if constexpr (std::is_arithmetic_v<T>)
+            number(value);
+        else
+            string(value);
+    }
+    // An object or array opens; its first item or its end follows.
+    void begin(char open, int depth) {
+        text += open;
+        first_[depth + 1] = true;
+    }
+    // Before an item at `depth`: the comma after the previous one, a new
+    // line and the indent.
+    void item(int depth) {
+        if (!first_[depth]) text += ',';
+        first_[depth] = false;
+        text += '\n';
+        text.append(2 * static_cast<std::size_t>(depth), ' ');
+    }
+    void key(const char* name, int depth) {
+        item(depth);
+        text += '"';
+        text += name;
+        text += "\": ";
+    }
+    // An empty object or array closes at once ("[]"), else on a line of its own.
+    void end(char close, int depth) {
+        if (!first_[depth + 1]) {
+            text += '\n';
+            text.append(2 * static_cast<std::size_t>(depth), ' ');
+        }
+        text += close;
+    }
+    void number(long n) {
+        char digits[24];
+        const auto last = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text.append(digits, last);
+    }
+    void string(std::string_view s) {
+        const bool plain = std::all_of(s.begin(), s.end(), [](char ch) {
+            const auto byte = static_cast<unsigned char>(ch);
+            return byte >= 0x20 && byte < 0x7F && ch != '"' && ch != '\\';
+        });
+        if (plain) {
+            text += '"';
+            text += s;
+            text += '"';
+        } else {
+            text += ordered_json(std::string(s))
+                        .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        }
+    }
+
+    static constexpr std::size_t ANY_SIZE = static_cast<std::size_t>(-1);
+
+    const design::Design& d_;
+    bool first_[8] = {};  // per depth: no item written yet in the open object or array
+};
 
 }  // namespace
 
@@ -117,15 +229,16 @@ void write_report_json(const design::Design& d, const std::vector<design::Findin
         return;
     }
     head.resize(head.size() - 4);  // the empty list's "[]\n}"
-    out << head << "[\n";
+    out << head << '[';
+    FindingText items(d);
     for (std::size_t i = 0; i < findings.size(); ++i) {
-        std::string item = pretty(finding_json(d, findings[i]));
-        out << (i == 0 ? "    " : ",\n    ");
-        std::size_t from = 0;
-        for (std::size_t nl; (nl = item.find('\n', from)) != std::string::npos; from = nl + 1)
-            out.write(item.data() + from, static_cast<std::streamsize>(nl + 1 - from)) << "    ";
-        out.write(item.data() + from, static_cast<std::streamsize>(item.size() - from));
+        if (i > 0) items.text += ',';
+        items.add(findings[i]);
+        if (items.text.size() < WRITE_BLOCK) continue;
+        out.write(items.text.data(), static_cast<std::streamsize>(items.text.size()));
+        items.text.clear();
     }
+    out.write(items.text.data(), static_cast<std::streamsize>(items.text.size()));
     out << "\n  ]\n}\n";
 }
 

@@ -2,6 +2,7 @@
 #include "export/board/design_json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -15,7 +16,50 @@ namespace pavo {
 
 namespace {
 
-void write_element(JsonWriter& w, const Element& e, int slot) {
+// An element with a plain name, as write_element writes it, formed in one
+// go in `text` (a 99-page design has some 200,000 of them); false for
+// another name.
+bool write_plain_element(JsonWriter& w, const Element& e, int slot, std::string& text) {
+    if (!JsonWriter::plain(e.name)) return false;
+    text.clear();
+    auto number = [&text](int n) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text.append(digits, static_cast<std::size_t>(end - digits));
+    };
+    text += '{';
+    if (slot >= 0) {
+        text += "\"slot\":";
+        number(slot);
+        text += ',';
+    }
+    text += "\"kind\":";
+    number(e.kind);
+    text += ",\"attr\":";
+    number(e.attr);
+    text += ",\"xu\":";
+    number(e.xu);
+    text += ",\"yu\":";
+    number(e.yu);
+    text += ",\"xv\":";
+    number(e.xv);
+    text += ",\"yv\":";
+    number(e.yv);
+    text += ",\"ref\":";
+    number(e.ref);
+    text += ",\"aux\":";
+    number(e.aux);
+    text += ",\"tag\":";
+    number(e.tag);
+    text += ",\"name\":\"";
+    text += e.name;
+    text += "\"}";
+    w.json_value(text);
+    return true;
+}
+
+void write_element(JsonWriter& w, const Element& e, int slot, std::string& scratch) {
+    if (write_plain_element(w, e, slot, scratch)) return;
     w.begin_object();
     if (slot >= 0) w.field("slot", slot);
     w.field("kind", static_cast<int>(e.kind));
@@ -62,6 +106,7 @@ void write_members(JsonWriter& w, const std::vector<design::Member>& members) {
 }
 
 void write_page(JsonWriter& w, const design::Page& p) {
+    std::string scratch;
     w.begin_object();
     w.field("number", p.number);
     w.dos_field("file_name", p.file_name);
@@ -71,7 +116,7 @@ void write_page(JsonWriter& w, const design::Page& p) {
     w.begin_array();
     for (std::size_t slot = 1; slot < p.elements.size(); ++slot) {
         w.line();
-        write_element(w, p.elements[slot], static_cast<int>(slot));
+        write_element(w, p.elements[slot], static_cast<int>(slot), scratch);
     }
     w.end_array();
     w.field("default_labels", p.default_labels);
@@ -122,10 +167,11 @@ Drawings shared_drawings(const design::Design& d) {
 }
 
 void write_drawing(JsonWriter& w, const std::vector<Element>& drawing) {
+    std::string scratch;
     w.begin_array();
     for (const Element& e : drawing) {
         w.line();
-        write_element(w, e, -1);
+        write_element(w, e, -1, scratch);
     }
     w.end_array();
 }

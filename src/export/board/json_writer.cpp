@@ -9,18 +9,13 @@
 
 namespace pavo {
 
-namespace {
-
-// Plain printable ASCII needs no escape and no conversion.
-bool plain(std::string_view s) {
+bool JsonWriter::plain(std::string_view s) {
     for (char ch : s) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte >= 0x7F || ch == '"' || ch == '\\') return false;
     }
     return true;
 }
-
-}  // namespace
 
 void JsonWriter::flush() {
     out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
@@ -57,7 +52,7 @@ void JsonWriter::next_item() {
     }
     if (!first_.empty()) {
         if (!first_.back()) put(',');
-        first_.back() = false;
+        first_.back() = 0;
     }
     if (line_) put('\n');
     line_ = false;
@@ -66,7 +61,7 @@ void JsonWriter::next_item() {
 void JsonWriter::push(char open) {
     next_item();
     put(open);
-    first_.push_back(true);
+    first_.push_back(1);
 }
 
 void JsonWriter::pop(char close) {
@@ -94,11 +89,23 @@ void JsonWriter::end_array() {
 
 void JsonWriter::key(std::string_view name) {
     next_item();
-    put('"');
-    put(name);
-    put('"');
-    put(':');
     after_key_ = true;
+    // Keys are short: written into the buffer in one go.
+    if (name.size() + 3 > BLOCK - used_) flush();
+    if (name.size() + 3 > BLOCK) {
+        put('"');
+        put(name);
+        put('"');
+        put(':');
+        return;
+    }
+    char* at = buffer_.data() + used_;
+    *at++ = '"';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '"';
+    *at = ':';
+    used_ += name.size() + 3;
 }
 
 void JsonWriter::value(std::string_view utf8) {
@@ -129,6 +136,11 @@ void JsonWriter::value(double number) {
 void JsonWriter::value(bool flag) {
     next_item();
     put(flag ? "true" : "false");
+}
+
+void JsonWriter::json_value(std::string_view json) {
+    next_item();
+    put(json);
 }
 
 void JsonWriter::value(const std::vector<int>& numbers) {

@@ -45,6 +45,12 @@ class JsonWriter {
     void value(double number);
     void value(bool flag);
     void value(const std::vector<int>& numbers);
+    // A value the caller wrote as this writer writes it (compact JSON).
+    void json_value(std::string_view json);
+
+    // True for text that is written as it stands: printable ASCII without
+    // a quote or backslash.
+    static bool plain(std::string_view text);
 
     template <typename T>
     void field(std::string_view name, const T& v) {
@@ -73,7 +79,7 @@ class JsonWriter {
     std::ostream& out_;
     std::vector<char> buffer_ = std::vector<char>(BLOCK);  // handed to the stream in blocks
     std::size_t used_ = 0;
-    std::vector<bool> first_;  // per open container: no item written yet
+    std::vector<char> first_;  // per open container: no item written yet (1)
     bool after_key_ = false;
     bool line_ = false;
 };

@@ -138,6 +138,7 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     f.current_line_index = 0;
     f.previous_line_index = 0;
     f.pins_found = 0;
+    f.pin_elsewhere = false;
     f.net_name.clear();
     f.net_name_slot = 0;
     f.net_named = 0;
@@ -174,10 +175,25 @@ void visit_instance(Run& run, int e) {
                       entry.name, sec.found ? sec.units : 1);
     }
     note_traced_instance(run, e, range);
+    // An instance stacked on the one traced last, whose traces all found
+    // nothing, on the same ground: its traces start on the same lines and
+    // find nothing either (see trace_found_nothing). Only the index's runs
+    // skip them; the plain scans trace every pin.
+    IdleInstance& idle = pass.idle;
+    if (idle.slot > 0 && page_index_ready(run.index) && twin_instances(run.lookup, idle.slot, e) &&
+        idle.range.first_pin == range.first_pin && idle.range.pin_slots == range.pin_slots &&
+        trace_ground(run.lookup) == idle.ground)
+        return;
+    const TraceGround before = trace_ground(run.lookup);
+    bool found_nothing = true;
     // The loop keeps the slots of this lookup, whatever the traces look up.
     for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
-        if (t.lib[p].kind == KIND_PIN) trace_pin(run, e, p, pin_number_bit);
+        if (t.lib[p].kind != KIND_PIN) continue;
+        trace_pin(run, e, p, pin_number_bit);
+        found_nothing = found_nothing && trace_found_nothing(run.follow);
     }
+    idle = IdleInstance{};
+    if (found_nothing && trace_ground(run.lookup) == before) idle = {e, range, before};
 }
 
 }  // namespace
@@ -195,6 +211,7 @@ void page_pass(Run& run) {
         expand_line_bundles(run.parts, run.index);
         complete_page_index(run.index, run.page);
         begin_design_page(run);
+        run.pass.idle = IdleInstance{};
         for (int e = 1; e <= t.pic_count; ++e) {
             run.pass.current_part = w16(e);
             visit_instance(run, e);

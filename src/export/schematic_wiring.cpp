@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <numeric>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -65,33 +66,19 @@ int sgn(int v) {
     return (v > 0) - (v < 0);
 }
 
-bool horizontal(const Wire& w) {
-    return w.a.y == w.b.y && w.a.x != w.b.x;
-}
-bool vertical(const Wire& w) {
-    return w.a.x == w.b.x && w.a.y != w.b.y;
-}
-bool orthogonal(const Wire& w) {
-    return horizontal(w) || vertical(w);
-}
-
-// The editors' midpoint rule: p strictly inside a horizontal or vertical segment.
-bool interior(const Wire& w, Spot p) {
-    if (horizontal(w))
-        return p.y == w.a.y && p.x > std::min(w.a.x, w.b.x) && p.x < std::max(w.a.x, w.b.x);
-    if (vertical(w))
-        return p.x == w.a.x && p.y > std::min(w.a.y, w.b.y) && p.y < std::max(w.a.y, w.b.y);
-    return false;
-}
-
 // The most frequent of the names, the first seen on a tie; "" for none.
-std::string most_common(const std::vector<std::string>& names) {
+std::string_view most_common(const std::vector<std::string_view>& names) {
+    // A group mostly has one or two: they are counted without a table.
+    constexpr std::size_t FEW = 16;
     std::unordered_map<std::string_view, int> counts;
-    for (const std::string& n : names) ++counts[n];
-    std::string best;
+    if (names.size() > FEW)
+        for (std::string_view n : names) ++counts[n];
+    std::string_view best;
     int best_count = 0;
-    for (const std::string& n : names) {
-        const int c = counts[n];
+    for (std::string_view n : names) {
+        const int c = names.size() > FEW
+                          ? counts[n]
+                          : static_cast<int>(std::count(names.begin(), names.end(), n));
         if (c > best_count) {
             best = n;
             best_count = c;
@@ -126,143 +113,6 @@ struct SpotHash {
         return std::hash<long long>{}(static_cast<long long>(p.x) << 32 ^
                                       static_cast<unsigned>(p.y));
     }
-};
-
-// Where the wires of a page lie, so that the joining rules look only at the
-// wires near a point instead of at every wire: the wires with an end at a
-// point, the horizontal wires of each row and the vertical ones of each
-// column, and the wire ends along each row and column. Each is one sorted
-// array (a page has thousands of wires: no table entry per point); wires
-// taken in later wait in a short unsorted tail until there are enough of
-// them to sort in.
-class WireIndex {
-  public:
-    explicit WireIndex(const std::vector<Wire>& wires) : wires_(wires) {
-        for (std::size_t i = 0; i < wires.size(); ++i) put(static_cast<int>(i));
-        sort_in();
-    }
-
-    // Takes in wire i (after it was added to the vector).
-    void add(int i) {
-        put(i);
-        if (++tail_ > MAX_TAIL) sort_in();
-    }
-
-    // Calls f(i) for every wire with an end at p (a wire may come more than
-    // once, in no particular order).
-    template <typename F>
-    void each_end_at(Spot p, F f) const {
-        const Entry* b = ends_.data();
-        const Entry* e = b + ends_sorted_;
-        for (const Entry* it = std::lower_bound(b, e, Entry{p.x, p.y, INT_MIN});
-             it != e && it->a == p.x && it->b == p.y; ++it)
-            f(it->wire);
-        for (std::size_t k = ends_sorted_; k < ends_.size(); ++k)
-            if (ends_[k].a == p.x && ends_[k].b == p.y) f(ends_[k].wire);
-    }
-    bool any_end_at(Spot p) const {
-        bool found = false;
-        each_end_at(p, [&](int) { found = true; });
-        return found;
-    }
-
-    // Calls f(i) for every wire that holds p strictly inside (the midpoint rule).
-    template <typename F>
-    void holding(Spot p, F f) const {
-        across(rows_, rows_sorted_, p.y, [&](int i) {
-            if (interior(wires_[i], p)) f(i);
-        });
-        across(columns_, columns_sorted_, p.x, [&](int i) {
-            if (interior(wires_[i], p)) f(i);
-        });
-    }
-    bool any_holding(Spot p) const {
-        bool found = false;
-        holding(p, [&](int) { found = true; });
-        return found;
-    }
-
-    // Calls f(i) for every horizontal wire on row y, or vertical wire on column x.
-    template <typename F>
-    void each_on_row(int y, F f) const {
-        across(rows_, rows_sorted_, y, f);
-    }
-    template <typename F>
-    void each_on_column(int x, F f) const {
-        across(columns_, columns_sorted_, x, f);
-    }
-
-    // Calls f(j) for every wire j with an end strictly inside wire w.
-    template <typename F>
-    void ends_inside(const Wire& w, F f) const {
-        if (horizontal(w)) along(row_ends_, row_ends_sorted_, w.a.y, w.a.x, w.b.x, f);
-        if (vertical(w)) along(column_ends_, column_ends_sorted_, w.a.x, w.a.y, w.b.y, f);
-    }
-
-  private:
-    // Wires taken in after the last sort, looked through one by one.
-    static constexpr int MAX_TAIL = 32;
-
-    // (a, b) is the point of an end, or (row or column, position along).
-    struct Entry {
-        int a, b, wire;
-        auto operator<=>(const Entry&) const = default;
-    };
-
-    void put(int i) {
-        const Wire& w = wires_[i];
-        ends_.push_back({w.a.x, w.a.y, i});
-        if (!(w.b == w.a)) ends_.push_back({w.b.x, w.b.y, i});
-        if (horizontal(w)) rows_.push_back({w.a.y, 0, i});
-        if (vertical(w)) columns_.push_back({w.a.x, 0, i});
-        for (Spot p : {w.a, w.b}) {
-            row_ends_.push_back({p.y, p.x, i});
-            column_ends_.push_back({p.x, p.y, i});
-        }
-    }
-
-    void sort_in() {
-        for (auto [v, sorted] : {std::pair{&ends_, &ends_sorted_},
-                                 {&rows_, &rows_sorted_},
-                                 {&columns_, &columns_sorted_},
-                                 {&row_ends_, &row_ends_sorted_},
-                                 {&column_ends_, &column_ends_sorted_}}) {
-            std::sort(v->begin() + static_cast<long>(*sorted), v->end());
-            std::inplace_merge(v->begin(), v->begin() + static_cast<long>(*sorted), v->end());
-            *sorted = v->size();
-        }
-        tail_ = 0;
-    }
-
-    template <typename F>
-    static void across(const std::vector<Entry>& v, std::size_t sorted, int at, F f) {
-        const Entry* b = v.data();
-        const Entry* e = b + sorted;
-        for (const Entry* it = std::lower_bound(b, e, Entry{at, INT_MIN, INT_MIN});
-             it != e && it->a == at; ++it)
-            f(it->wire);
-        for (std::size_t k = sorted; k < v.size(); ++k)
-            if (v[k].a == at) f(v[k].wire);
-    }
-
-    template <typename F>
-    static void along(const std::vector<Entry>& v, std::size_t sorted, int at, int from, int to,
-                      F f) {
-        const int lo = std::min(from, to), hi = std::max(from, to);
-        const Entry* b = v.data();
-        const Entry* e = b + sorted;
-        for (const Entry* it = std::upper_bound(b, e, Entry{at, lo, INT_MAX});
-             it != e && it->a == at && it->b < hi; ++it)
-            f(it->wire);
-        for (std::size_t k = sorted; k < v.size(); ++k)
-            if (v[k].a == at && v[k].b > lo && v[k].b < hi) f(v[k].wire);
-    }
-
-    const std::vector<Wire>& wires_;
-    std::vector<Entry> ends_, rows_, columns_, row_ends_, column_ends_;
-    std::size_t ends_sorted_ = 0, rows_sorted_ = 0, columns_sorted_ = 0, row_ends_sorted_ = 0,
-                column_ends_sorted_ = 0;
-    int tail_ = 0;
 };
 
 // Sorts and keeps each once.
@@ -337,9 +187,10 @@ class PageConverter {
         trim_pin_lines();
         Grouping grouping = separate();
         if (carry_names(grouping)) grouping = grouped();
-        name_groups(grouping.info);
-        report_leftovers(grouping.info);
-        out_.wires = wires_;
+        name_groups(grouping);
+        report_leftovers(grouping);
+        out_.wires = std::move(wires_);
+        out_.groups = std::move(grouping.g);
         return std::move(out_);
     }
 
@@ -358,9 +209,9 @@ class PageConverter {
                     for (int slot : nl.slots) votes_[slot].push_back(net.name);
     }
 
-    std::string vote_of(const Wire& w) const {
+    std::string_view vote_of(const Wire& w) const {
         auto it = votes_.find(w.origin);
-        return it == votes_.end() || it->second.empty() ? std::string() : it->second.front();
+        return it == votes_.end() || it->second.empty() ? std::string_view() : it->second.front();
     }
     bool vote_allows(const Wire& w, const std::string& key) const {
         auto it = votes_.find(w.origin);
@@ -377,7 +228,7 @@ class PageConverter {
         }
         for (std::size_t s = 1; s < el.size(); ++s) {
             const Element& e = el[s];
-            if (e.kind == KIND_DOT) dots_.push_back({e.xu, e.yu});
+            if (e.kind == KIND_DOT) page_dots_.push_back({e.xu, e.yu});
             if (e.kind != KIND_LINE) continue;
             Wire w{{e.xu, e.yu}, {e.xv, e.yv}, static_cast<int>(s), {}};
             const int dx = std::abs(w.a.x - w.b.x), dy = std::abs(w.a.y - w.b.y);
@@ -403,11 +254,19 @@ class PageConverter {
             if (first < pins_.size()) pin_line_[w.origin] = pins_[first].active;
             wires_.push_back(w);
         }
+        dots_ = page_dots_;
+        std::sort(dots_.begin(), dots_.end());
     }
 
     // PAVO lays a line along a pin that a junction dot touches; in the editor the
-    // part of it beyond the last wire joined to it would only dangle.
+    // part of it beyond the last wire joined to it would only dangle. Only the
+    // wires the index finds on it are looked at; a trimmed wire is taken in
+    // again where it ends now, and the wires left out go at the end.
     void trim_pin_lines() {
+        WireIndex index(wires_);
+        std::vector<char> gone(wires_.size(), 0);
+        std::vector<int> near;
+        auto take = [&](int j) { near.push_back(j); };
         for (std::size_t i = 0; i < wires_.size(); ++i) {
             auto it = pin_line_.find(wires_[i].origin);
             if (it == pin_line_.end()) continue;
@@ -418,8 +277,13 @@ class PageConverter {
             // The farthest point along it where another wire meets it.
             Spot far = act;
             auto dist = [&](Spot p) { return std::abs(p.x - act.x) + std::abs(p.y - act.y); };
-            for (std::size_t j = 0; j < wires_.size(); ++j) {
-                if (j == i) continue;
+            near.clear();
+            index.ends_inside(w, take);
+            index.each_end_at(w.b, take);
+            index.holding(w.b, take);
+            sort_unique(near);
+            for (int j : near) {
+                if (j == static_cast<int>(i) || gone[j]) continue;
                 const Wire& o = wires_[j];
                 for (int e = 0; e < 2; ++e) {
                     const Spot p = end_of(o, e);
@@ -429,41 +293,59 @@ class PageConverter {
             }
             if (far == w.b) continue;
             if (far == act) {
-                wires_.erase(wires_.begin() + static_cast<long>(i));
-                --i;
+                gone[i] = 1;
                 continue;
             }
             w.b = far;
+            index.add(static_cast<int>(i));
         }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < wires_.size(); ++i)
+            if (!gone[i]) wires_[kept++] = std::move(wires_[i]);
+        wires_.resize(kept);
     }
 
+    // Is a junction dot within reach of p? (The dots are sorted.)
     bool dot_near(Spot p) const {
-        for (Spot d : dots_)
-            if (near_spot(d, p, TOUCH_TOL)) return true;
+        for (auto it = std::lower_bound(dots_.begin(), dots_.end(), Spot{p.x - TOUCH_TOL, INT_MIN});
+             it != dots_.end() && it->x <= p.x + TOUCH_TOL; ++it)
+            if (near_spot(*it, p, TOUCH_TOL)) return true;
         return false;
     }
 
     // A junction dot joins a horizontal and a vertical line that pass it:
     // The editors join lines only at ends, so both are cut at the crossing.
+    // For each dot, the first horizontal and the first vertical wire within
+    // reach, of those on the rows and columns near it.
     void join_at_dots() {
-        for (Spot dot : dots_) {
-            int h = -1, v = -1;
-            for (std::size_t i = 0; i < wires_.size() && (h < 0 || v < 0); ++i) {
-                const Wire& w = wires_[i];
-                if (h < 0 && horizontal(w) && std::abs(dot.y - w.a.y) <= TOUCH_TOL &&
-                    dot.x >= std::min(w.a.x, w.b.x) - TOUCH_TOL &&
-                    dot.x <= std::max(w.a.x, w.b.x) + TOUCH_TOL)
-                    h = static_cast<int>(i);
-                if (v < 0 && vertical(w) && std::abs(dot.x - w.a.x) <= TOUCH_TOL &&
-                    dot.y >= std::min(w.a.y, w.b.y) - TOUCH_TOL &&
-                    dot.y <= std::max(w.a.y, w.b.y) + TOUCH_TOL)
-                    v = static_cast<int>(i);
+        WireIndex index(wires_);
+        for (Spot dot : page_dots_) {
+            int h = INT_MAX, v = INT_MAX;
+            for (int off = -TOUCH_TOL; off <= TOUCH_TOL; ++off) {
+                index.each_on_row(dot.y + off, [&](int i) {
+                    const Wire& w = wires_[i];
+                    if (i < h && horizontal(w) && std::abs(dot.y - w.a.y) <= TOUCH_TOL &&
+                        dot.x >= std::min(w.a.x, w.b.x) - TOUCH_TOL &&
+                        dot.x <= std::max(w.a.x, w.b.x) + TOUCH_TOL)
+                        h = i;
+                });
+                index.each_on_column(dot.x + off, [&](int i) {
+                    const Wire& w = wires_[i];
+                    if (i < v && vertical(w) && std::abs(dot.x - w.a.x) <= TOUCH_TOL &&
+                        dot.y >= std::min(w.a.y, w.b.y) - TOUCH_TOL &&
+                        dot.y <= std::max(w.a.y, w.b.y) + TOUCH_TOL)
+                        v = i;
+                });
             }
-            if (h < 0 || v < 0) continue;
+            if (h == INT_MAX || v == INT_MAX) continue;
             const Spot x{wires_[v].a.x, wires_[h].a.y};
             const bool crossing = interior(wires_[h], x) && interior(wires_[v], x);
+            // The ends move along their own row or column: only cut pieces
+            // are new to the index.
+            const std::size_t before = wires_.size();
             meet_at(h, x, dot, crossing);
             meet_at(v, x, dot, false);
+            for (std::size_t i = before; i < wires_.size(); ++i) index.add(static_cast<int>(i));
         }
     }
 
@@ -517,29 +399,39 @@ class PageConverter {
             for (int e = 0; e < 2; ++e) cells.push_back({cell(end_of(wires_[i], e)), i * 2 + e});
         std::sort(cells.begin(), cells.end());
         std::vector<int> moved;  // wire * 2 + end
-        // The first wire past `after` with an end that may lie near p.
-        auto next_near = [&](Spot p, int after) {
-            int next = INT_MAX;
+        // The wires past `after` with an end that may lie near wire i's,
+        // sorted: those with an end in a cell by one of i's, and those moved.
+        std::vector<int> near;
+        auto near_wires = [&](int i, int after) {
+            near.clear();
             auto take = [&](int end) {
-                const int j = end / 2;
-                if (j > after && j < next && near_spot(p, end_of(wires_[j], end % 2), TOUCH_TOL))
-                    next = j;
+                if (end / 2 > after) near.push_back(end / 2);
             };
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const long long c = cell({p.x + dx * 4, p.y + dy * 4});
-                    for (auto it = std::lower_bound(cells.begin(), cells.end(),
-                                                    std::pair<long long, int>{c, INT_MIN});
-                         it != cells.end() && it->first == c; ++it)
-                        take(it->second);
-                }
+            for (Spot p : {wires_[i].a, wires_[i].b})
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        const long long c = cell({p.x + dx * 4, p.y + dy * 4});
+                        for (auto it = std::lower_bound(cells.begin(), cells.end(),
+                                                        std::pair<long long, int>{c, INT_MIN});
+                             it != cells.end() && it->first == c; ++it)
+                            take(it->second);
+                    }
             for (int end : moved) take(end);
-            return next;
+            sort_unique(near);
         };
-        for (int i = 0; i < n; ++i)
-            for (int j = i;;) {
-                j = std::min(next_near(wires_[i].a, j), next_near(wires_[i].b, j));
-                if (j == INT_MAX) break;
+        auto end_near = [&](int i, int j) {
+            for (int ei = 0; ei < 2; ++ei)
+                for (int ej = 0; ej < 2; ++ej)
+                    if (near_spot(end_of(wires_[i], ei), end_of(wires_[j], ej), TOUCH_TOL))
+                        return true;
+            return false;
+        };
+        for (int i = 0; i < n; ++i) {
+            near_wires(i, i);
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                const int j = near[k];
+                if (!end_near(i, j)) continue;
+                const Spot a = wires_[i].a, b = wires_[i].b;
                 for (int ei = 0; ei < 2; ++ei)
                     for (int ej = 0; ej < 2; ++ej) {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
@@ -548,7 +440,13 @@ class PageConverter {
                         if (!(end_of(wires_[i], ei) == p)) moved.push_back(i * 2 + ei);
                         if (!(end_of(wires_[j], ej) == q)) moved.push_back(j * 2 + ej);
                     }
+                // Wire i's ends moved: the wires near them now.
+                if (!(wires_[i].a == a) || !(wires_[i].b == b)) {
+                    near_wires(i, j);
+                    k = static_cast<std::size_t>(-1);
+                }
             }
+        }
     }
 
     bool movable(int i, int e, Spot to) const {
@@ -670,10 +568,12 @@ class PageConverter {
         Groups joined(g0.size());
         for (std::size_t i = 0; i < g0.size(); ++i) joined.unite(int(i), g0[i]);
         auto cell_of = [](int v) { return v >> 5; };
-        std::unordered_map<Spot, std::vector<int>, SpotHash> end_cells;  // by cell of 32 units
+        std::vector<std::pair<Spot, int>> end_cells;  // (cell of 32 units, wire), sorted
+        end_cells.reserve(2 * n0);
         for (std::size_t i = 0; i < n0; ++i)
             for (Spot q : {wires_[i].a, wires_[i].b})
-                end_cells[{cell_of(q.x), cell_of(q.y)}].push_back(int(i));
+                end_cells.push_back({{cell_of(q.x), cell_of(q.y)}, int(i)});
+        std::sort(end_cells.begin(), end_cells.end());
         std::vector<int> near;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
@@ -689,9 +589,10 @@ class PageConverter {
             // Only the wires with an end in the pin's box can meet it.
             near.clear();
             for (int cx = cell_of(minx); cx <= cell_of(maxx); ++cx)
-                for (int cy = cell_of(miny); cy <= cell_of(maxy); ++cy)
-                    if (auto it = end_cells.find({cx, cy}); it != end_cells.end())
-                        near.insert(near.end(), it->second.begin(), it->second.end());
+                for (auto it = std::lower_bound(end_cells.begin(), end_cells.end(),
+                                                std::pair{Spot{cx, cell_of(miny)}, INT_MIN});
+                     it != end_cells.end() && it->first <= Spot{cx, cell_of(maxy)}; ++it)
+                    near.push_back(it->second);
             sort_unique(near);
             for (int wire : near) {
                 const std::size_t i = static_cast<std::size_t>(wire);
@@ -713,49 +614,74 @@ class PageConverter {
         }
     }
 
+    // A group: its wires and pins, in order, and the net it carries.
     struct GroupInfo {
-        std::vector<int> wires;
-        std::vector<int> pins;
-        std::string key;
+        int id = 0;
+        std::span<const int> wires, pins;
+        std::string_view key;
     };
 
     // The groups of the wires as they are now: by wire, then pin (see
-    // wiring::groups), and what each group holds.
+    // wiring::groups), and what each group holds, in the order of the group
+    // numbers.
     struct Grouping {
         std::vector<int> g;
-        std::map<int, GroupInfo> info;
+        std::vector<GroupInfo> info;
+        std::vector<int> members;  // what info's spans show: each group's wires, then pins
+        std::vector<int> at;       // group number -> its place in info
+        const GroupInfo& of(int id) const { return info[at[id]]; }
     };
     Grouping grouped() const {
         Grouping out;
         out.g = wiring::groups(wires_, pins_);
-        out.info = group_info(out.g);
+        group_info(out);
         return out;
     }
 
-    std::map<int, GroupInfo> group_info(const std::vector<int>& g) const {
-        std::map<int, GroupInfo> groups;
-        for (std::size_t i = 0; i < wires_.size(); ++i) groups[g[i]].wires.push_back(int(i));
+    void group_info(Grouping& out) const {
+        const std::vector<int>& g = out.g;
+        const std::size_t nw = wires_.size(), n = g.size();
+        std::vector<int> wire_count(n, 0), pin_count(n, 0);
+        for (std::size_t i = 0; i < n; ++i) ++(i < nw ? wire_count : pin_count)[g[i]];
+        // Each group's members in one run: its wires, then its pins.
+        std::vector<int> next_wire(n, 0), next_pin(n, 0);
+        out.at.assign(n, -1);
+        int filled = 0;
+        for (std::size_t id = 0; id < n; ++id) {
+            if (wire_count[id] + pin_count[id] == 0) continue;
+            out.at[id] = static_cast<int>(out.info.size());
+            out.info.push_back({static_cast<int>(id), {}, {}, {}});
+            next_wire[id] = filled;
+            next_pin[id] = filled + wire_count[id];
+            filled += wire_count[id] + pin_count[id];
+        }
+        out.members.resize(n);
+        for (std::size_t i = 0; i < nw; ++i) out.members[next_wire[g[i]]++] = static_cast<int>(i);
         for (std::size_t k = 0; k < pins_.size(); ++k)
-            groups[g[wires_.size() + k]].pins.push_back(int(k));
-        for (auto& [id, info] : groups) {
-            std::vector<std::string> keys;
+            out.members[next_pin[g[nw + k]]++] = static_cast<int>(k);
+        std::vector<std::string_view> keys;
+        for (GroupInfo& info : out.info) {
+            const std::size_t wires = wire_count[info.id], pins = pin_count[info.id];
+            const int* first = out.members.data() + next_pin[info.id] - pins - wires;
+            info.wires = {first, wires};
+            info.pins = {first + wires, pins};
+            keys.clear();
             for (int k : info.pins)
                 if (!pins_[k].key.empty()) keys.push_back(pins_[k].key);
             const bool free_pin = keys.size() < info.pins.size();
             if (keys.empty() && !free_pin)
                 for (int w : info.wires) {
-                    std::string v = vote_of(wires_[w]);
+                    std::string_view v = vote_of(wires_[w]);
                     if (!v.empty()) keys.push_back(v);
                 }
             info.key = most_common(keys);
         }
-        return groups;
     }
 
     // Pins that the editor would put in a net PAVO did not give them.
-    std::vector<int> misplaced(const std::map<int, GroupInfo>& groups) const {
+    std::vector<int> misplaced(const Grouping& groups) const {
         std::vector<int> bad;
-        for (const auto& [id, info] : groups) {
+        for (const GroupInfo& info : groups.info) {
             bool first_free = true;
             for (int k : info.pins) {
                 if (pins_[k].key != info.key) {
@@ -774,7 +700,7 @@ class PageConverter {
     Grouping separate() {
         for (int round = 0; round < MAX_ROUNDS; ++round) {
             Grouping now = grouped();
-            std::vector<int> bad = misplaced(now.info);
+            std::vector<int> bad = misplaced(now);
             if (bad.empty()) return now;
             bool progress = false;
             for (int k : bad) progress |= detach(k);
@@ -845,21 +771,20 @@ class PageConverter {
     // A pin PAVO put in a net that no wire carries to it gets a stub; true
     // when one was added (`grouping` no longer holds then).
     bool carry_names(Grouping& grouping) {
-        std::map<int, GroupInfo>& groups = grouping.info;
         const std::vector<int>& g = grouping.g;
         const std::size_t nw = wires_.size();  // stubs are added below
-        std::set<int> carried;
+        std::vector<char> carried(g.size(), 0);
         Clearance clear(wires_, pins_);
-        for (const auto& [id, info] : groups)
-            if (!info.wires.empty() && !info.key.empty()) carried.insert(id);
+        for (const GroupInfo& info : grouping.info)
+            if (!info.wires.empty() && !info.key.empty()) carried[info.id] = 1;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
             const PagePin& p = pins_[k];
             if (p.key.empty()) continue;
             const int id = g[nw + k];
-            const GroupInfo& info = groups[id];
-            if (info.key == p.key && carried.count(id)) continue;
+            const GroupInfo& info = grouping.of(id);
+            if (info.key == p.key && carried[id]) continue;
             if (info.key != p.key) continue;  // left for the report
-            if (stub(static_cast<int>(k), clear)) carried.insert(id);
+            if (stub(static_cast<int>(k), clear)) carried[id] = 1;
         }
         return wires_.size() != nw;
     }
@@ -893,7 +818,7 @@ class PageConverter {
                             1);
     }
 
-    void name_groups(const std::map<int, GroupInfo>& groups) {
+    void name_groups(const Grouping& groups) {
         const std::vector<Element>& el = page_.elements;
         // The page's texts by name (trailing blanks cut), in slot order.
         std::unordered_map<std::string, std::vector<std::size_t>> texts;
@@ -903,12 +828,13 @@ class PageConverter {
             while (!name.empty() && name.back() == ' ') name.pop_back();
             texts[name].push_back(s);
         }
-        for (const auto& [id, info] : groups) {
+        for (const GroupInfo& info : groups.info) {
             if (info.key.empty() || info.wires.empty()) continue;
             bool named = false;
             for (int w : info.wires)
                 if (!wires_[w].labels.empty()) named = true;
-            auto named_so = texts.find(info.key);
+            const std::string key(info.key);
+            auto named_so = texts.find(key);
             const std::vector<std::size_t> none;
             for (std::size_t s : named_so == texts.end() ? none : named_so->second) {
                 const Element& t = el[s];
@@ -928,19 +854,19 @@ class PageConverter {
                         }
                     }
                 if (on < 0) continue;
-                wires_[on].labels.push_back({{t.xu, t.yu}, info.key, LabelKind::text});
+                wires_[on].labels.push_back({{t.xu, t.yu}, key, LabelKind::text});
                 out_.label_slots.insert(static_cast<int>(s));
                 named = true;
             }
             if (named) continue;
             Wire& w = wires_[info.wires.front()];
             w.labels.push_back(
-                {{(w.a.x + w.b.x) / 2, (w.a.y + w.b.y) / 2}, info.key, LabelKind::hidden});
+                {{(w.a.x + w.b.x) / 2, (w.a.y + w.b.y) / 2}, key, LabelKind::hidden});
         }
     }
 
-    void report_leftovers(const std::map<int, GroupInfo>& groups) {
-        for (const auto& [id, info] : groups) {
+    void report_leftovers(const Grouping& groups) {
+        for (const GroupInfo& info : groups.info) {
             bool free_seen = false;
             for (int k : info.pins) {
                 const PagePin& p = pins_[k];
@@ -950,11 +876,11 @@ class PageConverter {
                 }
                 const design::Instance& in = d_.instances[p.instance];
                 const std::string pair = in.designator + " " + t_.pin_number(d_.pins[p.pin]);
-                change(p.active, "pin " + pin_name(p) + " [" + pair +
-                                     "] could not be kept apart from net " +
-                                     (info.key.empty() ? std::string("(unnamed)") : info.key) +
-                                     " in " + t_.tool + "; PAVO puts it in " +
-                                     (p.key.empty() ? std::string("no net") : p.key));
+                change(p.active,
+                       "pin " + pin_name(p) + " [" + pair + "] could not be kept apart from net " +
+                           (info.key.empty() ? std::string("(unnamed)") : std::string(info.key)) +
+                           " in " + t_.tool + "; PAVO puts it in " +
+                           (p.key.empty() ? std::string("no net") : p.key));
             }
         }
     }
@@ -964,8 +890,9 @@ class PageConverter {
     const design::Page& page_;
     int page_index_;
     const std::vector<PagePin>& pins_;
-    std::map<int, std::vector<std::string>> votes_;
-    std::vector<Spot> dots_;
+    std::unordered_map<int, std::vector<std::string_view>> votes_;  // slot -> nets, as filed
+    std::vector<Spot> page_dots_;  // the junction dots in page order
+    std::vector<Spot> dots_;       // the same, sorted
     std::map<int, Spot> pin_line_;
     std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
     std::vector<Wire> wires_;
@@ -999,9 +926,13 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
 // each pin with the wires and the later pins), which decides each group's
 // number, but only the pairs that the index finds near each other are tried.
 std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+    return groups(WireIndex(wires), pins);
+}
+
+std::vector<int> groups(const WireIndex& index, const std::vector<PagePin>& pins) {
+    const std::vector<Wire>& wires = index.wires();
     const std::size_t nw = wires.size();
     Groups g(nw + pins.size());
-    WireIndex index(wires);
     std::vector<int> near;
     for (std::size_t i = 0; i < nw; ++i) {
         near.clear();
@@ -1019,8 +950,15 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
     }
     // Pins on one point: the first joins the later ones (for those later,
     // the same joins find them in one group already).
-    std::unordered_map<Spot, std::vector<int>, SpotHash> at_point;
-    for (std::size_t k = 0; k < pins.size(); ++k) at_point[pins[k].active].push_back(int(k));
+    std::vector<std::pair<Spot, int>> at_point;  // (active end, pin), sorted
+    at_point.reserve(pins.size());
+    for (std::size_t k = 0; k < pins.size(); ++k) at_point.push_back({pins[k].active, int(k)});
+    std::sort(at_point.begin(), at_point.end());
+    std::vector<int> run_of(pins.size(), -1);  // the first pin of a run: where it starts
+    for (std::size_t r = 0; r + 1 < at_point.size(); ++r)
+        if (at_point[r + 1].first == at_point[r].first &&
+            (r == 0 || !(at_point[r - 1].first == at_point[r].first)))
+            run_of[at_point[r].second] = static_cast<int>(r);
     for (std::size_t k = 0; k < pins.size(); ++k) {
         const Spot p = pins[k].active;
         near.clear();
@@ -1030,17 +968,17 @@ std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePi
         sort_unique(near);
         for (int i : near)
             if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), i);
-        const std::vector<int>& same = at_point[p];
-        if (same.front() == static_cast<int>(k))
-            for (std::size_t m = 1; m < same.size(); ++m) g.unite(int(nw + k), int(nw) + same[m]);
+        if (run_of[k] >= 0)
+            for (std::size_t m = run_of[k] + 1; m < at_point.size() && at_point[m].first == p; ++m)
+                g.unite(int(nw + k), int(nw) + at_point[m].second);
     }
     std::vector<int> out(nw + pins.size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = g.find(int(i));
     return out;
 }
 
-std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
-    const WireIndex index(wires);
+std::vector<Spot> junctions(const WireIndex& index, const std::vector<PagePin>& pins) {
+    const std::vector<Wire>& wires = index.wires();
     std::set<Spot> points;
     for (const Wire& o : wires)
         for (int e = 0; e < 2; ++e)
@@ -1050,14 +988,13 @@ std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<Pa
     return {points.begin(), points.end()};
 }
 
-std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
+std::vector<std::vector<int>> groups_meeting(const WireIndex& index,
                                              const std::vector<PagePin>& pins,
                                              const std::vector<int>& group,
                                              const std::vector<Spot>& points) {
-    const WireIndex index(wires);
+    const std::size_t nw = index.wires().size();
     std::unordered_map<Spot, std::vector<int>, SpotHash> pin_at;
     for (std::size_t k = 0; k < pins.size(); ++k) pin_at[pins[k].active].push_back(int(k));
-    const std::size_t nw = wires.size();
     std::vector<std::vector<int>> out(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         std::vector<int>& g = out[i];
@@ -1071,9 +1008,9 @@ std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
     return out;
 }
 
-std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
+std::vector<std::array<bool, 2>> loose_ends(const WireIndex& index,
                                             const std::vector<PagePin>& pins) {
-    const WireIndex index(wires);
+    const std::vector<Wire>& wires = index.wires();
     std::unordered_map<Spot, int, SpotHash> pin_ends;
     for (const PagePin& p : pins) ++pin_ends[p.active];
     std::vector<std::array<bool, 2>> out(wires.size());
@@ -1088,9 +1025,8 @@ std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
     return out;
 }
 
-std::vector<Spot> wire_points_near(const std::vector<Wire>& wires, const std::vector<Spot>& points,
+std::vector<Spot> wire_points_near(const WireIndex& index, const std::vector<Spot>& points,
                                    int tol) {
-    const WireIndex index(wires);
     std::vector<Spot> out;
     out.reserve(points.size());
     for (const Spot p : points) {

@@ -10,6 +10,8 @@
 #include "design/design.h"
 #include "design/electrical_nets.h"
 #include "design/page_view.h"
+#include "export/wire.h"
+#include "export/wire_index.h"
 
 // The wiring of one page for a schematic editor: PAVO's lines as the editor's
 // wires, edited so that the editor's joining rules give the nets PAVO traced,
@@ -21,14 +23,6 @@
 // joins an end on a middle by itself; a KiCad writer places a junction at
 // each such point (see `junctions`).
 namespace pavo::wiring {
-
-// A point in page units, plain int (no 16-bit wrap: the editors place exactly).
-struct Spot {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Spot&) const = default;
-    auto operator<=>(const Spot&) const = default;
-};
 
 // "(x,y)", for the conversion report.
 std::string at_text(Spot p);
@@ -46,25 +40,6 @@ PinEnds pin_ends(const Element& pin, const std::vector<Element>& drawing);
 
 // Place a library point for an instance at (x, y) in the given orientation.
 Spot place_spot(int x, int y, Spot lib, int orientation);
-
-// A net name carried by a wire.
-enum class LabelKind {
-    text,    // a page text that named the line, kept where it stood
-    stub,    // on a short wire added at a pin, at the wire's free end
-    hidden,  // the net's name where no text named it, in the wire's middle
-};
-struct Label {
-    Spot at;
-    std::string name;
-    LabelKind kind = LabelKind::text;
-};
-
-// A wire and the names attached to it.
-struct Wire {
-    Spot a, b;
-    int origin = 0;  // the page slot of the line it came from; 0 for an added one
-    std::vector<Label> labels;
-};
 
 // A change made to the drawing, for the conversion report.
 struct Change {
@@ -84,6 +59,7 @@ struct PageWiring {
     std::vector<Wire> wires;
     std::vector<Change> changes;
     std::set<int> label_slots;  // page texts that became net labels
+    std::vector<int> groups;    // groups(wires, pins), which the conversion ends with
 };
 
 // How the report names the editor, its wires ("Lepton", "net") and a pin's
@@ -104,29 +80,30 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
 // The editors' joining rules over wires and pins: a group number per wire,
 // then per pin (wires first).
 std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
+std::vector<int> groups(const WireIndex& wires, const std::vector<PagePin>& pins);
 
 // Points where a wire end or a pin's active end lies on the middle of a
 // straight wire: KiCad joins there only with a junction. Sorted, each once.
-std::vector<Spot> junctions(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
+std::vector<Spot> junctions(const WireIndex& wires, const std::vector<PagePin>& pins);
 
 // For each point, the groups (numbers of `groups(wires, pins)`, given as
 // `group`) that a pin end placed there would join by the editors' rules:
 // wires with an end on it or holding it in their middle, pins with their
 // active end on it. Sorted, each once.
-std::vector<std::vector<int>> groups_meeting(const std::vector<Wire>& wires,
+std::vector<std::vector<int>> groups_meeting(const WireIndex& wires,
                                              const std::vector<PagePin>& pins,
                                              const std::vector<int>& group,
                                              const std::vector<Spot>& points);
 
 // Per wire, whether each end (a, b) is loose: no other wire ends on it or
 // holds it, and no pin's active end is on it (the editors mark such an end).
-std::vector<std::array<bool, 2>> loose_ends(const std::vector<Wire>& wires,
+std::vector<std::array<bool, 2>> loose_ends(const WireIndex& wires,
                                             const std::vector<PagePin>& pins);
 
 // For each point, the nearest point within `tol` of it (in x and in y, the
 // fewest steps first) where a pin end would meet a wire: a wire end or a point
 // on the middle of a horizontal or vertical wire; the point itself for none.
-std::vector<Spot> wire_points_near(const std::vector<Wire>& wires, const std::vector<Spot>& points,
+std::vector<Spot> wire_points_near(const WireIndex& wires, const std::vector<Spot>& points,
                                    int tol);
 
 // A page file's own name (its folders left out), fit for a file name.

@@ -121,23 +121,13 @@ int first_box_holding(const PinLayer& layer, const InstancePins& ip, const PinCe
     return -1;
 }
 
-void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRange& range) {
-    const Element& inst = lookup.page.pic[e];
-    InstancePins& ip = layer.instances[e];
-    ip.cached = true;
-    ip.first_pin = range.first_pin;
-    ip.pin_slots = range.pin_slots;
-    ip.place = {inst.xu, inst.yu};
-    ip.orientation = orientation_of(layer, inst);
-    ip.begin = static_cast<int>(layer.boxes.size());
-    for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
-        const Element& pin = lookup.tables.lib[i];
-        if (!is_layer_pin(layer, pin)) continue;
-        PinBox b = pin_box(ip.place, pin, ip.orientation, i);
-        layer.boxes.push_back(b);
+// Files instance e's boxes in the layer's grid.
+void file_boxes(const PageLookup& lookup, PinLayer& layer, const InstancePins& ip, int e) {
+    for (int i = ip.begin; i < ip.end; ++i) {
+        const PinBox& b = layer.boxes[i];
         if (layer.use == PinUse::CONNECT) {
             // The connector tests points near the pin (5 across, 1 along).
-            Segment s = place_segment(ip.place, pin, ip.orientation);
+            Segment s = place_segment(ip.place, lookup.tables.lib[b.lib_slot], ip.orientation);
             grid_insert_box(layer.grid, std::min<int>(s.xu, s.xv) - ACROSS_TOL,
                             std::min<int>(s.yu, s.yv) - ACROSS_TOL,
                             std::max<int>(s.xu, s.xv) + ACROSS_TOL,
@@ -146,7 +136,51 @@ void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRan
             grid_insert_box(layer.grid, b.x_lo, b.y_lo, b.x_hi, b.y_hi, w16(e));
         }
     }
+}
+
+bool same_pins(const InstancePins& a, const InstancePins& b) {
+    return a.first_pin == b.first_pin && a.pin_slots == b.pin_slots &&
+           a.place.place_x == b.place.place_x && a.place.place_y == b.place.place_y &&
+           a.orientation == b.orientation;
+}
+
+void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRange& range) {
+    const Element& inst = lookup.page.pic[e];
+    InstancePins& ip = layer.instances[e];
+    ip.cached = true;
+    ip.first_pin = range.first_pin;
+    ip.pin_slots = range.pin_slots;
+    ip.place = {inst.xu, inst.yu};
+    ip.orientation = orientation_of(layer, inst);
+    const int before = layer.last_added;
+    if (before > 0 && before != e && same_pins(layer.instances[before], ip)) {
+        // A copy of the instance added last (stacked parts): its boxes, and
+        // in the next slot its grid entries, serve this one too.
+        const InstancePins& twin = layer.instances[before];
+        ip.begin = twin.begin;
+        ip.end = twin.end;
+        ip.cells = twin.cells;
+        const std::size_t entries = layer.grid.entries.size();
+        if (before == e - 1 && grid_repeat_slot(layer.grid, layer.last_entries, e)) {
+            layer.work += 1 + entries - layer.last_entries;
+        } else {
+            layer.last_entries = entries;
+            file_boxes(lookup, layer, ip, e);
+            layer.work += static_cast<std::uint64_t>(ip.end - ip.begin);
+        }
+        layer.last_added = e;
+        return;
+    }
+    ip.begin = static_cast<int>(layer.boxes.size());
+    for (int i = range.first_pin; i < range.first_pin + range.pin_slots; ++i) {
+        const Element& pin = lookup.tables.lib[i];
+        if (is_layer_pin(layer, pin))
+            layer.boxes.push_back(pin_box(ip.place, pin, ip.orientation, i));
+    }
     ip.end = static_cast<int>(layer.boxes.size());
+    layer.last_added = e;
+    layer.last_entries = layer.grid.entries.size();
+    file_boxes(lookup, layer, ip, e);
     layer.work += static_cast<std::uint64_t>(ip.end - ip.begin);
     ip.cells = ip.end - ip.begin >= PIN_CELLS_MIN ? pin_cells_of(layer, ip) : -1;
 }
@@ -217,6 +251,8 @@ bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
     layer.loose.clear();
     layer.is_loose.assign(PIC_SLOTS, 0);
     layer.dormant.clear();
+    layer.last_added = 0;
+    layer.last_entries = 0;
     const int n = lookup.index.built_count;
     for (int e = 1; e <= n; ++e)
         if (lookup.page.pic[e].is_part()) place_instance(lookup, layer, e);

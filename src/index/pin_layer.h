@@ -99,6 +99,11 @@ struct PinLayer {
     // Unbound instances named GND, which the layer's scan passes over as long
     // as they stay so (only a look-up by another scan can change that).
     std::vector<std::int16_t> dormant;
+    // The instance added last and where its grid entries begin: an instance
+    // with the same pins at the same placement shares its boxes, and in the
+    // next slot its entries too.
+    int last_added = 0;
+    std::size_t last_entries = 0;
 };
 
 // The library's state as far as pin look-ups can tell.

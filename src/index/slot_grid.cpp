@@ -43,15 +43,19 @@ std::size_t cell_of(const SlotGrid& grid, const CellEntry& e) {
 }
 
 // Packs every entry cell by cell, each cell's in the order they came, a run
-// of consecutive slots (or one slot again) as one pair.
+// of consecutive slots (or slots again) as one pair.
 void pack(const SlotGrid& grid) {
     const std::size_t count = cell_count(grid);
     // The entries sorted by cell, in their order within each cell.
     std::vector<std::uint32_t> at(count + 1, 0);
     for (const CellEntry& e : grid.entries) ++at[cell_of(grid, e) + 1];
     for (std::size_t c = 0; c < count; ++c) at[c + 1] += at[c];
-    std::vector<std::int16_t> sorted(grid.entries.size());
-    for (const CellEntry& e : grid.entries) sorted[at[cell_of(grid, e)]++] = e.slot;
+    std::vector<std::int16_t> sorted(2 * grid.entries.size());
+    for (const CellEntry& e : grid.entries) {
+        const std::uint32_t i = at[cell_of(grid, e)]++;
+        sorted[2 * static_cast<std::size_t>(i)] = e.slot;
+        sorted[2 * static_cast<std::size_t>(i) + 1] = e.last;
+    }
     // at[c] is now the end of cell c's entries.
     grid.start.assign(count + 1, 0);
     grid.packed.clear();
@@ -59,13 +63,15 @@ void pack(const SlotGrid& grid) {
     for (std::size_t c = 0; c < count; ++c) {
         grid.start[c] = static_cast<std::uint32_t>(grid.packed.size() / 2);
         for (std::uint32_t i = from; i < at[c]; ++i) {
-            const std::int16_t slot = sorted[i];
-            if (i > from && (slot == grid.packed.back() || slot == grid.packed.back() + 1)) {
-                grid.packed.back() = std::max(grid.packed.back(), slot);
+            const std::int16_t first = sorted[2 * static_cast<std::size_t>(i)];
+            const std::int16_t last = sorted[2 * static_cast<std::size_t>(i) + 1];
+            if (i > from && first >= grid.packed[grid.packed.size() - 2] &&
+                first <= grid.packed.back() + 1) {
+                grid.packed.back() = std::max(grid.packed.back(), last);
                 continue;
             }
-            grid.packed.push_back(slot);
-            grid.packed.push_back(slot);
+            grid.packed.push_back(first);
+            grid.packed.push_back(last);
         }
         from = at[c];
     }
@@ -74,18 +80,21 @@ void pack(const SlotGrid& grid) {
     grid.late_reads = 0;
 }
 
+// Adds the slots first..last.
+void add_slots(int first, int last, SlotSet& out) {
+    if (first == last) {
+        out.add(first);
+    } else if (first >= 0 && first <= last && last < PIC_SLOTS) {
+        out.add_range(first, last);
+    } else {
+        for (int s = first; s <= last; ++s) out.add(s);
+    }
+}
+
 // Adds the runs first..last (indexes of pairs).
 void add_runs(const SlotGrid& grid, std::uint32_t first, std::uint32_t last, SlotSet& out) {
     const std::int16_t* p = grid.packed.data() + 2 * static_cast<std::size_t>(first);
-    for (std::uint32_t i = first; i < last; ++i, p += 2) {
-        if (p[0] == p[1]) {
-            out.add(p[0]);
-        } else if (p[0] >= 0 && p[1] < PIC_SLOTS) {
-            out.add_range(p[0], p[1]);
-        } else {
-            for (int s = p[0]; s <= p[1]; ++s) out.add(s);
-        }
-    }
+    for (std::uint32_t i = first; i < last; ++i, p += 2) add_slots(p[0], p[1], out);
 }
 
 }  // namespace
@@ -135,8 +144,28 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
     }
     for (int cy = cy_lo; cy <= cy_hi; ++cy)
         for (int cx = cx_lo; cx <= cx_hi; ++cx)
-            grid.entries.push_back(
-                CellEntry{static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), slot});
+            grid.entries.push_back(CellEntry{static_cast<std::int16_t>(cx),
+                                             static_cast<std::int16_t>(cy), slot, slot});
+}
+
+bool grid_repeat_slot(SlotGrid& grid, std::size_t from, int slot) {
+    if (slot < 1 || slot >= PIC_SLOTS || from > grid.entries.size() ||
+        grid.packed_count > static_cast<std::ptrdiff_t>(from))
+        return false;
+    const int before = slot - 1;
+    for (std::size_t i = from; i < grid.entries.size(); ++i)
+        if (grid.entries[i].last != before) return false;
+    for (std::size_t i = from; i < grid.entries.size(); ++i)
+        grid.entries[i].last = static_cast<std::int16_t>(slot);
+    if (grid.oversize.contains(before) && !grid.oversize.contains(slot)) {
+        grid.oversize.add(slot);
+        grid.oversize_count += 1;
+    }
+    if (grid.members.contains(before) && !grid.members.contains(slot)) {
+        grid.members.add(slot);
+        grid.member_count += 1;
+    }
+    return true;
 }
 
 void grid_pack(const SlotGrid& grid) {
@@ -179,8 +208,10 @@ std::size_t grid_collect(const SlotGrid& grid, int x_lo, int y_lo, int x_hi, int
         // The cells of a row lie side by side in the packed array.
         add_runs(grid, start[row + cx_lo], start[row + cx_hi + 1], out);
     }
-    for (auto e = first; e != grid.entries.end(); ++e)
-        if (e->cx >= cx_lo && e->cx <= cx_hi && e->cy >= cy_lo && e->cy <= cy_hi) out.add(e->slot);
+    for (auto e = first; e != grid.entries.end(); ++e) {
+        if (e->cx < cx_lo || e->cx > cx_hi || e->cy < cy_lo || e->cy > cy_hi) continue;
+        add_slots(e->slot, e->last, out);
+    }
     return 1 + oversize_words + runs + late;
 }
 

@@ -9,11 +9,13 @@
 
 namespace pavo {
 
-// One slot inserted into one cell.
+// The slots first..last inserted into one cell (one slot, or a box filed
+// again for the slots after it, see grid_repeat_slot).
 struct CellEntry {
     std::int16_t cx = 0;
     std::int16_t cy = 0;
     std::int16_t slot = 0;
+    std::int16_t last = 0;
 };
 
 // A uniform grid of page slot numbers: each cell lists the slots of the
@@ -75,6 +77,11 @@ void grid_insert_box(SlotGrid& grid, int x_lo, int y_lo, int x_hi, int y_hi, std
 inline void grid_insert_point(SlotGrid& grid, int x, int y, std::int16_t slot) {
     grid_insert_box(grid, x, y, x, y, slot);
 }
+// Files `slot` wherever `slot - 1` was filed by the entries from `from` on
+// (the last ones inserted, all of them for `slot - 1`), as inserting the same
+// boxes again would; false, with nothing changed, when some of those entries
+// are packed already or are not for `slot - 1`.
+bool grid_repeat_slot(SlotGrid& grid, std::size_t from, int slot);
 // Packs everything inserted so far, so that queries read one array.
 void grid_pack(const SlotGrid& grid);
 // Can a query of the box find anything? Not when it misses the grid's area

@@ -35,6 +35,8 @@ struct FollowState {
     // pic_array slot whose name `net_name` is (0 when it is no element's).
     int net_name_slot = 0;
     std::int16_t pins_found = 0;
+    // A visit found a pin that is not the line followed (taken or not).
+    bool pin_elsewhere = false;
     // Lines entered so far in this trace.
     int branches = 0;
 };

@@ -200,8 +200,9 @@ Terminal visit_terminal(Tracer& tracer) {
         tracer.record.terminal = MemberRef{};
         // An instance stacked on this one names another item with this pin:
         // it goes on unless the pin is the line itself.
-        return place_segment(place, t.lib[pin], orientation) == saved ? Terminal::SAME_LINE
-                                                                      : Terminal::FOLLOWED;
+        if (place_segment(place, t.lib[pin], orientation) == saved) return Terminal::SAME_LINE;
+        f.pin_elsewhere = true;
+        return Terminal::FOLLOWED;
     }
     follow_push(tracer);
     f.current_line = place_segment(place, t.lib[pin], orientation);
@@ -210,6 +211,7 @@ Terminal visit_terminal(Tracer& tracer) {
         return Terminal::SAME_LINE;
     }
     f.pins_found = 1;
+    f.pin_elsewhere = true;
     if (f.first_terminal.empty()) {
         f.first_terminal = f.terminal_item;
     } else if (f.first_terminal == f.terminal_item) {

@@ -51,6 +51,23 @@ int instance_run_end(const PageLookup& lookup, int e) {
     return last;
 }
 
+TraceGround trace_ground(const PageLookup& lookup) {
+    return {library_signature(lookup.tables), lookup.library.bindings, lookup.page.pic_last,
+            lookup.page.pic_count};
+}
+
+bool trace_found_nothing(const FollowState& f) {
+    return f.net_named == 0 && f.pins_found == 0 && !f.pin_elsewhere && f.branches == 0;
+}
+
+bool twin_instances(const PageLookup& lookup, int a, int b) {
+    const PageTable& t = lookup.page;
+    const int n = t.pic_count;
+    if (a < 1 || b < 1 || a > n || b > n || a >= PIC_SLOTS || b >= PIC_SLOTS) return false;
+    return plain_bound_instance(t.pic[a]) && plain_bound_instance(t.pic[b]) &&
+           same_pins(t.pic[a], t.pic[b]);
+}
+
 int dot_run_end(const PageLookup& lookup, int d) {
     const PageTable& t = lookup.page;
     const int n = lookup.index.built_count;

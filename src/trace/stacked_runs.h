@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "index/pin_layer.h"
+#include "trace/follow_state.h"
+
 namespace pavo {
 
 struct PageLookup;
@@ -20,5 +23,27 @@ int instance_run_end(const PageLookup& lookup, int e);
 // is none). Dots never move, so a run found stays one for the page.
 // (Building the page index forgets the runs of the page before.)
 int dot_run_end(const PageLookup& lookup, int d);
+
+// Where the page and the library stand, as far as a trace can tell: loading
+// a part, binding an instance and appending an element each change it.
+struct TraceGround {
+    LibrarySignature library;
+    unsigned bindings = 0;
+    int pic_last = 0;
+    int pic_count = 0;
+    bool operator==(const TraceGround&) const = default;
+};
+TraceGround trace_ground(const PageLookup& lookup);
+
+// Did the trace just ended find nothing: no name, no pin but ones lying on
+// the line followed, no line entered? Such a trace only reads the page; one
+// started on the same line, on the same ground, finds nothing either,
+// whatever its start pin is called.
+bool trace_found_nothing(const FollowState& f);
+
+// Are a and b instances whose pins the follower places alike (bound to the
+// same part, unit and section, at the same point and orientation, none of
+// them a ground symbol or a connector)? Their traces start on the same lines.
+bool twin_instances(const PageLookup& lookup, int a, int b);
 
 }  // namespace pavo

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,60 @@ TEST(HardShapes, CopiesOfABigPartStackedAtOnePoint) {
     V out = {"u1-5", "u40-5"};
     for (const std::string& p : pins_of(2, 39, "5")) out.push_back(p);
     EXPECT_EQ(joined_nets(r), (V{net("OUT", out), net("GROUND", pins_of(1, 41, "1000"))}));
+}
+
+// Copies of a big part stacked at one point with nothing wired to them:
+// each copy's traces find nothing, and the traces of a copy stacked on the
+// one traced last would find nothing either, so the index's runs pass over
+// them. A copy placed or turned otherwise, and the copies after it, are
+// traced again; the netlist is the plain scans' either way.
+struct PileCase {
+    const char* name;
+    std::string page;
+    V nets;
+    // How many times less work the index does than the plain scans, at least.
+    std::uint64_t less_work;
+};
+
+TEST(HardShapes, UnwiredCopiesStackedAtOnePointAreTracedOnce) {
+    std::string pile, apart, turned;
+    for (int i = 1; i <= 40; ++i) {
+        pile += part_line(0, 0, i, "BIG");
+        apart += part_line(i == 21 ? 2000 : 0, 0, i, "BIG");
+        turned += part_line(0, 0, i, "BIG");
+        if (i == 20) turned.insert(turned.size() - 1, " attr=1");
+    }
+    const std::vector<PileCase> cases = {
+        {"pile", pile, {net("GROUND", pins_of(1, 40, "1000"))}, 200},
+        {"one copy apart", apart, {net("GROUND", pins_of(1, 40, "1000"))}, 200},
+        // The turned copy's pins cross pin 1 of the others.
+        {"one copy turned",
+         turned,
+         {net("def0",
+              [] {
+                  V out = {"u1-1", "u20-1"};
+                  for (const std::string& p : pins_of(2, 19, "1")) out.push_back(p);
+                  for (const std::string& p : {"u20-2", "u20-3"}) out.push_back(p);
+                  for (const std::string& p : pins_of(21, 40, "1")) out.push_back(p);
+                  return out;
+              }()),
+          net("GROUND", pins_of(1, 40, "1000"))},
+         10},
+    };
+    for (const PileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Design d;
+        d.part("BIG", big_part(60));
+        d.page("pile", c.page);
+        d.use_page_index = false;
+        const DesignRun plain = d.run("pile");
+        const DesignRun r = run_both_ways(d, "pile");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(joined_nets(r), c.nets);
+        // Every plain trace reads every copy; the index's read a few, and
+        // pass over the copies whose traces would find nothing.
+        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+    }
 }
 
 // Two hundred dots where a long vertical line crosses a long horizontal

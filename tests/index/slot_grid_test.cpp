@@ -136,5 +136,38 @@ TEST(SlotGrid, FilesBoxesSpanningMuchOfTheGridOnce) {
     EXPECT_TRUE(collected(grid, -100, -100, 9000, 9000).empty());
 }
 
+// Boxes filed again for the next slots (stacked copies) are found for each
+// of them, before packing and after; a repeat is refused once its entries are
+// packed or when they are not all the slot before's.
+TEST(SlotGrid, RepeatsTheLastBoxesForTheNextSlots) {
+    SlotGrid grid;
+    grid_reset(grid, 0, 0, 600, 300);
+    grid_insert_box(grid, 0, 0, 0, 0, 1);
+    const std::size_t from = grid.entries.size();
+    grid_insert_box(grid, 100, 100, 140, 110, 10);
+    grid_insert_box(grid, 300, 200, 300, 200, 10);
+    grid_insert_box(grid, 0, 0, 600, 300, 10);  // oversize
+    EXPECT_TRUE(grid_repeat_slot(grid, from, 11));
+    EXPECT_TRUE(grid_repeat_slot(grid, from, 12));
+    EXPECT_FALSE(grid_repeat_slot(grid, from, 14));
+    EXPECT_FALSE(grid_repeat_slot(grid, from - 1, 13));
+    std::vector<Placed> placed = {{0, 0, 0, 0, 1}};
+    for (int slot = 10; slot <= 12; ++slot)
+        for (const Placed& p : std::vector<Placed>{
+                 {100, 100, 140, 110, slot}, {300, 200, 300, 200, slot}, {0, 0, 600, 300, slot}})
+            placed.push_back(p);
+    expect_covers(grid, placed);
+    EXPECT_EQ(collected(grid, 300, 200, 300, 200), (std::set<int>{10, 11, 12}));
+    grid_pack(grid);
+    EXPECT_FALSE(grid_repeat_slot(grid, from, 13));
+    expect_covers(grid, placed);
+    EXPECT_EQ(collected(grid, 120, 105, 120, 105), (std::set<int>{10, 11, 12}));
+    // Late boxes repeated after packing.
+    const std::size_t late = grid.entries.size();
+    grid_insert_box(grid, 500, 50, 510, 60, 20);
+    EXPECT_TRUE(grid_repeat_slot(grid, late, 21));
+    EXPECT_EQ(collected(grid, 505, 55, 505, 55), (std::set<int>{10, 11, 12, 20, 21}));
+}
+
 }  // namespace
 }  // namespace pavo

@@ -86,6 +86,7 @@ DesignRun Design::run_args(const std::vector<std::string>& args, const std::stri
     DesignRun result;
     RunOutcome outcome = run_netlister(t.platform, args, RunChoices{use_page_index, true});
     result.status = outcome.status;
+    result.lookup_work = outcome.lookup_work;
     result.design = std::move(outcome.design);
     check_design(result);
     result.console = t.console.output;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,11 @@ struct DesignRun {
     int status = -1;
     std::string console;
     int key_waits = 0;
-    std::string net;        // the netlist file, "" when none was written
-    std::string ref;        // the reference list file
-    std::string errors;     // what the run wrote on stderr
-    design::Design design;  // the design as traced
+    std::string net;                // the netlist file, "" when none was written
+    std::string ref;                // the reference list file
+    std::string errors;             // what the run wrote on stderr
+    design::Design design;          // the design as traced
+    std::uint64_t lookup_work = 0;  // the work of the page's lookups (RunOutcome::lookup_work)
     // The netlist body: the lines after the header and the error block, CR LF removed.
     std::vector<std::string> net_body() const;
     // The netlist's lines, CR LF removed.

@@ -178,7 +178,7 @@ class Converter {
             for (std::size_t c = 0; c < l.view->connectors.size(); ++c)
                 l.connector_of[l.view->connectors[c].instance] = static_cast<int>(c);
             l.laid = wiring::convert_wiring(d_, *l.view, l.pins, target);
-            l.groups = wiring::groups(l.laid.wires, l.pins);
+            l.groups = l.laid.groups;
             for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
                 if (!l.laid.wires[w].labels.empty())
                     l.key_of.emplace(l.groups[w], l.laid.wires[w].labels.front().name);
@@ -330,7 +330,8 @@ class Converter {
         for (const std::string& line : left_out.lines(l.stem, "KiCad"))
             report_.lines.push_back(line);
         std::set<Spot> junctions;
-        for (Spot j : wiring::junctions(wires, l.pins)) junctions.insert(j);
+        const wiring::WireIndex index(wires);
+        for (Spot j : wiring::junctions(index, l.pins)) junctions.insert(j);
         // Parts, grounds and connectors.
         for (int i : page.instances) {
             const design::Instance& in = d_.instances[i];

@@ -126,11 +126,12 @@ std::string designator_attribute(const design::Instance& in, const design::PartD
 struct LeptonView {
     const std::vector<Wire>& wires;
     const std::vector<wiring::PagePin>& pins;
-    std::vector<int> group;  // per wire, then per pin
+    const std::vector<int>& group;  // per wire, then per pin
+    const wiring::WireIndex index;
     std::map<int, std::string> name;
 
-    LeptonView(const std::vector<Wire>& w, const std::vector<wiring::PagePin>& p)
-        : wires(w), pins(p), group(wiring::groups(w, p)) {
+    LeptonView(const wiring::PageWiring& laid, const std::vector<wiring::PagePin>& p)
+        : wires(laid.wires), pins(p), group(laid.groups), index(laid.wires) {
         for (std::size_t i = 0; i < wires.size(); ++i)
             if (!wires[i].labels.empty()) name.try_emplace(group[i], wires[i].labels.front().name);
     }
@@ -143,9 +144,9 @@ struct GlyphPin {
 };
 
 std::vector<GlyphPin> glyph_pins(const LeptonView& v, const std::vector<Spot>& wanted, int tol) {
-    const std::vector<Spot> at = wiring::wire_points_near(v.wires, wanted, tol);
+    const std::vector<Spot> at = wiring::wire_points_near(v.index, wanted, tol);
     const std::vector<std::vector<int>> meets =
-        wiring::groups_meeting(v.wires, v.pins, v.group, at);
+        wiring::groups_meeting(v.index, v.pins, v.group, at);
     std::vector<GlyphPin> out;
     for (std::size_t i = 0; i < at.size(); ++i) out.push_back({at[i], meets[i]});
     return out;
@@ -177,7 +178,7 @@ void no_connect_marks(const design::Design& d, const LeptonView& v, std::ostream
             keyless[g].push_back(static_cast<int>(k));
     }
     std::map<int, std::pair<Spot, Spot>> loose;  // group -> a loose end and its wire's direction
-    const std::vector<std::array<bool, 2>> ends = wiring::loose_ends(v.wires, v.pins);
+    const std::vector<std::array<bool, 2>> ends = wiring::loose_ends(v.index, v.pins);
     for (std::size_t i = 0; i < nw; ++i)
         for (int e = 0; e < 2; ++e) {
             if (!ends[i][e]) continue;
@@ -226,7 +227,7 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
     LeftOut left_out;
     page_graphics(page, s, left_out);
     for (const std::string& line : left_out.lines(page_name, "Lepton")) report.note(line);
-    const LeptonView joined(laid.wires, pins);
+    const LeptonView joined(laid, pins);
     // Where the pins of grounds and connectors go: a ground's on the wire at
     // its point, a connector's on the wire at the point where it found it.
     std::vector<Spot> ground_points, connector_points;

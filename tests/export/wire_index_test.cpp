@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+// The wire index against plain scans of every wire: what it finds at a point,
+// in a wire's middle, along a wire and on a row or column, before and after
+// wires are added and moved.
+
+#include "export/wire_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace pavo::testing {
+namespace {
+
+using wiring::interior;
+using wiring::Spot;
+using wiring::Wire;
+using wiring::WireIndex;
+
+// Wires on a small grid, so that ends meet and lie on other wires' middles:
+// mostly straight, some slanted, some of no length, a few far out.
+std::vector<Wire> some_wires(std::mt19937& random, int count) {
+    std::uniform_int_distribution<int> at(-6, 6), kind(0, 9), far(-33000, 33000);
+    std::vector<Wire> wires;
+    for (int i = 0; i < count; ++i) {
+        Wire w{{at(random), at(random)}, {}, 1, {}};
+        const int k = kind(random);
+        if (k < 4)
+            w.b = {at(random), w.a.y};
+        else if (k < 8)
+            w.b = {w.a.x, at(random)};
+        else if (k == 8)
+            w.b = {at(random), at(random)};
+        else
+            w.b = w.a;
+        if (i % 17 == 0) w.a = w.b = {far(random), far(random)};
+        wires.push_back(w);
+    }
+    return wires;
+}
+
+using Found = std::set<int>;
+
+template <typename Query>
+Found found(Query query) {
+    Found f;
+    query([&](int i) { f.insert(i); });
+    return f;
+}
+
+// What every query of the index gives, by plain scans; `at` are the points asked.
+void expect_index_scans(const WireIndex& index, const std::vector<Wire>& wires,
+                        const std::vector<Spot>& at) {
+    for (Spot p : at) {
+        Found ends, holding;
+        for (std::size_t i = 0; i < wires.size(); ++i) {
+            if (wires[i].a == p || wires[i].b == p) ends.insert(static_cast<int>(i));
+            if (interior(wires[i], p)) holding.insert(static_cast<int>(i));
+        }
+        EXPECT_EQ(found([&](auto f) { index.each_end_at(p, f); }), ends);
+        EXPECT_EQ(index.any_end_at(p), !ends.empty());
+        EXPECT_EQ(found([&](auto f) { index.holding(p, f); }), holding);
+        EXPECT_EQ(index.any_holding(p), !holding.empty());
+        Found row, column;
+        for (std::size_t i = 0; i < wires.size(); ++i) {
+            if (horizontal(wires[i]) && wires[i].a.y == p.y) row.insert(static_cast<int>(i));
+            if (vertical(wires[i]) && wires[i].a.x == p.x) column.insert(static_cast<int>(i));
+        }
+        EXPECT_EQ(found([&](auto f) { index.each_on_row(p.y, f); }), row);
+        EXPECT_EQ(found([&](auto f) { index.each_on_column(p.x, f); }), column);
+    }
+    for (const Wire& w : wires) {
+        Found inside;
+        for (std::size_t j = 0; j < wires.size(); ++j)
+            if (interior(w, wires[j].a) || interior(w, wires[j].b)) inside.insert(int(j));
+        EXPECT_EQ(found([&](auto f) { index.ends_inside(w, f); }), inside);
+    }
+}
+
+std::vector<Spot> grid_points() {
+    std::vector<Spot> at;
+    for (int x = -7; x <= 7; ++x)
+        for (int y = -7; y <= 7; ++y) at.push_back({x, y});
+    return at;
+}
+
+TEST(WireIndex, FindsWhatAScanOfEveryWireFinds) {
+    std::mt19937 random(7);
+    for (int count : {0, 1, 2, 40, 400}) {
+        SCOPED_TRACE(count);
+        std::vector<Wire> wires = some_wires(random, count);
+        std::vector<Spot> at = grid_points();
+        for (const Wire& w : wires) at.insert(at.end(), {w.a, w.b});
+        const WireIndex index(wires);
+        expect_index_scans(index, wires, at);
+    }
+}
+
+// Wires added later wait unsorted until enough have come; they are found as
+// the first ones are, before and after they are sorted in.
+TEST(WireIndex, FindsWiresAddedLater) {
+    std::mt19937 random(11);
+    std::vector<Wire> wires = some_wires(random, 100);
+    const std::vector<Wire> later = some_wires(random, 80);
+    WireIndex index(wires);
+    for (std::size_t k = 0; k < later.size(); ++k) {
+        wires.push_back(later[k]);
+        index.add(static_cast<int>(wires.size()) - 1);
+        if (k == 5 || k == 40 || k + 1 == later.size())
+            expect_index_scans(index, wires, grid_points());
+    }
+}
+
+// A wire moved and taken in again is found where it is now (its ends also
+// where they were); the midpoint query tests each wire as it lies now.
+TEST(WireIndex, FindsAMovedWireWhereItIsNow) {
+    std::mt19937 random(13);
+    std::vector<Wire> wires = some_wires(random, 120);
+    WireIndex index(wires);
+    std::uniform_int_distribution<int> step(-2, 2);
+    for (std::size_t i = 0; i < wires.size(); i += 3) {
+        wires[i].b.x += step(random);  // along a row (or slanting a column)
+        index.add(static_cast<int>(i));
+    }
+    for (Spot p : grid_points()) {
+        const Found ends = found([&](auto f) { index.each_end_at(p, f); });
+        Found holding;
+        for (std::size_t i = 0; i < wires.size(); ++i) {
+            if (wires[i].a == p || wires[i].b == p) {
+                EXPECT_TRUE(ends.count(static_cast<int>(i)));
+            }
+            if (interior(wires[i], p)) holding.insert(static_cast<int>(i));
+        }
+        EXPECT_EQ(found([&](auto f) { index.holding(p, f); }), holding);
+    }
+}
+
+}  // namespace
+}  // namespace pavo::testing

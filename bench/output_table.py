@@ -9,7 +9,9 @@ the root from args.txt. Each option's run alternates with a run without
 options; the table gives the median time, the median of the pairs' ratios
 (steady on a busy machine, where absolute times are not), the same for the
 processor time (user and system), the peak memory (GNU time's maximum
-resident size) and the size of what the option wrote.
+resident size) and the size of what the option wrote. OPTION names a row:
+none, kicad, tedax, bom, json, lepton, check, check-report, svg, html,
+kicad-sch, all (every output but the KiCad schematic) or every.
 """
 import os
 import shutil
@@ -30,10 +32,13 @@ OPTIONS = {
     "check-report": ["--check", "--check-report", "o.check.json"],
     "svg": ["--svg", "svg"],
     "html": ["--html", "o.html"],
+    "kicad-sch": ["--kicad-sch", "ksch"],
     "all": ["--kicad", "o.kicad", "--tedax", "o.tdx", "--bom", "o.csv", "--json", "o.json",
             "--lepton", "lep", "--check", "--check-report", "o.check.json", "--svg", "svg",
             "--html", "o.html"],
 }
+# Every output at once, the KiCad schematic conversion as well.
+OPTIONS["every"] = OPTIONS["all"] + OPTIONS["kicad-sch"]
 
 
 def main():
@@ -42,6 +47,9 @@ def main():
     pavo, design = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     wanted = sys.argv[4].split(",") if len(sys.argv) > 4 else list(OPTIONS)
+    unknown = [name for name in wanted if name not in OPTIONS]
+    if unknown:
+        sys.exit(f"unknown option names {', '.join(unknown)}; known: {', '.join(OPTIONS)}")
     work = tempfile.mkdtemp(prefix="pavo-table-")
     folder = os.path.join(work, "d")
     shutil.copytree(design, folder)

@@ -18,10 +18,27 @@ void append(std::vector<design::Finding>& to, std::vector<design::Finding>&& fro
 }  // namespace
 
 void sort_findings(std::vector<design::Finding>& findings) {
-    std::stable_sort(
-        findings.begin(), findings.end(), [](const design::Finding& a, const design::Finding& b) {
-            return std::tie(a.page, a.y, a.x, a.code) < std::tie(b.page, b.y, b.x, b.code);
-        });
+    // The keys are sorted and each finding moved once: a big design has a
+    // hundred thousand findings, each a few hundred bytes.
+    struct Key {
+        int page, y, x;
+        const std::string* code;
+        std::size_t at;  // ties keep the order found
+    };
+    std::vector<Key> keys;
+    keys.reserve(findings.size());
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const design::Finding& f = findings[i];
+        keys.push_back({f.page, f.y, f.x, &f.code, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.page, a.y, a.x, *a.code, a.at) <
+               std::tie(b.page, b.y, b.x, *b.code, b.at);
+    });
+    std::vector<design::Finding> sorted;
+    sorted.reserve(findings.size());
+    for (const Key& k : keys) sorted.push_back(std::move(findings[k.at]));
+    findings = std::move(sorted);
 }
 
 std::vector<design::Finding> check_design(const design::Design& design, const CheckInputs& inputs,
@@ -44,6 +61,8 @@ std::vector<design::Finding> check_design(const design::Design& design, const Ch
             return std::find(codes.begin(), codes.end(), f.code) != codes.end();
         });
     }
+    // Sorted into a vector of their own size: they are kept for the rest of
+    // the run (the pictures mark them).
     sort_findings(findings);
     return findings;
 }

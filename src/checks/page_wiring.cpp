@@ -120,10 +120,12 @@ PageWiring build_page_wiring(const design::Design& design, const design::PageVie
     const int n_pins = static_cast<int>(w.pins.size());
     UnionFind uf(n_lines + n_pins);
 
+    std::vector<int> near;  // what a query found
     // Lines that touch end to end, overlap or end on a parallel line.
     for (int i = 0; i < n_lines; ++i) {
         const Segment a = w.line(i);
-        for (int j : w.line_grid.query(widened(box_of(a), TOUCH_TOL))) {
+        w.line_grid.query(widened(box_of(a), TOUCH_TOL), near);
+        for (int j : near) {
             if (j <= i) continue;
             const Segment b = w.line(j);
             if (lines_touch(b, a) || lines_touch(a, b)) uf.join(i, j);
@@ -133,7 +135,7 @@ PageWiring build_page_wiring(const design::Design& design, const design::PageVie
     // line through the dot (in slot order, as the follower scans).
     for (int slot : w.dots) {
         const int px = pg.elements[slot].xu, py = pg.elements[slot].yu;
-        const std::vector<int> near = w.line_grid.query(point_box(px, py, TOUCH_TOL));
+        w.line_grid.query(point_box(px, py, TOUCH_TOL), near);
         for (int i : near) {
             const Segment s = w.line(i);
             if (!dot_in_reach(px, py, s)) continue;
@@ -173,7 +175,8 @@ PageWiring build_page_wiring(const design::Design& design, const design::PageVie
         const int p = stack_first[k];
         const Segment& ps = w.pins[p].placed;
         const Box reach = widened(box_of(ps), TOUCH_TOL);
-        for (int i : w.line_grid.query(reach)) {
+        w.line_grid.query(reach, near);
+        for (int i : near) {
             const Segment s = w.line(i);
             const bool reached =
                 !w.pins[p].connector && (end_on_pin(s.xu, s.yu, ps) || end_on_pin(s.xv, s.yv, ps));
@@ -182,7 +185,8 @@ PageWiring build_page_wiring(const design::Design& design, const design::PageVie
                 stack_joined[k] = 1;
             }
         }
-        for (int other : stack_grid.query(reach)) {
+        stack_grid.query(reach, near);
+        for (int other : near) {
             const int q = stack_first[other];
             if (w.pins[q].connector || (other == k && stack_size[k] < 2)) continue;
             if (end_on_pin(ps.xu, ps.yu, w.pins[q].placed) ||

@@ -60,7 +60,13 @@ int Grid::cell_y(int y) const {
 
 std::vector<int> Grid::query(const Box& q) const {
     std::vector<int> found;
-    if (boxes_.empty()) return found;
+    query(q, found);
+    return found;
+}
+
+void Grid::query(const Box& q, std::vector<int>& found) const {
+    found.clear();
+    if (boxes_.empty()) return;
     if (++stamp_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 1;
@@ -78,7 +84,6 @@ std::vector<int> Grid::query(const Box& q) const {
             }
         }
     std::sort(found.begin(), found.end());
-    return found;
 }
 
 }  // namespace pavo::checks

@@ -27,6 +27,8 @@ class Grid {
     // The items whose cells meet the query box (a superset of the items
     // whose boxes meet it), each once, in ascending order.
     std::vector<int> query(const Box& q) const;
+    // The same into `found` (emptied first), for callers that query often.
+    void query(const Box& q, std::vector<int>& found) const;
 
     int size() const { return static_cast<int>(boxes_.size()); }
     const Box& box(int i) const { return boxes_[i]; }

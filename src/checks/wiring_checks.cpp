@@ -20,7 +20,8 @@ namespace {
 // connector probes and labels.
 struct EndContext {
     const PageWiring& w;
-    std::vector<char> line_named;  // per line: a text, ground symbol or connector names it
+    std::vector<char> line_named;   // per line: a text, ground symbol or connector names it
+    mutable std::vector<int> near;  // what the last query found
 
     explicit EndContext(const PageWiring& wiring) : w(wiring), line_named(wiring.lines.size(), 0) {
         for (int slot : w.texts)
@@ -59,20 +60,23 @@ void check_end(const EndContext& c, int i, int x, int y, EndFindings& found) {
     const int slot = w.lines[i];
     // Another line at this end.
     int t_line = -1;
-    for (int j : w.line_grid.query({x - TOUCH_TOL, y - TOUCH_TOL, x + TOUCH_TOL, y + TOUCH_TOL})) {
+    w.line_grid.query({x - TOUCH_TOL, y - TOUCH_TOL, x + TOUCH_TOL, y + TOUCH_TOL}, c.near);
+    for (int j : c.near) {
         if (j == i) continue;
         if (distance_to_box(x, y, box_of(w.line(j))) > TOUCH_TOL) continue;
         if (w.line_group[j] == group) return;  // joined
         if (t_line < 0) t_line = j;
     }
-    for (int p : w.pin_grid.query({x - TOUCH_TOL, y - TOUCH_TOL, x + TOUCH_TOL, y + TOUCH_TOL}))
+    w.pin_grid.query({x - TOUCH_TOL, y - TOUCH_TOL, x + TOUCH_TOL, y + TOUCH_TOL}, c.near);
+    for (int p : c.near)
         if (end_on_pin(x, y, w.pins[p].placed)) return;
     if (c.on_ground(x, y)) return;
 
     if (t_line >= 0) {
         if (!w.group_has_pin[group] && !w.group_has_pin[w.line_group[t_line]]) return;
         bool dot_here = false;
-        for (int k : w.dot_grid.query({x - TOUCH_TOL, y - TOUCH_TOL, x + TOUCH_TOL, y + TOUCH_TOL}))
+        w.dot_grid.query({x - TOUCH_TOL, y - TOUCH_TOL, x + TOUCH_TOL, y + TOUCH_TOL}, c.near);
+        for (int k : c.near)
             if (within(x, y, w.element(w.dots[k]).xu, w.element(w.dots[k]).yu, TOUCH_TOL))
                 dot_here = true;
         design::Finding f = make_finding(
@@ -90,12 +94,14 @@ void check_end(const EndContext& c, int i, int x, int y, EndFindings& found) {
     // The nearest line or pin of another group a little beyond the tolerance.
     int best = NEAR_MISS + 1, best_line = -1, best_pin = -1;
     const Box reach{x - NEAR_MISS, y - NEAR_MISS, x + NEAR_MISS, y + NEAR_MISS};
-    for (int p : w.pin_grid.query(reach)) {
+    w.pin_grid.query(reach, c.near);
+    for (int p : c.near) {
         if (w.pin_group[p] == group || pin_is_slanted(w.pins[p].placed)) continue;
         const int dist = distance_to_box(x, y, box_of(w.pins[p].placed));
         if (dist < best) best = dist, best_pin = p;
     }
-    for (int j : w.line_grid.query(reach)) {
+    w.line_grid.query(reach, c.near);
+    for (int j : c.near) {
         if (j == i || w.line_group[j] == group) continue;
         const int dist = distance_to_box(x, y, box_of(w.line(j)));
         if (dist < best) best = dist, best_line = j, best_pin = -1;

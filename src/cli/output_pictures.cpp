@@ -12,11 +12,15 @@ namespace pavo {
 
 namespace {
 
-// The checks' findings and the comparison's differences, marked alike.
-std::vector<design::Finding> marks_of(const OutputContext& ctx) {
-    std::vector<design::Finding> marks = ctx.findings;
-    marks.insert(marks.end(), ctx.board_findings.begin(), ctx.board_findings.end());
-    return marks;
+// The checks' findings and the comparison's differences, marked alike: the
+// findings themselves (a big design has a hundred thousand) unless there
+// are differences, else both in `both`.
+const std::vector<design::Finding>& marks_of(const OutputContext& ctx,
+                                             std::vector<design::Finding>& both) {
+    if (ctx.board_findings.empty()) return ctx.findings;
+    both = ctx.findings;
+    both.insert(both.end(), ctx.board_findings.begin(), ctx.board_findings.end());
+    return both;
 }
 
 bool any_page(const design::Design& d) {
@@ -87,7 +91,8 @@ void write_viewer(OutputContext& ctx, const svg::PagesPrepared& prepared,
 void write_pictures(OutputContext& ctx) {
     if (ctx.options.svg.empty() && ctx.options.html.empty()) return;
     const svg::PagesPrepared prepared = svg::prepare_pages(ctx.design, page_views(ctx));
-    const std::vector<design::Finding> marks = marks_of(ctx);
+    std::vector<design::Finding> both;
+    const std::vector<design::Finding>& marks = marks_of(ctx, both);
     std::optional<SvgFolder> folder;
     if (!ctx.options.svg.empty()) {
         if (any_page(ctx.design))

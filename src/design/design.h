@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/element.h"
@@ -88,15 +89,27 @@ struct Member {
     int pin = -1;            // pin members: index into Design::pins
     std::string pin_number;  // pin and power-pin members: the pin number
     int page = -1;           // page of the instance
-    // Pin and power-pin members: the part and the pin as the netlist names them
-    // (`text` is designator + "-" + item). The run forms an item from the
-    // instance it visits or from the instance a trace ends on, and the two
-    // readings can differ (an unnamed instance carries the designator of the
-    // one visited before it; a terminal's pin text ends at a NUL): outputs that
-    // name the part or pin of a member use these, so that they say what the
+    // Pin and power-pin members: where `text` splits into the part and the
+    // pin as the netlist names them (`text` is designator + "-" + item): the
+    // designator's length; -1 for a member the run did not split (a
+    // connector). The run forms an item from the instance it visits or from
+    // the instance a trace ends on, and the two readings can differ (an
+    // unnamed instance carries the designator of the one visited before it;
+    // a terminal's pin text ends at a NUL): outputs that name the part or pin
+    // of a member use designator() and item(), so that they say what the
     // netlist says.
-    std::string designator;
-    std::string item;
+    int designator_size = -1;
+
+    std::string_view designator() const {
+        if (designator_size < 0 || static_cast<std::size_t>(designator_size) > text.size())
+            return {};
+        return std::string_view(text).substr(0, static_cast<std::size_t>(designator_size));
+    }
+    std::string_view item() const {
+        if (designator_size < 0 || static_cast<std::size_t>(designator_size) >= text.size())
+            return {};
+        return std::string_view(text).substr(static_cast<std::size_t>(designator_size) + 1);
+    }
 };
 
 // A page region the follower entered for a net.

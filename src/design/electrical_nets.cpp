@@ -46,7 +46,7 @@ bool is_default_net_name(const std::string& name) {
 }
 
 std::string member_designator(const Design& d, const Member& m) {
-    if (!m.designator.empty()) return m.designator;
+    if (!m.designator().empty()) return std::string(m.designator());
     if (m.instance >= 0 && m.instance < static_cast<int>(d.instances.size()) &&
         !d.instances[m.instance].designator.empty())
         return d.instances[m.instance].designator;
@@ -199,9 +199,9 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
         m.instance = pin.instance;
         m.pin = static_cast<int>(p);
         m.pin_number = pin.number;
-        m.designator = d.instances[pin.instance].designator;
-        m.item = pin.item;
-        m.text = m.designator + "-" + pin.item;
+        const std::string& designator = d.instances[pin.instance].designator;
+        m.text = designator + "-" + pin.item;
+        m.designator_size = static_cast<int>(designator.size());
         const int k = key(m);
         if (k >= 0 && k < static_cast<int>(listings.size()) && listings[k].first_entry >= 0)
             out.of_pin[p] = net_of_entry(listings[k].first_entry);

@@ -26,8 +26,9 @@ design::Member resolve_member(const DesignRecord& record, const MemberRef& ref) 
     m.text = ref.text;
     m.page = ref.page;
     m.pin_number = ref.pin_number;
-    m.designator = ref.designator;
-    m.item = ref.item;
+    // The run forms the text as designator + "-" + item, so it holds both.
+    if (!ref.designator.empty() || !ref.item.empty())
+        m.designator_size = static_cast<int>(ref.designator.size());
     if (ref.page < 0 || ref.page >= static_cast<int>(record.instance_at.size())) return m;
     const std::vector<int>& at = record.instance_at[ref.page];
     if (ref.slot <= 0 || ref.slot >= static_cast<int>(at.size())) return m;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,6 +169,33 @@ TEST_P(PageCheck, FiresWhereDrawnAndNotOnTheCorrectDrawing) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, PageCheck, ::testing::ValuesIn(PAGE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Findings by page (the design's first), then y, x and code; equal ones
+// stay in the order found.
+TEST(Checks, FindingsSortByPlaceThenCodeAndKeepTheirOrderOtherwise) {
+    struct Given {
+        int page, x, y;
+        const char* code;
+        const char* message;
+    };
+    const Given given[] = {{1, 5, 9, "W101", "a"}, {0, 7, 9, "W102", "b"}, {-1, 0, 0, "E401", "c"},
+                           {1, 5, 9, "E206", "d"}, {1, 5, 9, "W101", "e"}, {0, 9, 3, "W102", "f"},
+                           {1, 4, 9, "W101", "g"}};
+    std::vector<design::Finding> findings;
+    for (const Given& g : given) {
+        design::Finding f;
+        f.page = g.page;
+        f.x = static_cast<std::int16_t>(g.x);
+        f.y = static_cast<std::int16_t>(g.y);
+        f.code = g.code;
+        f.message = g.message;
+        findings.push_back(f);
+    }
+    checks::sort_findings(findings);
+    std::string order;
+    for (const design::Finding& f : findings) order += f.message;
+    EXPECT_EQ(order, "cfbgdae");
+}
 
 }  // namespace
 }  // namespace pavo::testing

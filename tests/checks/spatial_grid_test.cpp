@@ -42,8 +42,11 @@ TEST(SpatialGrid, FindsEveryBoxThatMeetsTheQueryOnce) {
                                       {32100, 32100, 32200, 32200}};
     for (const Case& c : cases) {
         const Grid grid(c.boxes);
+        std::vector<int> reused = {-1, 99999};  // a query into it empties it first
         for (const Box& q : queries) {
             const std::vector<int> found = grid.query(q);
+            grid.query(q, reused);
+            EXPECT_EQ(reused, found) << c.name;
             for (std::size_t k = 1; k < found.size(); ++k)
                 ASSERT_LT(found[k - 1], found[k]) << c.name;
             for (int i = 0; i < static_cast<int>(c.boxes.size()); ++i) {

@@ -125,9 +125,9 @@ TEST(BoardNetlist, NamesAMembersPartAsTheNetlistDoes) {
     const int u2 = b.instance("u1", "7400");
     const int p4 = b.pin(u2, "4", "4");
     design::Member visited = Builder::member(u2, p4, "u1-4", "4");
-    visited.designator = "u1";
+    visited.designator_size = 2;  // "u1"
     design::Member ended_on = Builder::member(u2, p4, "0-4", "4");
-    ended_on.designator = "0";
+    ended_on.designator_size = 1;  // "0"
     b.net("def0", {visited, ended_on});
     const BoardNetlist board = board_netlist(b.d, {});
     ASSERT_EQ(board.nets.size(), 1u);

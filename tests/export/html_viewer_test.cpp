@@ -42,7 +42,7 @@ design::Design two_pages() {
     d.nets[0].lines.push_back({1, {1}});
     design::PowerNet ground;
     ground.name = "GROUND";
-    ground.members = {{design::MemberKind::power_pin, "u1-7", 0, -1, "7", 0, "u1", "7"}};
+    ground.members = {{design::MemberKind::power_pin, "u1-7", 0, -1, "7", 0, 2}};
     d.power_nets.push_back(ground);
     return d;
 }

@@ -738,8 +738,8 @@ TEST(ConversionNotes, APinListedTwiceIsNotedOnceAtThePin) {
     d.pins.push_back(pin);
     design::PowerNet ground;
     ground.name = "GROUND";
-    ground.members.push_back({design::MemberKind::power_pin, "u19-7", 0, -1, "7", 0, "u19", "7"});
-    ground.members.push_back({design::MemberKind::pin, "u19-7a", 0, 0, "7", 0, "u19", "7a"});
+    ground.members.push_back({design::MemberKind::power_pin, "u19-7", 0, -1, "7", 0, 3});
+    ground.members.push_back({design::MemberKind::pin, "u19-7a", 0, 0, "7", 0, 3});
     d.power_nets.push_back(ground);
     const std::vector<std::string> notes = wiring::join_notes(d, design::electrical_nets(d));
     ASSERT_EQ(notes.size(), 1u);

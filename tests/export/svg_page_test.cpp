@@ -169,7 +169,7 @@ TEST(SvgPage, ConnectorShowsTheNetItCarriesAndGroundGetsItsSymbol) {
     cp.placed = {-10, 50, 50, 50};
     d.pins.push_back(cp);
     d.instances.push_back(conn);
-    d.nets[0].members.push_back({design::MemberKind::connector, "CLK", 1, -1, "", 0, "", ""});
+    d.nets[0].members.push_back({design::MemberKind::connector, "CLK", 1, -1, "", 0, -1});
     design::Instance ground;
     ground.page = 0;
     ground.name = "GND";
@@ -429,8 +429,8 @@ TEST(SvgPage, DamagedDataDrawsWhatCanBeRead) {
     d.instances[0].pins.push_back(-3);
     d.instances[0].pins.push_back(1000);
     d.nets[0].lines.push_back({0, {0, -1, 5000}});
-    d.nets[0].members.push_back({design::MemberKind::pin, "x", -1, 777, "", 0, "", "x"});
-    d.nets[0].members.push_back({design::MemberKind::connector, "y", 555, -1, "", 0, "", ""});
+    d.nets[0].members.push_back({design::MemberKind::pin, "x", -1, 777, "", 0, -1});
+    d.nets[0].members.push_back({design::MemberKind::connector, "y", 555, -1, "", 0, -1});
     d.fatal = {true, 3, "Net error", 0, true, "u1-1", {-1, 70000}, {123456}, {}};
     const std::string svg = render(d);
     EXPECT_NE(std::string::npos, svg.find("element of kind 3"));

@@ -91,10 +91,11 @@ std::vector<std::string> design_faults(const design::Design& d) {
                 }
                 if (d.pins[m.pin].instance != m.instance)
                     fault(net + ": member " + m.text + " names another instance's pin");
-                if (m.designator + "-" + m.item != m.text)
-                    fault(net + ": member " + m.text + " is pin " + m.designator + "-" + m.item);
+                if (m.designator_size < 0)
+                    fault(net + ": member " + m.text + " names no part and pin");
                 // A terminal's item ends where its pin text has a NUL.
-                if (in.traced && std::string(c_text(m.item)) != c_text(d.pins[m.pin].item))
+                if (in.traced &&
+                    std::string(c_text(std::string(m.item()))) != c_text(d.pins[m.pin].item))
                     fault(net + ": member " + m.text + " is pin " + d.pins[m.pin].item +
                           " of its instance");
                 break;
@@ -102,10 +103,10 @@ std::vector<std::string> design_faults(const design::Design& d) {
                 if (!in.is_connector) fault(net + ": connector " + m.text + " is no connector");
                 break;
             case design::MemberKind::power_pin:
-                if (m.designator + "-" + m.item != m.text || m.item != m.pin_number)
-                    fault(net + ": power member " + m.text + " is " + m.designator + "-" + m.item +
+                if (m.designator_size < 0 || m.item() != m.pin_number)
+                    fault(net + ": power member " + m.text + " is " + std::string(m.item()) +
                           " (pin " + m.pin_number + ")");
-                if (in.traced && m.designator != in.designator)
+                if (in.traced && m.designator() != in.designator)
                     fault(net + ": power member " + m.text + " is on " + in.designator);
                 break;
         }

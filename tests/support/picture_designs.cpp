@@ -104,7 +104,7 @@ design::Design one_part_design(int orientation) {
     design::Net net;
     net.name = "CLK";
     net.member_text = "u1-1,";
-    net.members = {design::Member{design::MemberKind::pin, "u1-1", 0, 0, "1", 0, "u1", "1"}};
+    net.members = {design::Member{design::MemberKind::pin, "u1-1", 0, 0, "1", 0, 2}};
     net.lines = {design::NetLines{0, {1}}};
     d.nets.push_back(net);
     d.pins[0].net = 0;

@@ -98,8 +98,8 @@ void write_members(JsonWriter& w, const std::vector<design::Member>& members) {
         w.field("pin", m.pin);
         w.dos_field("pin_number", m.pin_number);
         w.field("page", m.page);
-        w.dos_field("designator", m.designator);
-        w.dos_field("item", m.item);
+        w.dos_field("designator", m.designator());
+        w.dos_field("item", m.item());
         w.end_object();
     }
     w.end_array();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "export/board/kicad_sexpr.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 #include "export/board/kicad_netlist.h"
 #include "export/text_utf8.h"
@@ -17,24 +18,34 @@ std::string decimal(long hundredths_mm_times_100) {
     const bool negative = v < 0;
     const unsigned long a =
         negative ? static_cast<unsigned long>(-v) : static_cast<unsigned long>(v);
-    std::string s = std::to_string(a / 10000);
+    char buf[32];
+    char* p = buf;
+    if (negative && a != 0) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, a / 10000).ptr;
     unsigned long frac = a % 10000;
     if (frac != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04lu", frac);
-        std::string f = buf;
-        while (!f.empty() && f.back() == '0') f.pop_back();
-        s += "." + f;
+        *p++ = '.';
+        for (unsigned long unit = 1000; frac != 0; unit /= 10) {
+            *p++ = static_cast<char>('0' + frac / unit);
+            frac %= unit;
+        }
     }
-    return negative && (a != 0) ? "-" + s : s;
+    return std::string(buf, p);
 }
 
-std::uint64_t fnv1a(const std::string& s, std::uint64_t h) {
+std::uint64_t fnv1a(std::string_view s, std::uint64_t h) {
     for (unsigned char c : s) {
         h ^= c;
         h *= 0x100000001b3ULL;
     }
     return h;
+}
+
+// Writes the low `digits` hexadecimal digits of v.
+char* hex(char* out, std::uint64_t v, int digits) {
+    static const char DIGITS[] = "0123456789abcdef";
+    for (int i = digits - 1; i >= 0; --i, v >>= 4) out[i] = DIGITS[v & 15];
+    return out + digits;
 }
 
 }  // namespace
@@ -64,14 +75,21 @@ std::string Ids::next() {
 }
 
 std::string Ids::of(const std::string& what) const {
-    const std::uint64_t a = fnv1a(seed_ + "/" + what, 0xcbf29ce484222325ULL);
-    const std::uint64_t b = fnv1a(what + "/" + seed_, a ^ 0x9e3779b97f4a7c15ULL);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(a >> 32),
-                  static_cast<unsigned>((a >> 16) & 0xffff), static_cast<unsigned>(a & 0xfff),
-                  static_cast<unsigned>(0x8000 | ((b >> 48) & 0x3fff)),
-                  static_cast<unsigned long long>(b & 0xffffffffffffULL));
-    return buf;
+    // Two hashes, of "seed/what" and of "what/seed", as a version 4 UUID.
+    const std::uint64_t a = fnv1a(what, fnv1a("/", fnv1a(seed_, 0xcbf29ce484222325ULL)));
+    const std::uint64_t b = fnv1a(seed_, fnv1a("/", fnv1a(what, a ^ 0x9e3779b97f4a7c15ULL)));
+    char buf[36];
+    char* p = hex(buf, a >> 32, 8);
+    *p++ = '-';
+    p = hex(p, (a >> 16) & 0xffff, 4);
+    *p++ = '-';
+    *p++ = '4';
+    p = hex(p, a & 0xfff, 3);
+    *p++ = '-';
+    p = hex(p, 0x8000 | ((b >> 48) & 0x3fff), 4);
+    *p++ = '-';
+    hex(p, b & 0xffffffffffffULL, 12);
+    return std::string(buf, sizeof buf);
 }
 
 }  // namespace pavo::kicad

@@ -38,7 +38,14 @@ constexpr int FIELD_SIZE = 400;
 constexpr int MARGIN = 40;
 
 std::string at(Spot p, int angle = 0) {
-    return "(at " + mm(p.x) + " " + mm(p.y) + " " + std::to_string(angle) + ")";
+    std::string s = "(at ";
+    s += mm(p.x);
+    s += ' ';
+    s += mm(p.y);
+    s += ' ';
+    s += std::to_string(angle);
+    s += ')';
+    return s;
 }
 
 std::string stroke() {
@@ -61,15 +68,6 @@ Spot onto_wire(const Wire& w, Spot p) {
     const long da = std::labs(p.x - w.a.x) + std::labs(p.y - w.a.y);
     const long db = std::labs(p.x - w.b.x) + std::labs(p.y - w.b.y);
     return da <= db ? w.a : w.b;
-}
-
-bool inside(const Wire& w, Spot p) {
-    if (p == w.a || p == w.b) return false;
-    if (w.a.y == w.b.y)
-        return p.y == w.a.y && p.x > std::min(w.a.x, w.b.x) && p.x < std::max(w.a.x, w.b.x);
-    if (w.a.x == w.b.x)
-        return p.x == w.a.x && p.y > std::min(w.a.y, w.b.y) && p.y < std::max(w.a.y, w.b.y);
-    return false;
 }
 
 // One page as the conversion lays it out before writing.
@@ -240,9 +238,17 @@ class Converter {
                kicad::effects(size, false, "left bottom") + " (uuid \"" + ids_.next() + "\"))\n";
     }
 
-    std::string property(const std::string& key, const std::string& value, Spot p, bool hidden) {
-        return "\t\t(property " + kicad_quoted(key) + " " + kicad::text(value) + " " + at(p) + " " +
-               kicad::effects(FIELD_SIZE, hidden, "left") + ")\n";
+    void add_property(std::string& s, const std::string& key, const std::string& value, Spot p,
+                      bool hidden) {
+        s += "\t\t(property ";
+        s += kicad_quoted(key);
+        s += ' ';
+        s += kicad::text(value);
+        s += ' ';
+        s += at(p);
+        s += ' ';
+        s += field_effects_[hidden ? 1 : 0];
+        s += ")\n";
     }
 
     std::string instance_path(const PageLayout& p, const std::string& reference, int unit) {
@@ -259,12 +265,13 @@ class Converter {
                         ") (exclude_from_sim no) (in_bom " + (power ? "no" : "yes") +
                         ") (on_board " + (power ? "no" : "yes") + ") (dnp no) (uuid \"" +
                         ids_.next() + "\")\n";
-        s += property("Reference", reference, ref_at, power);
-        s += property("Value", value, power ? Spot{where.x, where.y + 22} : where, !power);
-        s += property("Footprint", footprint, where, true);
-        s += property("Datasheet", "", where, true);
+        add_property(s, "Reference", reference, ref_at, power);
+        add_property(s, "Value", value, power ? Spot{where.x, where.y + 22} : where, !power);
+        add_property(s, "Footprint", footprint, where, true);
+        add_property(s, "Datasheet", "", where, true);
         s += instance_path(p, reference, unit);
-        return s + "\t)\n";
+        s += "\t)\n";
+        return s;
     }
 
     std::string page_texts_and_graphics(const design::Page& page, const PageLayout& l,
@@ -369,7 +376,7 @@ class Converter {
                 Spot p = place;
                 if (w >= 0) {
                     p = onto_wire(wires[w], place);
-                    if (inside(wires[w], p)) junctions.insert(p);
+                    if (wiring::interior(wires[w], p)) junctions.insert(p);
                     if (!(p == place))
                         report_.add(l.stem, place,
                                     "ground symbol moved onto its wire at " + wiring::at_text(p) +
@@ -415,20 +422,28 @@ class Converter {
         }
         // Points where three or more wire ends and pins meet get the dot
         // the drawing shows there.
-        std::map<Spot, int> ends;
-        for (const Wire& w : wires) {
-            ++ends[w.a];
-            ++ends[w.b];
-        }
-        for (const wiring::PagePin& p : l.pins)
-            if (ends.count(p.active)) ++ends[p.active];
-        for (const auto& [p, n] : ends)
-            if (n >= 3) junctions.insert(p);
+        std::vector<Spot> wire_ends;  // sorted
+        for (const Wire& w : wires) wire_ends.insert(wire_ends.end(), {w.a, w.b});
+        std::sort(wire_ends.begin(), wire_ends.end());
+        std::vector<std::pair<Spot, int>> pin_ends;  // (active end, pin), sorted
+        for (std::size_t k = 0; k < l.pins.size(); ++k)
+            pin_ends.push_back({l.pins[k].active, static_cast<int>(k)});
+        std::sort(pin_ends.begin(), pin_ends.end());
+        auto pins_at = [&](Spot p) {
+            return std::equal_range(pin_ends.begin(), pin_ends.end(), std::pair{p, 0},
+                                    [](const auto& u, const auto& v) { return u.first < v.first; });
+        };
+        auto ends_at = [&](Spot p) {
+            const auto [from, to] = std::equal_range(wire_ends.begin(), wire_ends.end(), p);
+            if (from == to) return 0L;  // pins alone make no dot
+            const auto [first_pin, last_pin] = pins_at(p);
+            return (to - from) + (last_pin - first_pin);
+        };
+        for (std::size_t e = 0; e < wire_ends.size(); ++e)
+            if ((e == 0 || !(wire_ends[e - 1] == wire_ends[e])) && ends_at(wire_ends[e]) >= 3)
+                junctions.insert(wire_ends[e]);
         auto free_end = [&](Spot p) {
-            if (ends[p] != 1 || junctions.count(p)) return false;
-            for (const Wire& o : wires)
-                if (inside(o, p)) return false;
-            return true;
+            return ends_at(p) == 1 && !junctions.count(p) && !index.any_holding(p);
         };
         // KiCad joins a wire's middle only at a junction, and a junction
         // on a wire's middle is a place it cuts the wire itself on loading
@@ -437,14 +452,14 @@ class Converter {
         // A label joins every wire through its point: it stands where no
         // wire or pin of another net is.
         auto clear = [&](std::size_t wi, Spot p) {
-            for (std::size_t j = 0; j < wires.size(); ++j)
-                if (l.groups[j] != l.groups[wi] &&
-                    (wires[j].a == p || wires[j].b == p || inside(wires[j], p)))
-                    return false;
-            for (std::size_t k = 0; k < l.pins.size(); ++k)
-                if (l.groups[wires.size() + k] != l.groups[wi] && l.pins[k].active == p)
-                    return false;
-            return true;
+            bool other = false;
+            auto of_other_net = [&](int j) { other |= l.groups[j] != l.groups[wi]; };
+            index.each_end_at(p, of_other_net);
+            index.holding(p, of_other_net);
+            const auto [first_pin, last_pin] = pins_at(p);
+            for (auto it = first_pin; it != last_pin; ++it)
+                of_other_net(static_cast<int>(wires.size()) + it->second);
+            return !other;
         };
         auto label_spot = [&](std::size_t wi, Spot want) {
             const Wire& w = wires[wi];
@@ -460,11 +475,13 @@ class Converter {
                         "no room for a label on its wire without touching another net");
             return want;
         };
+        // The junctions in the middle of each wire, in the junctions' order.
+        std::vector<std::vector<Spot>> cuts_of(wires.size());
+        for (Spot j : junctions) index.holding(j, [&](int w) { cuts_of[w].push_back(j); });
         for (std::size_t wi = 0; wi < wires.size(); ++wi) {
             const Wire& w = wires[wi];
             std::vector<Spot> cuts{w.a};
-            for (Spot j : junctions)
-                if (inside(w, j)) cuts.push_back(j);
+            cuts.insert(cuts.end(), cuts_of[wi].begin(), cuts_of[wi].end());
             cuts.push_back(w.b);
             std::sort(cuts.begin() + 1, cuts.end() - 1, [&](Spot p, Spot q) {
                 return std::labs(p.x - w.a.x) + std::labs(p.y - w.a.y) <
@@ -597,6 +614,9 @@ class Converter {
     std::vector<PageLayout> pages_;
     std::set<std::string> global_;
     int power_count_ = 0;
+    // A field's effects, shown and hidden.
+    const std::string field_effects_[2] = {kicad::effects(FIELD_SIZE, false, "left"),
+                                           kicad::effects(FIELD_SIZE, true, "left")};
     Report report_;
     KicadConversion out_;
 };

@@ -194,6 +194,13 @@ void BM_crossing_dots(benchmark::State& state) {
 }
 BENCHMARK(BM_crossing_dots)->Unit(benchmark::kMillisecond);
 
+// 300 diagonal lines spanning the page and 200 resistors with labelled
+// wires: the index once filed each line's box in every cell of its grid.
+void BM_long_diagonal_lines(benchmark::State& state) {
+    run_design(state, bench::long_diagonal_lines(300, 200), "diagonal");
+}
+BENCHMARK(BM_long_diagonal_lines)->Unit(benchmark::kMillisecond);
+
 // Pages 1 to 32767 asked for in a folder of 3000 files, none of them a page.
 void BM_missing_pages(benchmark::State& state) {
     run_design(state, bench::missing_pages(3000), "missing");

@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
     write_design(comb(990), out + "/comb990");
     write_design(stacked_dots_spanning(262, 10, 10), out + "/span");
     write_design(crossing_dots(262, 18), out + "/cross");
+    write_design(long_diagonal_lines(300, 200), out + "/diagonal");
     return 0;
 }

@@ -286,6 +286,27 @@ BenchDesign crossing_dots(int dots, int lines) {
     return d;
 }
 
+BenchDesign long_diagonal_lines(int lines, int parts) {
+    BenchDesign d;
+    d.pictures["lib/RES.pic"] = resistor();
+    PictureContent page;
+    // The clean-up keeps a line whose ends lie 32768 apart across: in 16 bits
+    // that distance reads as none, so it passes for a vertical line.
+    for (int i = 0; i < lines; ++i)
+        page.records.push_back(
+            line_record(s16(-16400 + 10 * i), s16(-30000 + 20 * i), s16(16368 + 10 * i), 30000));
+    // A resistor's pin 1 ends 20 left of its point.
+    for (int i = 0; i < parts; ++i) {
+        const int x = -10000 + 200 * (i % 50), y = 300 * (i / 50);
+        page.records.push_back(part_record(s16(x + 20), s16(y), s16((i + 1) << 6), "r:RES"));
+        page.records.push_back(line_record(s16(x - 60), s16(y), s16(x), s16(y)));
+        page.records.push_back(text_record(s16(x - 30), s16(y), "N" + std::to_string(i)));
+    }
+    d.pictures["DIAG.pic"] = page;
+    d.args = {"DIAG", "p", "lib/"};
+    return d;
+}
+
 BenchDesign missing_pages(int files) {
     BenchDesign d;
     for (int i = 0; i < files; ++i) d.other_files.push_back(numbered("other", i) + ".pic");

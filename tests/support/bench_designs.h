@@ -46,6 +46,11 @@ BenchDesign stacked_dots_spanning(int dots, int lines, int connectors);
 // end, with `lines` more spanning lines beside them: the follower enters the
 // vertical line once for each dot.
 BenchDesign crossing_dots(int dots, int lines);
+// `lines` diagonal lines spanning nearly the whole coordinate range (each
+// one's box covers most of the page), which the clean-up keeps as vertical
+// ones, and `parts` resistors, each with a short labelled wire on its first
+// pin.
+BenchDesign long_diagonal_lines(int lines, int parts);
 // Pages 1 to 32767 asked for, none of them there, in a folder of `files` files.
 BenchDesign missing_pages(int files);
 

@@ -18,16 +18,17 @@ void append(std::vector<design::Finding>& to, std::vector<design::Finding>&& fro
 }  // namespace
 
 void sort_findings(std::vector<design::Finding>& findings) {
-    // The keys are sorted and each finding moved once: a big design has a
-    // hundred thousand findings, each a few hundred bytes.
+    // The keys are sorted and each finding moved once, in place: a big
+    // design has a hundred thousand findings, each a few hundred bytes.
     struct Key {
         int page, y, x;
         const std::string* code;
         std::size_t at;  // ties keep the order found
     };
+    const std::size_t n = findings.size();
     std::vector<Key> keys;
-    keys.reserve(findings.size());
-    for (std::size_t i = 0; i < findings.size(); ++i) {
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const design::Finding& f = findings[i];
         keys.push_back({f.page, f.y, f.x, &f.code, i});
     }
@@ -35,10 +36,24 @@ void sort_findings(std::vector<design::Finding>& findings) {
         return std::tie(a.page, a.y, a.x, *a.code, a.at) <
                std::tie(b.page, b.y, b.x, *b.code, b.at);
     });
-    std::vector<design::Finding> sorted;
-    sorted.reserve(findings.size());
-    for (const Key& k : keys) sorted.push_back(std::move(findings[k.at]));
-    findings = std::move(sorted);
+    // Place k takes the finding found at keys[k].at: each cycle of places
+    // is followed once, its first finding held aside.
+    std::vector<char> placed(n, 0);
+    for (std::size_t start = 0; start < n; ++start) {
+        if (placed[start]) continue;
+        design::Finding first = std::move(findings[start]);
+        std::size_t k = start;
+        for (;;) {
+            placed[k] = 1;
+            const std::size_t from = keys[k].at;
+            if (from == start) {
+                findings[k] = std::move(first);
+                break;
+            }
+            findings[k] = std::move(findings[from]);
+            k = from;
+        }
+    }
 }
 
 std::vector<design::Finding> check_design(const design::Design& design, const CheckInputs& inputs,
@@ -61,8 +76,6 @@ std::vector<design::Finding> check_design(const design::Design& design, const Ch
             return std::find(codes.begin(), codes.end(), f.code) != codes.end();
         });
     }
-    // Sorted into a vector of their own size: they are kept for the rest of
-    // the run (the pictures mark them).
     sort_findings(findings);
     return findings;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,27 @@ TEST(Checks, FindingsSortByPlaceThenCodeAndKeepTheirOrderOtherwise) {
     std::string order;
     for (const design::Finding& f : findings) order += f.message;
     EXPECT_EQ(order, "cfbgdae");
+
+    // Many findings on few places: as a stable sort by the same keys orders them.
+    std::vector<design::Finding> many;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        design::Finding f;
+        f.page = static_cast<int>(seed >> 28) % 3 - 1;
+        f.y = static_cast<std::int16_t>((seed >> 20) % 4);
+        f.x = static_cast<std::int16_t>((seed >> 16) % 3);
+        f.code = (seed >> 12) % 2 ? "W101" : "E206";
+        f.message = std::to_string(i);
+        many.push_back(f);
+    }
+    std::vector<design::Finding> expected = many;
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.page, a.y, a.x, a.code) < std::tie(b.page, b.y, b.x, b.code);
+    });
+    checks::sort_findings(many);
+    ASSERT_EQ(many.size(), expected.size());
+    for (std::size_t i = 0; i < many.size(); ++i) EXPECT_EQ(many[i].message, expected[i].message);
 }
 
 }  // namespace

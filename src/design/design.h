@@ -102,12 +102,12 @@ struct Member {
 
     std::string_view designator() const {
         if (designator_size < 0 || static_cast<std::size_t>(designator_size) > text.size())
-            return {};
+            return std::string_view(text).substr(0, 0);
         return std::string_view(text).substr(0, static_cast<std::size_t>(designator_size));
     }
     std::string_view item() const {
         if (designator_size < 0 || static_cast<std::size_t>(designator_size) >= text.size())
-            return {};
+            return std::string_view(text).substr(0, 0);
         return std::string_view(text).substr(static_cast<std::size_t>(designator_size) + 1);
     }
 };

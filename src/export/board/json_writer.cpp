@@ -23,6 +23,7 @@ void JsonWriter::flush() {
 }
 
 void JsonWriter::put(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer at all
     if (text.size() > BLOCK - used_) {
         flush();
         if (text.size() >= BLOCK) {

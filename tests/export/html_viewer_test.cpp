@@ -48,7 +48,15 @@ design::Design two_pages() {
 }
 
 TEST(HtmlViewer, IsSelfContained) {
-    const std::string html = viewer(two_pages());
+    std::string html = viewer(two_pages());
+    // The viewer's code fetches nothing (its pictures of part drawings are
+    // made in the page, as blob: addresses); the markup is checked apart.
+    const std::size_t code = html.rfind("<script>");
+    ASSERT_NE(std::string::npos, code);
+    const std::string script = html.substr(code);
+    for (const char* fetch : {"fetch(", "XMLHttpRequest", "import(", "http:", "https:"})
+        EXPECT_EQ(std::string::npos, script.find(fetch)) << fetch;
+    html.erase(code);
     EXPECT_EQ(std::string::npos, html.find(" src="));
     // Links only within the document: the shared part drawings.
     for (std::size_t at = html.find(" href="); at != std::string::npos;

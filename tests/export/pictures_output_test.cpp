@@ -87,6 +87,32 @@ TEST(PicturesOutput, OneSvgPerPageReadAndConsoleUnchanged) {
         EXPECT_NE(name[0], '.') << name << " left beside the folder";
 }
 
+// With the viewer, each page is drawn once for both outputs; a viewer that
+// cannot be written leaves the pages to be drawn for the folder alone. The
+// page files are the same bytes every way.
+TEST(PicturesOutput, PageFilesAreTheSameDrawnWithTheViewerOrAlone) {
+    testing::Design d;
+    d.page("BOARDp1", TWO_PAGES_P1);
+    d.page("BOARDp2", TWO_PAGES_P2);
+    d.part("GATE", testing::GATE_PART);
+    const std::string root = d.dir() + "/BOARDp1";
+    const std::string alone = d.dir() + "/alone", with = d.dir() + "/with",
+                      failed = d.dir() + "/failed";
+    run_main({"--svg", alone, root, "p", d.lib_dir()}, "1 3\n");
+    run_main({"--svg", with, "--html", d.dir() + "/view.html", root, "p", d.lib_dir()}, "1 3\n");
+    const Outcome o = run_main(
+        {"--svg", failed, "--html", d.dir() + "/no/view.html", root, "p", d.lib_dir()}, "1 3\n");
+    EXPECT_NE(std::string::npos, o.notes.find("cannot write " + d.dir() + "/no/view.html"));
+    for (const char* page : {"BOARDp1.svg", "BOARDp2.svg"}) {
+        const std::string own = testing::read_file(alone + "/" + page);
+        ASSERT_NE(std::string::npos, own.find("data-net=\"CLK\"")) << page;
+        EXPECT_EQ(own, testing::read_file(with + "/" + page)) << page;
+        EXPECT_EQ(own, testing::read_file(failed + "/" + page)) << page;
+    }
+    EXPECT_EQ(testing::list_dir(alone), testing::list_dir(with));
+    EXPECT_EQ(testing::list_dir(alone), testing::list_dir(failed));
+}
+
 TEST(PicturesOutput, NetErrorPageIsDrawnAndNamedOnStandardError) {
     testing::Design d;
     d.page("LOOP", LOOP_PAGE);

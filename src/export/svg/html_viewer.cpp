@@ -264,7 +264,7 @@ const char* TOOLBAR = R"HTML(<div id="bar" role="toolbar" aria-label="View">
 }  // namespace
 
 void write_html_viewer(const Design& d, const std::vector<design::Finding>& findings,
-                       std::ostream& out, const PagesPrepared* prepared) {
+                       std::ostream& out, const PagesPrepared* prepared, const PageDrawn& drawn) {
     PagesPrepared own;
     if (!prepared) {
         own = prepare_pages(d);
@@ -283,9 +283,9 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<meta name=\"color-scheme\" content=\"light dark\">\n"
-        << "<title>" << xml_text(title) << " \u2014 PAVO</title>\n<style>" << svg_css()
-        << viewer_css() << dark_drawing_css()
-        << "</style>\n<style id=\"pv-pick\"></style>\n</head>\n<body>\n";
+        << "<title>" << xml_text(title) << " \u2014 PAVO</title>\n<style id=\"pv-drawing\">"
+        << svg_css() << "</style>\n<style>" << viewer_css() << dark_drawing_css()
+        << "</style>\n</head>\n<body>\n";
     write_side(d, findings, colours, nets, parts, notes, out);
     out << "<div id=\"work\">\n" << TOOLBAR;
     out << "<main id=\"view\" tabindex=\"0\" aria-label=\"Drawing pages\">\n";
@@ -294,17 +294,21 @@ void write_html_viewer(const Design& d, const std::vector<design::Finding>& find
     // drawing as text that the script puts in only while the page is near
     // the view (a big design's drawings never all stand in the page at once).
     PageOptions options;
-    options.standalone = false;
+    options.standalone = static_cast<bool>(drawn);
     options.findings = &findings;
     options.prepared = prepared;
     PartSymbols symbols;
-    options.symbols = &symbols;
     for (std::size_t i = 0; i < d.pages.size(); ++i) {
         const design::Page& page = d.pages[i];
         const std::string name = xml_text(page_base_name(page));
         PageFrame frame;
         TextStream svg;
-        if (page.loaded) frame = write_page_svg(d, static_cast<int>(i), options, svg);
+        if (page.loaded) {
+            const DrawnPage page_drawn = draw_page(d, static_cast<int>(i), options, symbols);
+            write_page_in_viewer(page_drawn, svg);
+            frame = page_drawn.frame;
+            if (drawn) drawn(static_cast<int>(i), page_drawn, symbols);
+        }
         out << "<section class=\"page\" id=\"page-" << page.number << "\" data-page=\""
             << page.number << "\" data-index=\"" << i << "\" style=\"--w:" << frame.width
             << ";--h:" << frame.height << "\" aria-label=\"Page " << page.number << " \u2014 "

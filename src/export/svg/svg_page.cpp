@@ -54,14 +54,14 @@ struct SegmentOrder {
 
 class PageDrawer {
   public:
-    PageDrawer(const Design& d, int page, const PageOptions& options)
+    PageDrawer(const Design& d, int page, const PageOptions& options, PartSymbols& symbols)
         : d_(d),
           index_(page),
           page_(d.pages[page]),
           options_(options),
           own_colours_(options.prepared ? NetColours{} : net_colours(d)),
           colours_(options.prepared ? options.prepared->colours : own_colours_),
-          symbols_(options.symbols ? options.symbols : &own_symbols_),
+          symbols_(&symbols),
           own_view_(options.prepared ? PageView{} : design::build_page_view(d, page)),
           view_(options.prepared ? options.prepared->views()[page] : own_view_),
           own_inks_(options.prepared ? std::vector<std::string>{}
@@ -69,7 +69,7 @@ class PageDrawer {
           inks_(options.prepared ? options.prepared->inks[page] : own_inks_),
           dropped_(dropped_nets_note(d, page)) {}
 
-    PageFrame write(std::ostream& out) {
+    DrawnPage draw() {
         draw_page_elements();
         draw_instances();
         draw_nets();
@@ -88,32 +88,26 @@ class PageDrawer {
         const int height =
             canvas_.bounds.bottom - canvas_.bounds.top + 2 * MARGIN + FOOTER + legend_height();
         draw_footer(left, top + height - FOOTER - legend_height(), width);
-
-        if (options_.standalone) out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"pv-page\" data-page=\""
-            << xml_text(page_base_name(page_)) << "\" viewBox=\"" << left << ' ' << top << ' '
-            << width << ' ' << height << "\"";
-        if (options_.standalone) {
-            // A page with far-flung elements (a damaged file) still opens
-            // whole: at most MAX_PIXELS across.
-            const double scale =
-                std::min({SCALE, MAX_PIXELS / width, MAX_PIXELS / static_cast<double>(height)});
-            out << " width=\"" << num(width * scale) << "\" height=\"" << num(height * scale)
-                << "\"";
-        }
-        out << ">\n";
-        out << "<title>" << xml_text(title_line(d_, index_)) << "</title>\n";
-        if (options_.standalone)
-            out << "<style>" << svg_css() << svg_print_css(width > height) << "</style>\n";
-        if (!options_.symbols) write_symbols(own_symbols_, out);
-        out << "<rect class=\"pv-sheet\" x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
-            << "\" height=\"" << height << "\" fill=\"#fff\"/>\n";
-        out << canvas_.out.view();
-        out << "</svg>\n";
-        return {left, top, width, height};
+        DrawnPage page;
+        page.frame = {left, top, width, height};
+        page.name = page_base_name(page_);
+        page.title = title_line(d_, index_);
+        page.body = std::move(canvas_.out).str();
+        page.splices = std::move(splices_);
+        return page;
     }
 
   private:
+    // Where the page's own file and the viewer differ: a symbol's number
+    // (each numbers them its own way) or markup for the own file only.
+    void splice_symbol(int id) {
+        splices_.push_back({static_cast<std::size_t>(canvas_.out.tellp()), id, {}});
+    }
+    void splice_own(std::size_t at, std::string markup) {
+        splices_.push_back({at, -1, std::move(markup)});
+    }
+    std::size_t written() { return static_cast<std::size_t>(canvas_.out.tellp()); }
+
     bool valid_slot(int slot) const {
         return slot > 0 && slot < static_cast<int>(page_.elements.size());
     }
@@ -284,19 +278,29 @@ class PageDrawer {
     // written beside; false where the page's 16-bit coordinates would wrap
     // (placed in place, the drawing then reads as the run reads it).
     bool draw_shared(const Instance& in, int turns) {
-        Canvas part;
-        const Placement origin{0, 0};
         const std::vector<Element>& drawing = drawing_of(d_, in).elements;
-        for (std::size_t i = 0; i < drawing.size(); ++i)
-            if (!instance_text(drawing[i])) draw_drawing_element(part, in, i, origin, turns);
+        // The drawing (but the instance's own words) is the same for every
+        // instance of it in the same turn: drawn the first time only.
+        auto [symbol, first] = symbols_->drawn.try_emplace({in.drawing, turns});
+        DrawnSymbol& drawn = symbol->second;
+        if (first) {
+            const Placement origin{0, 0};
+            for (std::size_t i = 0; i < drawing.size(); ++i)
+                if (!instance_text(drawing[i]))
+                    draw_drawing_element(drawn.covers, in, i, origin, turns);
+            drawn.markup = std::move(drawn.covers.out).str();
+        }
+        const Canvas& part = drawn.covers;
         if (part.bounds.empty) return false;
         auto fits = [](int v) { return v >= -32768 && v <= 32767; };
         if (!fits(part.bounds.left + in.x) || !fits(part.bounds.right + in.x) ||
             !fits(part.bounds.top + in.y) || !fits(part.bounds.bottom + in.y))
             return false;
-        std::string body = std::move(part.out).str();
-        auto [it, added] = symbols_->id_of.emplace(std::move(body), symbols_->bodies.size());
-        if (added) symbols_->bodies.push_back(it->first);
+        if (drawn.id < 0) {
+            auto [it, added] = symbols_->id_of.emplace(drawn.markup, symbols_->bodies.size());
+            if (added) symbols_->bodies.push_back(it->first);
+            drawn.id = it->second;
+        }
         canvas_.add_placed(part, in.x, in.y);
         if (!part.body.empty) {
             Bounds body;
@@ -304,8 +308,9 @@ class PageDrawer {
             body.add(part.body.right + in.x, part.body.bottom + in.y);
             bodies_.push_back(body);
         }
-        canvas_.out << "<use href=\"#pvs" << it->second << "\" x=\"" << in.x << "\" y=\"" << in.y
-                    << "\"/>\n";
+        canvas_.out << "<use href=\"#pvs";
+        splice_symbol(drawn.id);
+        canvas_.out << "\" x=\"" << in.x << "\" y=\"" << in.y << "\"/>\n";
         const Placement place{in.x, in.y};
         for (std::size_t i = 0; i < drawing.size(); ++i)
             if (instance_text(drawing[i])) draw_drawing_element(canvas_, in, i, place, turns);
@@ -314,7 +319,7 @@ class PageDrawer {
 
     // A net's things in one group under its name; its colour given as
     // presentation attributes (stroke for lines, fill for dots and texts),
-    // which every SVG reader takes. A page of its own gets a wide invisible
+    // which every SVG reader takes. A page's own file gets a wide invisible
     // path over the net for the pointer; the viewer finds the nearest wire
     // itself and leaves it (and the page slots) out.
     void draw_nets() {
@@ -328,9 +333,11 @@ class PageDrawer {
             TextStream hit;
             for (int slot : n.lines) {
                 const Element& e = page_.elements[slot];
-                canvas_.line(e.xu, e.yu, e.xv, e.yv,
-                             own ? " data-slot=\"" + std::to_string(slot) + "\"" : std::string());
-                if (own) hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
+                canvas_.line(e.xu, e.yu, e.xv, e.yv, std::string());
+                if (!own) continue;
+                // Into the line's tag, before its "/>\n".
+                splice_own(written() - 3, " data-slot=\"" + std::to_string(slot) + "\"");
+                hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
             }
             for (int slot : n.dots) {
                 const Element& e = page_.elements[slot];
@@ -356,7 +363,8 @@ class PageDrawer {
                 draw_connector(d_.instances[connector.instance], connector.text, n.name);
             }
             if (own && !hit.view().empty())
-                canvas_.out << "<path class=\"pv-hit\" d=\"" << hit.view() << "\"/>\n";
+                splice_own(written(),
+                           "<path class=\"pv-hit\" d=\"" + std::move(hit).str() + "\"/>\n");
             canvas_.out << "</g>\n";
         }
     }
@@ -654,7 +662,6 @@ class PageDrawer {
     const PageOptions& options_;
     NetColours own_colours_;
     const NetColours& colours_;
-    PartSymbols own_symbols_;
     PartSymbols* symbols_;
     Canvas canvas_;
     PageView own_view_;
@@ -667,6 +674,7 @@ class PageDrawer {
     std::vector<std::string> own_inks_;
     const std::vector<std::string>& inks_;  // the colour of each of view_.nets
     std::string dropped_;
+    std::vector<DrawnPage::Splice> splices_;
     std::map<std::string, const Instance*> donors_;  // drawing_of_type's, made when first asked
     bool donors_built_ = false;
 };
@@ -729,11 +737,93 @@ PagesPrepared prepare_pages(const Design& design, const std::vector<design::Page
     return p;
 }
 
+DrawnPage draw_page(const Design& design, int page, const PageOptions& options,
+                    PartSymbols& symbols) {
+    if (page < 0 || page >= static_cast<int>(design.pages.size())) return {};
+    if (options.prepared && options.prepared->views().size() != design.pages.size()) return {};
+    return PageDrawer(design, page, options, symbols).draw();
+}
+
+namespace {
+
+void write_svg_head(const DrawnPage& page, bool own_file, std::ostream& out) {
+    const PageFrame& f = page.frame;
+    if (own_file) out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"pv-page\" data-page=\""
+        << xml_text(page.name) << "\" viewBox=\"" << f.left << ' ' << f.top << ' ' << f.width << ' '
+        << f.height << "\"";
+    if (own_file) {
+        // A page with far-flung elements (a damaged file) still opens
+        // whole: at most MAX_PIXELS across.
+        const double scale =
+            std::min({SCALE, MAX_PIXELS / f.width, MAX_PIXELS / static_cast<double>(f.height)});
+        out << " width=\"" << num(f.width * scale) << "\" height=\"" << num(f.height * scale)
+            << "\"";
+    }
+    out << ">\n<title>" << xml_text(page.title) << "</title>\n";
+}
+
+void write_sheet(const PageFrame& f, std::ostream& out) {
+    out << "<rect class=\"pv-sheet\" x=\"" << f.left << "\" y=\"" << f.top << "\" width=\""
+        << f.width << "\" height=\"" << f.height << "\" fill=\"#fff\"/>\n";
+}
+
+// The body with its splices: symbol numbers through `number`, and the own
+// file's markup where `own_file`.
+template <typename Number>
+void write_body(const DrawnPage& page, bool own_file, Number number, std::ostream& out) {
+    const std::string_view body = page.body;
+    std::size_t from = 0;
+    for (const DrawnPage::Splice& s : page.splices) {
+        if (s.symbol < 0 && !own_file) continue;
+        out << body.substr(from, s.at - from);
+        from = s.at;
+        if (s.symbol >= 0)
+            out << number(s.symbol);
+        else
+            out << s.own;
+    }
+    out << body.substr(from) << "</svg>\n";
+}
+
+}  // namespace
+
+void write_page_file(const DrawnPage& page, const PartSymbols& symbols, std::ostream& out) {
+    // The file's own symbols, numbered from 0 in the order the page first
+    // shows them.
+    std::map<int, int> local;
+    PartSymbols own;
+    for (const DrawnPage::Splice& s : page.splices)
+        if (s.symbol >= 0 && local.emplace(s.symbol, static_cast<int>(own.bodies.size())).second)
+            own.bodies.push_back(symbols.bodies.at(static_cast<std::size_t>(s.symbol)));
+    write_svg_head(page, true, out);
+    out << "<style>" << svg_css() << svg_print_css(page.frame.width > page.frame.height)
+        << "</style>\n";
+    write_symbols(own, out);
+    write_sheet(page.frame, out);
+    write_body(
+        page, true, [&](int id) { return local.at(id); }, out);
+}
+
+void write_page_in_viewer(const DrawnPage& page, std::ostream& out) {
+    write_svg_head(page, false, out);
+    write_sheet(page.frame, out);
+    write_body(
+        page, false, [](int id) { return id; }, out);
+}
+
 PageFrame write_page_svg(const Design& design, int page, const PageOptions& options,
                          std::ostream& out) {
     if (page < 0 || page >= static_cast<int>(design.pages.size())) return {};
     if (options.prepared && options.prepared->views().size() != design.pages.size()) return {};
-    return PageDrawer(design, page, options).write(out);
+    PartSymbols own;
+    PartSymbols& symbols = options.symbols ? *options.symbols : own;
+    const DrawnPage drawn = draw_page(design, page, options, symbols);
+    if (options.standalone)
+        write_page_file(drawn, symbols, out);
+    else
+        write_page_in_viewer(drawn, out);
+    return drawn.frame;
 }
 
 void write_symbols(const PartSymbols& symbols, std::ostream& out) {

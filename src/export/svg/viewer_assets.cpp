@@ -25,6 +25,9 @@ body{--pick:#0057d9;margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:
 #results:empty{display:none}
 #results{border:1px solid #c4c9d4;border-radius:4px;margin:4px 0;max-height:40vh;overflow:auto}
 #results li b{font-weight:normal;color:#555b66;font-size:12px;margin-right:6px}
+#pages{max-height:45vh;overflow:auto}
+#side #pages li{display:flex;align-items:center;gap:8px;padding:3px 6px}
+#pages .thumb{width:96px;height:72px;flex:none;border:1px solid #c4c9d4;border-radius:2px;background:#fff}
 .sw{display:inline-block;width:10px;height:10px;border-radius:2px;margin-right:6px;vertical-align:middle}
 #selected{font-weight:bold;min-height:1.4em;overflow-wrap:anywhere}
 #clear{border:1px solid #7a8090;background:#fff;border-radius:4px;cursor:pointer;font-size:14px;line-height:1;padding:2px 7px;color:inherit}
@@ -49,8 +52,18 @@ body{--pick:#0057d9;margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:
 .pv-text{fill:currentColor}
 .net{cursor:pointer}
 .pv-part{cursor:pointer;pointer-events:bounding-box}
-#view.picking .net{opacity:.22}
-#view.picking .pv-parts{opacity:.55}
+@media screen{
+#view.picking .net:not(.on){stroke:#c3c8d0;fill:#c3c8d0}
+#view.picking.fade-parts .pv-parts{opacity:.55}
+body.dark #view.picking .net:not(.on){stroke:#4f5563;fill:#4f5563}
+}
+#view .net.on line{stroke-width:4}
+#view .net.on .pv-pin{stroke-width:5}
+#view .net.on circle{r:4.4px}
+#view .pv-part.on{color:var(--pick)}
+#view .pv-pin.on{stroke-width:7}
+#view .pv-nonet.on{stroke-width:3.2}
+#view .pv-finding.on polygon{stroke:#000;stroke-width:2.4}
 .pv-text.hl-text{fill:var(--pick);font-weight:bold}
 .err{color:#c00}
 #help{position:fixed;top:60px;left:50%;transform:translateX(-50%);background:#fff;color:#1d1f24;border:1px solid #7a8090;border-radius:6px;padding:8px 16px 12px;box-shadow:0 4px 24px rgba(0,0,0,.25);z-index:10;max-width:90vw}
@@ -73,7 +86,6 @@ body.dark .page h2{color:#d0d4dc}
 html,body{height:auto;overflow:visible;display:block;background:#fff}
 #side,#bar,#help,.page h2 button{display:none}
 #work,#view{display:block;overflow:visible;padding:0;height:auto}
-#view.picking .net,#view.picking .pv-parts{opacity:1}
 .page{border:0;margin:0;padding:0;width:auto;min-width:0;break-after:page;break-inside:avoid;page-break-after:always;background:#fff}
 section.page:last-of-type{break-after:auto;page-break-after:auto}
 .page h2{font-size:10pt;margin:0 0 2mm;color:#000}
@@ -101,7 +113,6 @@ const char* viewer_script() {
     n.members.forEach(function (m) { if (!pinNet.has(m[0])) { pinNet.set(m[0], name); pinPage.set(m[0], m[1]); } });
   });
   var body = document.body, view = document.getElementById("view");
-  var pickStyle = document.getElementById("pv-pick");
   var sections = Array.prototype.slice.call(view.querySelectorAll("section.page"));
   var byNumber = new Map();
   sections.forEach(function (s) { byNumber.set(s.getAttribute("data-page"), s); });
@@ -139,10 +150,59 @@ const char* viewer_script() {
     unpacking.set(i, p);
     return p;
   }
+  // A part drawing (a group "pvsN" of the shared drawings) is put on the
+  // page as a picture of its own, made once in each ink: the browser reads
+  // and lays out a drawing once however many parts show it, where a <use>
+  // of it would copy it for each part. Its ink follows the paper and the
+  // pick.
+  var pictures = new Map(), drawingCss = $("pv-drawing").textContent;
+  function inks() {
+    return body.classList.contains("dark") ? {ink: "#d0d4dc", pick: "#7fb0ff"} : {ink: "#222", pick: "#0057d9"};
+  }
+  // A shared drawing's box about its placement point (with room for its
+  // strokes) and its markup.
+  function symbol(id) {
+    var g = $(id), box = pictures.get(id);
+    if (box || !g) return box || null;
+    var b = g.getBBox(), left = Math.floor(b.x) - 4, top = Math.floor(b.y) - 4;
+    var markup = "", xml = new XMLSerializer();
+    g.childNodes.forEach(function (n) { markup += xml.serializeToString(n); });
+    box = {l: left, t: top, w: Math.ceil(b.x + b.width) + 4 - left, h: Math.ceil(b.y + b.height) + 4 - top, markup: markup};
+    pictures.set(id, box);
+    return box;
+  }
+  function picture(id, colour) {
+    var key = id + " " + colour, p = pictures.get(key);
+    if (p) return p;
+    var g = $(id), box = symbol(id);
+    if (!box) return null;
+    var svg = '<svg xmlns="' + g.namespaceURI + '" viewBox="' + [box.l, box.t, box.w, box.h].join(" ") +
+        '" width="' + box.w + '" height="' + box.h + '"><style>' + drawingCss + ".pv-ink{stroke:" + colour +
+        "}.pv-fill{fill:" + colour + "}.pv-text{fill:" + colour + "}</style>" + box.markup + "</svg>";
+    p = {url: URL.createObjectURL(new Blob([svg], {type: "image/svg+xml"})), box: box};
+    pictures.set(key, p);
+    return p;
+  }
+  function withPictures(text) {
+    var ink = inks().ink;
+    return text.replace(/<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"\/>/g, function (all, id, x, y) {
+      var p = picture(id, ink);
+      if (!p) return all;
+      return '<image data-sym="' + id + '" href="' + p.url + '" x="' + (+x + p.box.l) + '" y="' + (+y + p.box.t) +
+          '" width="' + p.box.w + '" height="' + p.box.h + '"/>';
+    });
+  }
+  function inkParts(root) {
+    var c = inks();
+    root.querySelectorAll("image[data-sym]").forEach(function (im) {
+      var p = picture(im.getAttribute("data-sym"), im.parentNode.classList.contains("on") ? c.pick : c.ink);
+      if (p && im.getAttribute("href") !== p.url) im.setAttribute("href", p.url);
+    });
+  }
   function put(section, i) {
-    sheetOf(section).innerHTML = texts.get(i);
+    sheetOf(section).innerHTML = withPictures(texts.get(i));
     drawn.add(i);
-    markTexts(section);
+    mark(section);
   }
   function draw(section) {
     var i = section.getAttribute("data-index");
@@ -282,36 +342,45 @@ const char* viewer_script() {
     if (k === "text") return {draw: ".hl-text", nets: []};
     return null;
   }
-  function markTexts(root) {
-    root.querySelectorAll(".hl-text").forEach(function (e) { e.classList.remove("hl-text"); });
-    if (state.kind !== "text") return;
-    root.querySelectorAll("text").forEach(function (e) { if (e.textContent === state.name) e.classList.add("hl-text"); });
+  // The picked things are marked with the class "on" (and page texts
+  // with "hl-text") in each drawn page, when picked and when a page is
+  // drawn: the style sheet stays as it is, so only they are styled anew.
+  function marked() {
+    var sel = selectors();
+    if (!sel || !known()) return null;
+    var list = sel.nets.map(function (n) { return '.net[data-net=' + cssString(n) + ']'; });
+    var k = state.kind, s = cssString(state.name);
+    if (k === "part") list.push('.pv-part[data-part=' + s + ']');
+    if (k === "pin") list.push('.pv-pin[data-member=' + s + '],.pv-nonet[data-member=' + s + ']');
+    if (k === "finding") list.push(sel.draw);
+    return list.join(",");
   }
   function known() {
     var k = state.kind, n = state.name;
     return k === "net" ? nets.has(n) : k === "part" ? parts.has(n) : k === "pin" ? pinNet.has(n)
         : k === "finding" ? n !== "" && !!raw.findings[+n] : false;
   }
+  var marks = null;
+  function mark(root) {
+    root.querySelectorAll(".on").forEach(function (e) { e.classList.remove("on"); });
+    root.querySelectorAll(".hl-text").forEach(function (e) { e.classList.remove("hl-text"); });
+    if (marks) root.querySelectorAll(marks).forEach(function (e) { e.classList.add("on"); });
+    inkParts(root);
+    if (state.kind !== "text") return;
+    root.querySelectorAll("text").forEach(function (e) { if (e.textContent === state.name) e.classList.add("hl-text"); });
+  }
   function paint() {
-    var sel = selectors(), css = "";
+    var sel = selectors();
     document.querySelectorAll("#side li.hl").forEach(function (e) { e.classList.remove("hl"); });
-    view.classList.toggle("picking", !!sel && known());
+    var picking = !!sel && known();
+    view.classList.toggle("picking", picking);
+    view.classList.toggle("fade-parts", picking && state.kind !== "part");
+    marks = marked();
     if (sel) {
-      var netSel = sel.nets.map(function (n) { return '#view .net[data-net=' + cssString(n) + ']'; });
-      if (netSel.length) {
-        css += netSel.join(",") + "{opacity:1}";
-        css += netSel.map(function (s) { return s + " line"; }).join(",") + "{stroke-width:4}";
-        css += netSel.map(function (s) { return s + " .pv-pin"; }).join(",") + "{stroke-width:5}";
-        css += netSel.map(function (s) { return s + " circle"; }).join(",") + "{r:4.4px}";
-      }
-      if (state.kind === "part") css += 'body #view .pv-part[data-part=' + cssString(state.name) + ']{color:var(--pick)}#view.picking .pv-parts{opacity:1}';
-      if (state.kind === "pin") css += '#view .pv-pin[data-member=' + cssString(state.name) + ']{stroke-width:7}#view .pv-nonet[data-member=' + cssString(state.name) + ']{stroke-width:3.2}';
-      if (state.kind === "finding") css += '#view .pv-finding[data-index=' + cssString(state.name) + '] polygon,#view .pv-finding[data-also~=' + cssString(state.name) + '] polygon{stroke:#000;stroke-width:2.4}#view.picking .pv-finding{opacity:1}';
       var li = {net: "data-net", part: "data-part", finding: "data-finding"}[state.kind];
       if (li) document.querySelectorAll("#side li[" + li + "=" + cssString(state.name) + "]").forEach(function (e) { e.classList.add("hl"); });
     }
-    pickStyle.textContent = css;
-    document.querySelectorAll("#view section .sheet").forEach(markTexts);
+    drawn.forEach(function (i) { if (sections[+i]) mark(sections[+i]); });
     showSelected();
   }
   function showSelected() {
@@ -664,6 +733,7 @@ const char* viewer_script() {
     body.classList.toggle("dark", dark);
     var button = document.querySelector('#bar [data-act="theme"]');
     if (button) button.setAttribute("aria-pressed", dark ? "true" : "false");
+    drawn.forEach(function (i) { if (sections[+i]) inkParts(sections[+i]); });
   }
   var scheme = window.matchMedia ? window.matchMedia("(prefers-color-scheme: dark)") : null;
   setTheme(!!(scheme && scheme.matches));
@@ -681,6 +751,75 @@ const char* viewer_script() {
     })();
   });
 
+  // --- page thumbnails in the page list ---
+  // Drawn on a small canvas from the page's drawing text (wires in their
+  // nets' colours, parts as their drawings' boxes), once, while the viewer
+  // is idle, when the page's row comes into view.
+  var THUMB_W = 96, THUMB_H = 72, thumbs = new Map(), thumbsWanted = [];
+  function paintThumb(canvas, text) {
+    var vb = /viewBox="(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)"/.exec(text);
+    if (!vb) return;
+    var ratio = window.devicePixelRatio || 1, x0 = +vb[1], y0 = +vb[2], w = +vb[3], h = +vb[4];
+    canvas.width = Math.round(THUMB_W * ratio);
+    canvas.height = Math.round(THUMB_H * ratio);
+    var c = canvas.getContext("2d"), k = Math.min(canvas.width / w, canvas.height / h);
+    c.fillStyle = "#fff";
+    c.fillRect(0, 0, canvas.width, canvas.height);
+    c.setTransform(k, 0, 0, k, (canvas.width - w * k) / 2 - x0 * k, (canvas.height - h * k) / 2 - y0 * k);
+    c.lineWidth = 1.5 / k;
+    c.fillStyle = "#c9ced6";
+    var grey = "#8a909a", m;
+    var re = /<g class="net"[^>]*? stroke="(#[0-9a-f]{6})"|<g class="(pv-nonets)"|<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"/g;
+    c.strokeStyle = grey;
+    c.beginPath();
+    while ((m = re.exec(text))) {
+      if (m[1] || m[2]) {
+        c.stroke();
+        c.beginPath();
+        c.strokeStyle = m[1] || grey;
+      } else if (m[3] !== undefined) {
+        c.moveTo(+m[3], +m[4]);
+        c.lineTo(+m[5], +m[6]);
+      } else {
+        var b = symbol(m[7]);
+        if (b) c.fillRect(+m[8] + b.l + 4, +m[9] + b.t + 4, b.w - 8, b.h - 8);
+      }
+    }
+    c.stroke();
+  }
+  function thumbnail(li) {
+    var section = byNumber.get(li.getAttribute("data-goto")), canvas = li.querySelector("canvas.thumb");
+    var i = section && section.getAttribute("data-index");
+    if (!canvas || !$("svg-" + i)) return Promise.resolve();
+    if (!thumbs.has(i))
+      thumbs.set(i, unpack(i).then(function (text) { if (text) paintThumb(canvas, text); }));
+    return thumbs.get(i);
+  }
+  var thumbsDone = Promise.resolve();
+  function nextThumbs() {
+    if (!thumbsWanted.length) return;
+    var li = thumbsWanted.shift();
+    thumbsDone = Promise.all([thumbsDone, thumbnail(li)]);
+    idle(nextThumbs);
+  }
+  var rows = document.querySelectorAll("#pages li[data-goto]");
+  rows.forEach(function (li) {
+    var s = byNumber.get(li.getAttribute("data-goto"));
+    if (!s || !$("svg-" + s.getAttribute("data-index"))) return;
+    var canvas = document.createElement("canvas");
+    canvas.className = "thumb";
+    canvas.width = THUMB_W;
+    canvas.height = THUMB_H;
+    canvas.setAttribute("aria-hidden", "true");
+    li.insertBefore(canvas, li.firstChild);
+  });
+  var rowObserver = new IntersectionObserver(function (entries) {
+    var had = thumbsWanted.length;
+    entries.forEach(function (e) { if (e.isIntersecting && thumbsWanted.indexOf(e.target) < 0) thumbsWanted.push(e.target); });
+    if (!had && thumbsWanted.length) idle(nextThumbs);
+  }, {root: $("pages"), rootMargin: "200px"});
+  rows.forEach(function (li) { if (li.querySelector("canvas.thumb")) rowObserver.observe(li); });
+
   // The search index made while the viewer is idle, not on the first key.
   idle(function () { if (!index) buildIndex(); });
   if ("scrollRestoration" in history) history.scrollRestoration = "manual";
@@ -689,7 +828,13 @@ const char* viewer_script() {
   window.pavoViewer = {ready: true, startMs: started, initMs: performance.now() - started, zoom: function () { return zoom; }, state: function () { return state; }, drawn: function () { return drawn.size; },
     // Resolves once the pages asked for are drawn and the view is on them.
     settled: function () { return Promise.all(Array.from(busy)).then(function () { return busy.size ? window.pavoViewer.settled() : null; }); },
-    unpacked: function () { return allUnpacked; }};
+    unpacked: function () { return allUnpacked; },
+    // Resolves once the thumbnails of the page rows in view are drawn.
+    thumbnails: function () {
+      return new Promise(function (done) {
+        (function wait() { if (thumbsWanted.length) setTimeout(wait, 20); else thumbsDone.then(done); })();
+      });
+    }};
 })();
 )JS";
 }

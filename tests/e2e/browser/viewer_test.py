@@ -80,15 +80,20 @@ class Viewer(unittest.TestCase):
         return self.js("[pavoViewer.state().kind, pavoViewer.state().name, location.hash]")
 
     def faded(self):
-        """Net names on drawn pages: which stand out, which are faded."""
+        """Net names on drawn pages: which stand out in their own colour,
+        which are faded."""
         return self.js("""(() => { const on = new Set(), off = new Set();
+            const rgb = h => 'rgb(' + [1, 3, 5].map(i => parseInt(h.substr(i, 2), 16))
+              .join(', ') + ')';
             document.querySelectorAll('#view .net').forEach(g => {
-              (getComputedStyle(g).opacity === '1' ? on : off).add(g.getAttribute('data-net')); });
+              const own = getComputedStyle(g).stroke === rgb(g.getAttribute('stroke'));
+              (own ? on : off).add(g.getAttribute('data-net')); });
             return [[...on].sort(), [...off].sort()]; })()""")
 
     def centre_of(self, selector):
         return self.js("""(() => { const e = document.querySelector(%r);
-            if (!e) return null; const r = e.getBoundingClientRect();
+            if (!e) return null; e.scrollIntoView({block: 'nearest'});
+            const r = e.getBoundingClientRect();
             return [r.left + r.width / 2, r.top + r.height / 2]; })()""" % selector)
 
     def point_on_line(self, selector):
@@ -149,7 +154,7 @@ class Viewer(unittest.TestCase):
         self.assertEqual(["net", "TONE"], self.state()[:2])
         self.assertIn("net=TONE", self.state()[2])
         # A part: a click inside its drawing's box.
-        x, y = self.centre_of('#view .pv-part[data-part="r1"] use')
+        x, y = self.centre_of('#view .pv-part[data-part="r1"] image')
         self.b.click(x, y)
         self.settle()
         self.assertEqual(["part", "r1"], self.state()[:2])
@@ -183,7 +188,7 @@ class Viewer(unittest.TestCase):
         self.settle()
         self.assertEqual(["part", "r3"], self.state()[:2])
         # r3 is on page 2: the view went there.
-        x, y = self.centre_of('#view .pv-part[data-part="r3"] use')
+        x, y = self.centre_of('#view .pv-part[data-part="r3"] image')
         self.assertTrue(0 <= y <= 800, y)
         # A member row picks that pin.
         self.b.click(*self.centre_of('#members li'))
@@ -296,6 +301,58 @@ class Viewer(unittest.TestCase):
             with self.subTest(paper=paper):
                 self.b.open("file://" + os.path.join(self.dir, "svg", "RADIOp1.svg"))
                 self.assertEqual(1, self.printed_pages(paper))
+
+    def part_pictures(self):
+        """Each drawn part picture: its part, its ink, and whether it decodes."""
+        return self.js("""(async () => { const out = [];
+            for (const im of document.querySelectorAll('#view .pv-part image')) {
+              const url = im.getAttribute('href'), img = new Image();
+              img.src = url;
+              const decodes = await img.decode().then(() => img.naturalWidth > 0, () => false);
+              const ink = /\\.pv-ink\\{stroke:(#[0-9a-f]+)\\}/.exec(await (await fetch(url)).text());
+              out.push([im.parentNode.getAttribute('data-part'), ink && ink[1], decodes]); }
+            return out; })()""")
+
+    def test_part_drawings_are_pictures_in_the_ink_of_the_paper_and_the_pick(self):
+        self.open("#part=u1")
+        pictures = self.part_pictures()
+        self.assertTrue(pictures)
+        for part, ink, decodes in pictures:
+            with self.subTest(part=part):
+                self.assertTrue(decodes)
+                self.assertEqual("#0057d9" if part == "u1" else "#222", ink)
+        self.b.key("d", text="d")
+        for part, ink, decodes in self.part_pictures():
+            self.assertEqual("#7fb0ff" if part == "u1" else "#d0d4dc", ink, part)
+        self.b.key("Escape")
+        self.b.key("d", text="d")
+        self.assertEqual({"#222"}, {ink for _, ink, _ in self.part_pictures()})
+
+    def test_page_rows_show_thumbnails_of_their_pages(self):
+        self.open()
+        end = time.time() + 20
+        while time.time() < end:
+            # Per row: painted (its corner white), how many pixels drawn in
+            # a colour (not white or grey), and the page it shows.
+            rows = self.js("""pavoViewer.thumbnails().then(() =>
+                [...document.querySelectorAll('#pages li')].map(li => {
+                  const c = li.querySelector('canvas.thumb');
+                  if (!c) return null;
+                  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                  let coloured = 0;
+                  for (let i = 0; i < d.length; i += 4)
+                    if (Math.max(d[i], d[i + 1], d[i + 2]) - Math.min(d[i], d[i + 1], d[i + 2]) > 40)
+                      ++coloured;
+                  return [d[0] === 255 && d[1] === 255 && d[2] === 255, coloured,
+                          li.getAttribute('data-goto')]; }))""")
+            if all(r and r[0] for r in rows):
+                break
+            time.sleep(0.2)
+        self.assertEqual(["1", "2"], [r[2] for r in rows])
+        for painted, coloured, page in rows:
+            with self.subTest(page=page):
+                self.assertTrue(painted)
+                self.assertGreater(coloured, 20, "the nets in their colours")
 
     def test_dark_paper_follows_the_system_and_the_d_key(self):
         colours = """(() => { const c = e => getComputedStyle(document.querySelector(e));

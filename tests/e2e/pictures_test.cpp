@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pavo::test::have_program;
+using pavo::test::mask_clock;
 using pavo::test::read_text_file;
 using pavo::test::shell_quote;
 
@@ -235,7 +236,8 @@ TEST_F(Pictures, ExamplePagesParseAndShowTheirNetsAndParts) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, pavo("RADIOp1 p lib", "1 2\n", "plain"));
     ASSERT_EQ(0, pavo("--svg svg RADIOp1 p lib", "1 2\n", "drawn"));
-    EXPECT_EQ(read_text_file(dir_ / "plain.out"), read_text_file(dir_ / "drawn.out"));
+    EXPECT_EQ(mask_clock(read_text_file(dir_ / "plain.out")),
+              mask_clock(read_text_file(dir_ / "drawn.out")));
     EXPECT_EQ("", read_text_file(dir_ / "drawn.err"));
     for (const char* page : {"RADIOp1", "RADIOp2"}) {
         SCOPED_TRACE(page);
@@ -304,7 +306,8 @@ TEST_F(Pictures, NetErrorPageMarksTheStartPin) {
     const int plain = pavo("RING p lib", "", "plain");
     const int drawn = pavo("--svg svg RING p lib", "", "drawn");
     EXPECT_EQ(plain, drawn);
-    EXPECT_EQ(read_text_file(dir_ / "plain.out"), read_text_file(dir_ / "drawn.out"));
+    EXPECT_EQ(mask_clock(read_text_file(dir_ / "plain.out")),
+              mask_clock(read_text_file(dir_ / "drawn.out")));
     EXPECT_EQ(
         "pavo: the run ended: Net error----check schematic near pin u1-1, for error: a) no "
         "connector dot at line junction b) break in line c) line too small (less than 2 screen "

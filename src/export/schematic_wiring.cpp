@@ -157,12 +157,13 @@ class Clearance {
 class PageConverter {
   public:
     PageConverter(const design::Design& d, const design::PageView& view,
-                  const std::vector<PagePin>& pins, const Target& target)
+                  const std::vector<PagePin>& pins, const LineNets& line_nets, const Target& target)
         : d_(d),
           view_(view),
           page_(d.pages[view.page]),
           page_index_(view.page),
           pins_(pins),
+          line_nets_(line_nets),
           t_(target) {}
 
     PageWiring run() {
@@ -192,10 +193,9 @@ class PageConverter {
     }
 
     void collect_votes() {
-        for (const design::Net& net : d_.nets)
-            for (const design::NetLines& nl : net.lines)
-                if (nl.page == page_index_)
-                    for (int slot : nl.slots) votes_[slot].push_back(net.name);
+        if (page_index_ < 0 || page_index_ >= static_cast<int>(line_nets_.size())) return;
+        for (const auto& [slot, net] : line_nets_[page_index_])
+            votes_[slot].push_back(d_.nets[net].name);
     }
 
     std::string_view vote_of(const Wire& w) const {
@@ -387,25 +387,41 @@ class PageConverter {
         for (int i = 0; i < n; ++i)
             for (int e = 0; e < 2; ++e) cells.push_back({cell(end_of(wires_[i], e)), i * 2 + e});
         std::sort(cells.begin(), cells.end());
-        std::vector<int> moved;  // wire * 2 + end
+        // The ends moved since, by the cell they were moved to (wire * 2 + end).
+        std::unordered_map<long long, std::vector<int>> moved;
         // The wires past `after` with an end that may lie near wire i's,
-        // sorted: those with an end in a cell by one of i's, and those moved.
+        // sorted: those with an end in a cell by one of i's, as they were or
+        // moved there.
         std::vector<int> near;
         auto near_wires = [&](int i, int after) {
             near.clear();
             auto take = [&](int end) {
                 if (end / 2 > after) near.push_back(end / 2);
             };
+            // The cells of a column from one row above to one below are
+            // one run of numbers, but where the rows' numbers wrap round.
+            auto take_cells = [&](long long from, long long to) {
+                for (auto it = std::lower_bound(cells.begin(), cells.end(),
+                                                std::pair<long long, int>{from, INT_MIN});
+                     it != cells.end() && it->first <= to; ++it)
+                    take(it->second);
+            };
             for (Spot p : {wires_[i].a, wires_[i].b})
-                for (int dx = -1; dx <= 1; ++dx)
-                    for (int dy = -1; dy <= 1; ++dy) {
-                        const long long c = cell({p.x + dx * 4, p.y + dy * 4});
-                        for (auto it = std::lower_bound(cells.begin(), cells.end(),
-                                                        std::pair<long long, int>{c, INT_MIN});
-                             it != cells.end() && it->first == c; ++it)
-                            take(it->second);
-                    }
-            for (int end : moved) take(end);
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const long long above = cell({p.x + dx * 4, p.y - 4}),
+                                    below = cell({p.x + dx * 4, p.y + 4});
+                    if (above < below)
+                        take_cells(above, below);
+                    else
+                        for (int dy = -1; dy <= 1; ++dy) {
+                            const long long c = cell({p.x + dx * 4, p.y + dy * 4});
+                            take_cells(c, c);
+                        }
+                    for (int dy = -1; dy <= 1 && !moved.empty(); ++dy)
+                        if (auto it = moved.find(cell({p.x + dx * 4, p.y + dy * 4}));
+                            it != moved.end())
+                            for (int end : it->second) take(end);
+                }
             sort_unique(near);
         };
         auto end_near = [&](int i, int j) {
@@ -426,8 +442,10 @@ class PageConverter {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
                         if (p == q || !near_spot(p, q, TOUCH_TOL)) continue;
                         snap_pair(i, ei, j, ej);
-                        if (!(end_of(wires_[i], ei) == p)) moved.push_back(i * 2 + ei);
-                        if (!(end_of(wires_[j], ej) == q)) moved.push_back(j * 2 + ej);
+                        if (!(end_of(wires_[i], ei) == p))
+                            moved[cell(end_of(wires_[i], ei))].push_back(i * 2 + ei);
+                        if (!(end_of(wires_[j], ej) == q))
+                            moved[cell(end_of(wires_[j], ej))].push_back(j * 2 + ej);
                     }
                 // Wire i's ends moved: the wires near them now.
                 if (!(wires_[i].a == a) || !(wires_[i].b == b)) {
@@ -879,6 +897,7 @@ class PageConverter {
     const design::Page& page_;
     int page_index_;
     const std::vector<PagePin>& pins_;
+    const LineNets& line_nets_;
     std::unordered_map<int, std::vector<std::string_view>> votes_;  // slot -> nets, as filed
     std::vector<Spot> page_dots_;  // the junction dots in page order
     std::vector<Spot> dots_;       // the same, sorted
@@ -1162,9 +1181,19 @@ int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     return -1;
 }
 
+LineNets line_nets(const design::Design& d) {
+    LineNets out(d.pages.size());
+    for (std::size_t n = 0; n < d.nets.size(); ++n)
+        for (const design::NetLines& nl : d.nets[n].lines)
+            if (nl.page >= 0 && nl.page < static_cast<int>(out.size()))
+                for (int slot : nl.slots) out[nl.page].push_back({slot, static_cast<int>(n)});
+    return out;
+}
+
 PageWiring convert_wiring(const design::Design& d, const design::PageView& view,
-                          const std::vector<PagePin>& pins, const Target& target) {
-    return PageConverter(d, view, pins, target).run();
+                          const std::vector<PagePin>& pins, const LineNets& line_nets,
+                          const Target& target) {
+    return PageConverter(d, view, pins, line_nets, target).run();
 }
 
 }  // namespace pavo::wiring

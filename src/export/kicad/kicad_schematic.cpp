@@ -151,6 +151,7 @@ class Converter {
     void lay_out_pages() {
         const wiring::Target target{"KiCad", "wire", lepton::pin_number_of};
         std::set<std::string> names{root_};
+        const wiring::LineNets line_nets = wiring::line_nets(d_);
         for (std::size_t p = 0; p < d_.pages.size(); ++p) {
             const design::Page& page = d_.pages[p];
             std::string stem = lepton::page_stem(page.file_name);
@@ -175,7 +176,7 @@ class Converter {
             l.view = &views_[p];
             for (std::size_t c = 0; c < l.view->connectors.size(); ++c)
                 l.connector_of[l.view->connectors[c].instance] = static_cast<int>(c);
-            l.laid = wiring::convert_wiring(d_, *l.view, l.pins, target);
+            l.laid = wiring::convert_wiring(d_, *l.view, l.pins, line_nets, target);
             l.groups = l.laid.groups;
             for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
                 if (!l.laid.wires[w].labels.empty())

@@ -406,6 +406,7 @@ LeptonConversion convert_to_lepton(const design::Design& d,
     for (const std::string& line : names.renames) report.lines.push_back(line);
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
     std::set<std::string> stems;
+    const wiring::LineNets line_nets = wiring::line_nets(d);
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
         std::string stem = page_stem(page.file_name);
@@ -424,7 +425,8 @@ LeptonConversion convert_to_lepton(const design::Design& d,
                 return k < 0 ? nullptr : &symbols.symbols[k].pins;
             },
             nets);
-        const wiring::PageWiring laid = wiring::convert_wiring(d, views[p], pins, LEPTON);
+        const wiring::PageWiring laid =
+            wiring::convert_wiring(d, views[p], pins, line_nets, LEPTON);
         out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, pins, power,
                                                            names, report, stem)});
     }

@@ -27,6 +27,12 @@ std::string written(std::string_view dos_text, bool value) {
     static const char* const DEL_PICTURE = "\u2421";
     if (!value)
         while (!dos_text.empty() && dos_text.back() == ' ') dos_text.remove_suffix(1);
+    // Most texts are plain ASCII and stay as they are.
+    const bool plain =
+        std::all_of(dos_text.begin(), dos_text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (plain && !dos_text.empty() &&
+        !(value && (dos_text.front() == ' ' || dos_text.back() == ' ')))
+        return std::string(dos_text);
     const std::size_t first = dos_text.find_first_not_of(' ');
     const std::size_t last = dos_text.find_last_not_of(' ');
     std::string out;

@@ -127,6 +127,15 @@ class Viewer(unittest.TestCase):
                 x, y = self.point_on_line('#view .net[data-net="%s"] line' % name)
                 w, h = self.js("[innerWidth, innerHeight]")
                 self.assertTrue(0 <= x <= w and 0 <= y <= h, (x, y))
+        # The junction dots widen with the highlighted wires: still wider than them.
+        self.open("#net=KEY")
+        wire, dot = self.js("""['path:not(.pv-dot)', '.pv-dot'].map(k => parseFloat(
+            getComputedStyle(document.querySelector('#view .net.on ' + k)).strokeWidth))""")
+        plain = self.js("""parseFloat(getComputedStyle(document.querySelector(
+            '#view .net:not(.on) .pv-dot')).strokeWidth)""")
+        self.assertGreater(wire, 2.4)
+        self.assertGreater(dot, plain)
+        self.assertGreaterEqual(dot, 2 * wire)
 
     def test_deep_links_of_every_kind(self):
         cases = [("#part=u1", "part", "u1"), ("#pin=u1-6y", "pin", "u1-6y"),

@@ -9,6 +9,7 @@
 #include <map>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -127,7 +128,7 @@ void sort_unique(std::vector<int>& v) {
 // and middles) and the pins' active ends, kept up to date as wires are added.
 class Clearance {
   public:
-    Clearance(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) : wires_(wires) {
+    Clearance(WireIndex& wires, const std::vector<PagePin>& pins) : wires_(wires) {
         for (std::size_t k = 0; k < pins.size(); ++k) pins_[pins[k].active].push_back(int(k));
     }
     void wire_added(int i) { wires_.add(i); }
@@ -150,7 +151,7 @@ class Clearance {
         return it->second.size() > 1 || it->second.front() != skip_pin;
     }
 
-    WireIndex wires_;
+    WireIndex& wires_;
     std::unordered_map<Spot, std::vector<int>, SpotHash> pins_;
 };
 
@@ -169,6 +170,7 @@ class PageConverter {
     PageWiring run() {
         collect_votes();
         load_wires();
+        index_.emplace(wires_);
         join_at_dots();
         snap_ends();
         bridge_parallels();
@@ -252,7 +254,7 @@ class PageConverter {
     // wires the index finds on it are looked at; a trimmed wire is taken in
     // again where it ends now, and the wires left out go at the end.
     void trim_pin_lines() {
-        WireIndex index(wires_);
+        WireIndex& index = *index_;
         std::vector<char> gone(wires_.size(), 0);
         std::vector<int> near;
         auto take = [&](int j) { near.push_back(j); };
@@ -291,7 +293,9 @@ class PageConverter {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < wires_.size(); ++i)
             if (!gone[i]) wires_[kept++] = std::move(wires_[i]);
+        if (kept == wires_.size()) return;
         wires_.resize(kept);
+        index_.emplace(wires_);  // the wires are numbered anew
     }
 
     // Is a junction dot within reach of p? (The dots are sorted.)
@@ -307,7 +311,7 @@ class PageConverter {
     // For each dot, the first horizontal and the first vertical wire within
     // reach, of those on the rows and columns near it.
     void join_at_dots() {
-        WireIndex index(wires_);
+        WireIndex& index = *index_;
         for (Spot dot : page_dots_) {
             int h = INT_MAX, v = INT_MAX;
             for (int off = -TOUCH_TOL; off <= TOUCH_TOL; ++off) {
@@ -329,11 +333,14 @@ class PageConverter {
             if (h == INT_MAX || v == INT_MAX) continue;
             const Spot x{wires_[v].a.x, wires_[h].a.y};
             const bool crossing = interior(wires_[h], x) && interior(wires_[v], x);
-            // The ends move along their own row or column: only cut pieces
-            // are new to the index.
+            // The ends move along their own row or column, and the cut
+            // pieces lie on it.
             const std::size_t before = wires_.size();
+            const Wire old_h = wires_[h], old_v = wires_[v];
             meet_at(h, x, dot, crossing);
             meet_at(v, x, dot, false);
+            if (!(wires_[h].a == old_h.a) || !(wires_[h].b == old_h.b)) index.add(h);
+            if (!(wires_[v].a == old_v.a) || !(wires_[v].b == old_v.b)) index.add(v);
             for (std::size_t i = before; i < wires_.size(); ++i) index.add(static_cast<int>(i));
         }
     }
@@ -454,6 +461,12 @@ class PageConverter {
                 }
             }
         }
+        std::vector<int> changed;  // the wires moved, and the short ones added
+        for (const auto& [c, ends] : moved)
+            for (int end : ends) changed.push_back(end / 2);
+        sort_unique(changed);
+        for (int i : changed) index_->add(i);
+        for (std::size_t i = n; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
     }
 
     bool movable(int i, int e, Spot to) const {
@@ -491,7 +504,7 @@ class PageConverter {
     // across onto it.
     void bridge_parallels() {
         const std::size_t n = wires_.size();
-        const WireIndex index(wires_);  // of the first n: the bridges are added past them
+        const WireIndex& index = *index_;  // of the first n: the bridges are taken in after
         std::vector<int> near;
         auto take = [&](int j) { near.push_back(j); };
         for (std::size_t i = 0; i < n; ++i) {
@@ -524,12 +537,13 @@ class PageConverter {
                 }
             }
         }
+        for (std::size_t i = n; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
     }
 
     // A line ending on the middle of a perpendicular one without a junction
     // dot is not joined by PAVO, but the editor joins it: pull the end back.
     void part_dotless_tees() {
-        WireIndex index(wires_);
+        WireIndex& index = *index_;
         std::vector<int> near;
         for (std::size_t j = 0; j < wires_.size(); ++j)
             for (int e = 0; e < 2 && wires_[j].origin > 0; ++e) {
@@ -619,6 +633,7 @@ class PageConverter {
                 }
             }
         }
+        for (std::size_t i = n0; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
     }
 
     // A group: its wires and pins, in order, and the net it carries.
@@ -724,7 +739,13 @@ class PageConverter {
         bool moved = false;
         std::vector<Spot> loose;
         std::vector<Wire> added;
-        for (std::size_t i = 0; i < wires_.size(); ++i) {
+        // The wires at the pin's end, in order.
+        std::vector<int> touching;
+        index_->each_end_at(a, [&](int i) { touching.push_back(i); });
+        index_->holding(a, [&](int i) { touching.push_back(i); });
+        sort_unique(touching);
+        const std::size_t before = wires_.size();
+        for (int i : touching) {
             Wire& w = wires_[i];
             if (interior(w, a)) {
                 const Spot d{sgn(w.b.x - w.a.x), sgn(w.b.y - w.a.y)};
@@ -769,6 +790,8 @@ class PageConverter {
             wires_.push_back({c1, c2, 0, {}});
             wires_.push_back({c2, v, 0, {}});
         }
+        for (int i : touching) index_->add(i);
+        for (std::size_t i = before; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
         if (moved)
             change(a, t_.wire + "s moved off the end of pin " + pin_name(p) +
                           " by 1: they carry another net than PAVO gave the pin");
@@ -781,7 +804,7 @@ class PageConverter {
         const std::vector<int>& g = grouping.g;
         const std::size_t nw = wires_.size();  // stubs are added below
         std::vector<char> carried(g.size(), 0);
-        Clearance clear(wires_, pins_);
+        Clearance clear(*index_, pins_);
         for (const GroupInfo& info : grouping.info)
             if (!info.wires.empty() && !info.key.empty()) carried[info.id] = 1;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
@@ -904,6 +927,9 @@ class PageConverter {
     std::map<int, Spot> pin_line_;
     std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
     std::vector<Wire> wires_;
+    // Where wires_ lie, kept up to date from join_at_dots to carry_names:
+    // a wire moved is taken in again (the index finds it where it lies).
+    std::optional<WireIndex> index_;
     const Target& t_;
     PageWiring out_;
 };

@@ -1087,16 +1087,19 @@ std::vector<std::vector<int>> groups_meeting(const WireIndex& index,
                                              const std::vector<int>& group,
                                              const std::vector<Spot>& points) {
     const std::size_t nw = index.wires().size();
-    std::unordered_map<Spot, std::vector<int>, SpotHash> pin_at;
-    for (std::size_t k = 0; k < pins.size(); ++k) pin_at[pins[k].active].push_back(int(k));
+    std::vector<std::pair<Spot, int>> pin_at;  // (active end, pin), sorted
+    pin_at.reserve(pins.size());
+    for (std::size_t k = 0; k < pins.size(); ++k) pin_at.push_back({pins[k].active, int(k)});
+    std::sort(pin_at.begin(), pin_at.end());
     std::vector<std::vector<int>> out(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         std::vector<int>& g = out[i];
         const Spot p = points[i];
         index.each_end_at(p, [&](int w) { g.push_back(group[w]); });
         index.holding(p, [&](int w) { g.push_back(group[w]); });
-        if (auto it = pin_at.find(p); it != pin_at.end())
-            for (int k : it->second) g.push_back(group[nw + k]);
+        for (auto it = std::lower_bound(pin_at.begin(), pin_at.end(), std::pair{p, INT_MIN});
+             it != pin_at.end() && it->first == p; ++it)
+            g.push_back(group[nw + it->second]);
         sort_unique(g);
     }
     return out;
@@ -1105,15 +1108,18 @@ std::vector<std::vector<int>> groups_meeting(const WireIndex& index,
 std::vector<std::array<bool, 2>> loose_ends(const WireIndex& index,
                                             const std::vector<PagePin>& pins) {
     const std::vector<Wire>& wires = index.wires();
-    std::unordered_map<Spot, int, SpotHash> pin_ends;
-    for (const PagePin& p : pins) ++pin_ends[p.active];
+    std::vector<Spot> pin_ends;  // sorted
+    pin_ends.reserve(pins.size());
+    for (const PagePin& p : pins) pin_ends.push_back(p.active);
+    std::sort(pin_ends.begin(), pin_ends.end());
     std::vector<std::array<bool, 2>> out(wires.size());
     for (std::size_t i = 0; i < wires.size(); ++i)
         for (int e = 0; e < 2; ++e) {
             const Spot p = end_of(wires[i], e);
             bool other = false;  // another wire ends here
             index.each_end_at(p, [&](int w) { other |= w != static_cast<int>(i); });
-            out[i][e] = !other && !index.any_holding(p) && !pin_ends.count(p) &&
+            out[i][e] = !other && !index.any_holding(p) &&
+                        !std::binary_search(pin_ends.begin(), pin_ends.end(), p) &&
                         !(wires[i].a == wires[i].b);
         }
     return out;

@@ -2,6 +2,7 @@
 #include "export/kicad/kicad_schematic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -228,15 +229,41 @@ class Converter {
 
     std::string lib_id(int symbol) const { return root_ + ":" + lib_.symbols[symbol].name; }
 
+    // A label's effects by its size: global, its sheet references (hidden), local.
+    const std::array<std::string, 3>& label_effects(int size) {
+        auto [it, fresh] = label_effects_.try_emplace(size);
+        if (fresh)
+            it->second = {kicad::effects(size, false, "left"), kicad::effects(size, true),
+                          kicad::effects(size, false, "left bottom")};
+        return it->second;
+    }
+
     std::string label(const std::string& name, Spot p, int size) {
-        const std::string n = kicad::text(wiring::one_line(name));
-        if (global_.count(name))
-            return "\t(global_label " + n + " (shape bidirectional) " + at(p) +
-                   " (fields_autoplaced yes) " + kicad::effects(size, false, "left") + " (uuid \"" +
-                   ids_.next() + "\") (property \"Intersheetrefs\" \"${INTERSHEET_REFS}\" " +
-                   at(p) + " " + kicad::effects(size, true) + "))\n";
-        return "\t(label " + n + " " + at(p) + " (fields_autoplaced yes) " +
-               kicad::effects(size, false, "left bottom") + " (uuid \"" + ids_.next() + "\"))\n";
+        const std::array<std::string, 3>& effects = label_effects(size);
+        std::string s = global_.count(name) ? "\t(global_label " : "\t(label ";
+        s += kicad::text(wiring::one_line(name));
+        if (global_.count(name)) {
+            s += " (shape bidirectional) ";
+            s += at(p);
+            s += " (fields_autoplaced yes) ";
+            s += effects[0];
+            s += " (uuid \"";
+            s += ids_.next();
+            s += "\") (property \"Intersheetrefs\" \"${INTERSHEET_REFS}\" ";
+            s += at(p);
+            s += ' ';
+            s += effects[1];
+            s += "))\n";
+            return s;
+        }
+        s += ' ';
+        s += at(p);
+        s += " (fields_autoplaced yes) ";
+        s += effects[2];
+        s += " (uuid \"";
+        s += ids_.next();
+        s += "\"))\n";
+        return s;
     }
 
     void add_property(std::string& s, const std::string& key, const std::string& value, Spot p,
@@ -618,6 +645,7 @@ class Converter {
     // A field's effects, shown and hidden.
     const std::string field_effects_[2] = {kicad::effects(FIELD_SIZE, false, "left"),
                                            kicad::effects(FIELD_SIZE, true, "left")};
+    std::map<int, std::array<std::string, 3>> label_effects_;
     Report report_;
     KicadConversion out_;
 };

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "export/svg/markup.h"
 #include "export/text_utf8.h"
 
 namespace pavo::svg {
 
-std::string xml_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+void append_xml_text(std::string& out, std::string_view text) {
     for (char ch : text) {
         switch (ch) {
             case '&':
@@ -34,7 +35,20 @@ std::string xml_text(std::string_view text) {
                 append_utf8_of(out, ch, true);
         }
     }
+}
+
+}  // namespace
+
+std::string xml_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_xml_text(out, text);
     return out;
+}
+
+Markup& Markup::operator<<(Escaped text) {
+    append_xml_text(text_, text.text);
+    return *this;
 }
 
 std::string utf8_text(std::string_view text) {

@@ -13,8 +13,16 @@ namespace pavo::svg {
 
 namespace {
 
+bool plain(char ch) {
+    return ch >= ' ' && ch <= '~' && ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
+}
+
 void append_xml_text(std::string& out, std::string_view text) {
-    for (char ch : text) {
+    // Most names and texts are plain printable ASCII: taken as they are.
+    std::size_t first = 0;
+    while (first < text.size() && plain(text[first])) ++first;
+    out.append(text.substr(0, first));
+    for (char ch : text.substr(first)) {
         switch (ch) {
             case '&':
                 out += "&amp;";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "checks/checks.h"
@@ -93,16 +94,19 @@ void connector_errors(const design::Design& d, const std::vector<design::PageVie
 
 // The pins of each page by member item ("u1-3a"), first pin of an item kept.
 struct PinsByItem {
-    std::map<std::pair<int, std::string>, int> pins;
+    std::unordered_map<std::string, int> pins;  // by page_item_key
     explicit PinsByItem(const design::Design& d) {
+        pins.reserve(d.pins.size());
+        std::string item;
         for (std::size_t i = 0; i < d.pins.size(); ++i) {
             const design::Instance& in = d.instances[d.pins[i].instance];
             if (in.designator.empty()) continue;
-            pins.try_emplace({in.page, in.designator + "-" + d.pins[i].item}, static_cast<int>(i));
+            item.assign(in.designator).append("-").append(d.pins[i].item);
+            pins.try_emplace(page_item_key(in.page, item), static_cast<int>(i));
         }
     }
     int find(int page, const std::string& item) const {
-        auto it = pins.find({page, item});
+        auto it = pins.find(page_item_key(page, item));
         return it == pins.end() ? -1 : it->second;
     }
 };
@@ -128,8 +132,8 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
             unresolved.insert({in.page, in.type});
     const PinsByItem pins(d);
     for (const design::Problem& p : d.problems) {
-        const std::string what = std::string(problem_words(p.kind)) + ": " +
-                                 (p.file.empty() ? "" : p.file + ": ") + p.message;
+        const std::string what =
+            text_of({problem_words(p.kind), ": ", p.file, p.file.empty() ? "" : ": ", p.message});
         design::Finding f;
         switch (p.kind) {
             case design::ProblemKind::page_not_opened:
@@ -170,9 +174,9 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
             }
             case design::ProblemKind::members_lost:
                 f = make_finding(MEMBERS_LOST, p.page, 0, 0,
-                                 what +
-                                     "; the netlist lacks this member: the design has more "
-                                     "nets or elements than the tables hold");
+                                 text_of({what,
+                                          "; the netlist lacks this member: the design has "
+                                          "more nets or elements than the tables hold"}));
                 place_at_pin(d, pins.find(p.page, without_comma(p.subject)), f);
                 break;
             case design::ProblemKind::power_name_dropped:

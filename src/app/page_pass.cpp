@@ -16,6 +16,7 @@
 #include "nets/reference_table.h"
 #include "trace/connectors.h"
 #include "trace/follower.h"
+#include "trace/lone_pins.h"
 #include "trace/pin_names.h"
 
 namespace pavo {
@@ -110,6 +111,8 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     DesignRecord& r = run.record;
     r.entered.clear();
     r.terminal = MemberRef{};
+    // A trace that can meet only its own instance, and finds nothing there.
+    if (inst.name != "CONN" && follow_lone_pin(run.tracer, e)) return;
     if (inst.name != "CONN") {
         const std::string item = pin_name(run.parts, p, pin_number_bit);
         f.start_pin = pass.ref_designator + "-" + item;

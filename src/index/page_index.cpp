@@ -98,6 +98,7 @@ void build_page_index(PageIndex& index, const PageTable& t) {
     index.dot_run_end.clear();
     index.line_scans.clear();
     index.dot_lines.clear();
+    index.lone = LoneInstance{};
     index.built_count = n;
     index.built = true;
 }

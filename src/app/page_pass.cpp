@@ -142,15 +142,7 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
             if (errors == run.errors.error_count) note_connector_text(run, e, r.start.text);
         }
     }
-    f.follow_top = 0;
-    f.current_line_index = 0;
-    f.previous_line_index = 0;
-    f.pins_found = 0;
-    f.pin_elsewhere = false;
-    f.net_name.clear();
-    f.net_name_slot = 0;
-    f.net_named = 0;
-    f.terminal_repeats = 0;
+    begin_trace(f);
     follow_net(run.tracer);
     record_trace(run);
 }

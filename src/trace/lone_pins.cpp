@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "trace/lone_pins.h"
 
-#include <algorithm>
-#include <climits>
-
+#include "index/bounds.h"
 #include "index/page_index.h"
 #include "index/pin_layer.h"
 #include "index/slot_grid.h"
@@ -17,31 +15,17 @@ namespace pavo {
 
 namespace {
 
-struct Box {
-    int x_lo = INT_MAX;
-    int y_lo = INT_MAX;
-    int x_hi = INT_MIN;
-    int y_hi = INT_MIN;
-    void add(int x, int y) {
-        x_lo = std::min(x_lo, x);
-        y_lo = std::min(y_lo, y);
-        x_hi = std::max(x_hi, x);
-        y_hi = std::max(y_hi, y);
-    }
-    bool holds(int x, int y) const { return x >= x_lo && x <= x_hi && y >= y_lo && y <= y_hi; }
-    bool meets(const PinBox& b) const {
-        return b.x_lo <= x_hi && b.x_hi >= x_lo && b.y_lo <= y_hi && b.y_hi >= y_lo;
-    }
-    Box widened(int m) const { return {x_lo - m, y_lo - m, x_hi + m, y_hi + m}; }
-};
+bool meets(const Bounds& a, const PinBox& b) {
+    return b.x_lo <= a.x_hi && b.x_hi >= a.x_lo && b.y_lo <= a.y_hi && b.y_hi >= a.y_lo;
+}
 
-std::size_t collect(const SlotGrid& grid, const Box& b, SlotSet& out) {
+std::size_t collect(const SlotGrid& grid, const Bounds& b, SlotSet& out) {
     out.clear();
     return grid_collect(grid, b.x_lo, b.y_lo, b.x_hi, b.y_hi, out);
 }
 
 // Does any element of `slots` but e have a point in the box?
-bool other_point_in(const PageTable& t, const SlotSet& slots, int e, const Box& b) {
+bool other_point_in(const PageTable& t, const SlotSet& slots, int e, const Bounds& b) {
     for (int c = slots.next_after(0); c > 0; c = slots.next_after(c)) {
         if (c == e || c >= PIC_SLOTS) continue;
         const Element& el = t.pic[c];
@@ -71,19 +55,19 @@ bool lone_instance(const PageLookup& lookup, int e) {
     const Placement place{inst.xu, inst.yu};
     const int orientation = inst.word_orientation();
     if (cached_pins(lookup, layer, e, range, place, orientation) == nullptr) return false;
-    Box lines;
+    Bounds lines;
     for (int p = range.first_pin; p < range.first_pin + range.pin_slots; ++p) {
         if (lookup.tables.lib[p].kind != KIND_PIN) continue;
         const Segment s = place_segment(place, lookup.tables.lib[p], orientation);
         lines.add(s.xu, s.yu);
         lines.add(s.xv, s.yv);
     }
-    if (lines.x_lo > lines.x_hi ||
+    if (lines.empty() ||
         !query_safe(
             Segment{static_cast<std::int16_t>(lines.x_lo), static_cast<std::int16_t>(lines.y_lo),
                     static_cast<std::int16_t>(lines.x_hi), static_cast<std::int16_t>(lines.y_hi)}))
         return false;
-    const Box reach = lines.widened(ACROSS_TOL);
+    const Bounds reach = lines.widened(ACROSS_TOL);
     // Every walk visits the slots appended since the index was built: the
     // labels of nets found on the page may be there, not lines or parts.
     for (int c = index.built_count + 1; c <= t.pic_count; ++c) {
@@ -105,7 +89,7 @@ bool lone_instance(const PageLookup& lookup, int e) {
         const InstancePins& pins = layer.instances[c];
         if (!pins.cached) return false;
         index.work += 1;
-        if (pins.reach.usable && lines.meets(pins.reach)) return false;
+        if (pins.reach.usable && meets(lines, pins.reach)) return false;
     }
     return true;
 }
@@ -136,15 +120,7 @@ bool follow_lone_pin(Tracer& tracer, int e) {
     f.start_pin.clear();
     f.terminal_item.clear();
     f.first_terminal.clear();
-    f.follow_top = 0;
-    f.current_line_index = 0;
-    f.previous_line_index = 0;
-    f.pins_found = 0;
-    f.pin_elsewhere = false;
-    f.net_name.clear();
-    f.net_name_slot = 0;
-    f.net_named = 0;
-    f.terminal_repeats = 0;
+    begin_trace(f);
     f.branches = 0;
     f.scan_index = w16(lookup.page.pic_count + 1);
     index.work += 1;

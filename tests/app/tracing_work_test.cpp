@@ -144,10 +144,12 @@ TEST(HardShapes, DotsStackedOnOnePointOfALongWire) {
 }
 
 // Runs the design with the page index and with plain scans; both must give
-// the same netlist, which is returned.
-DesignRun run_both_ways(Design& d, const std::string& root) {
+// the same netlist, which is returned (and the plain run's lookup work into
+// `plain_work` when given).
+DesignRun run_both_ways(Design& d, const std::string& root, std::uint64_t* plain_work = nullptr) {
     d.use_page_index = false;
     DesignRun plain = d.run(root);
+    if (plain_work != nullptr) *plain_work = plain.lookup_work;
     d.use_page_index = true;
     DesignRun indexed = d.run(root);
     EXPECT_EQ(indexed.status, plain.status);
@@ -208,7 +210,7 @@ TEST(HardShapes, UnwiredCopiesStackedAtOnePointAreTracedOnce) {
               [] {
                   V out = {"u1-1", "u20-1"};
                   for (const std::string& p : pins_of(2, 19, "1")) out.push_back(p);
-                  for (const std::string& p : {"u20-2", "u20-3"}) out.push_back(p);
+                  for (const char* p : {"u20-2", "u20-3"}) out.push_back(p);
                   for (const std::string& p : pins_of(21, 40, "1")) out.push_back(p);
                   return out;
               }()),
@@ -220,14 +222,13 @@ TEST(HardShapes, UnwiredCopiesStackedAtOnePointAreTracedOnce) {
         Design d;
         d.part("BIG", big_part(60));
         d.page("pile", c.page);
-        d.use_page_index = false;
-        const DesignRun plain = d.run("pile");
-        const DesignRun r = run_both_ways(d, "pile");
+        std::uint64_t plain_work = 0;
+        const DesignRun r = run_both_ways(d, "pile", &plain_work);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(joined_nets(r), c.nets);
         // Every plain trace reads every copy; the index's read a few, and
         // pass over the copies whose traces would find nothing.
-        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+        EXPECT_LT(r.lookup_work * c.less_work, plain_work);
     }
 }
 
@@ -285,12 +286,11 @@ TEST(HardShapes, TracesThatCanMeetOnlyTheirOwnCopyAreNotWalked) {
         Design d;
         d.part("BIG", big_part(pins));
         d.page("side", page);
-        d.use_page_index = false;
-        const DesignRun plain = d.run("side");
-        const DesignRun r = run_both_ways(d, "side");
+        std::uint64_t plain_work = 0;
+        const DesignRun r = run_both_ways(d, "side", &plain_work);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(joined_nets(r), c.nets);
-        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+        EXPECT_LT(r.lookup_work * c.less_work, plain_work);
     }
 }
 
@@ -335,16 +335,15 @@ TEST(HardShapes, TheTeethOfACombAreScannedOnceOnTheSameGround) {
         Design d;
         d.part("GATE", GATE_PART);
         d.page("comb", page);
-        d.use_page_index = false;
-        const DesignRun plain = d.run("comb");
-        const DesignRun r = run_both_ways(d, "comb");
+        std::uint64_t plain_work = 0;
+        const DesignRun r = run_both_ways(d, "comb", &plain_work);
         EXPECT_EQ(r.status, 0);
         const int gates = teeth * c.stacked;
         EXPECT_EQ(joined_nets(r),
                   (V{net("BUS", pins_of(1, gates, "1")), net("def0", pins_of(1, gates, "4")),
                      net("GROUND", pins_of(1, gates, "7"))}));
         EXPECT_EQ(r.console.find("adding line") != std::string::npos, !c.extra.empty());
-        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+        EXPECT_LT(r.lookup_work * c.less_work, plain_work);
     }
 }
 

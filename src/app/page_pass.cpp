@@ -16,6 +16,7 @@
 #include "nets/reference_table.h"
 #include "trace/connectors.h"
 #include "trace/follower.h"
+#include "trace/lone_pins.h"
 #include "trace/pin_names.h"
 
 namespace pavo {
@@ -120,6 +121,8 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     r.entered.clear();
     r.terminal = MemberRef{};
     r.terminal_pin = TerminalPin{};
+    // A trace that can meet only its own instance, and finds nothing there.
+    if (inst.name != "CONN" && follow_lone_pin(run.tracer, e)) return;
     if (inst.name != "CONN") {
         const std::string item = pin_name(run.parts, p, pin_number_bit);
         f.start_pin = pass.ref_designator + "-" + item;
@@ -139,15 +142,7 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
             if (errors == run.errors.error_count) note_connector_text(run, e, r.start.text);
         }
     }
-    f.follow_top = 0;
-    f.current_line_index = 0;
-    f.previous_line_index = 0;
-    f.pins_found = 0;
-    f.pin_elsewhere = false;
-    f.net_name.clear();
-    f.net_name_slot = 0;
-    f.net_named = 0;
-    f.terminal_repeats = 0;
+    begin_trace(f);
     follow_net(run.tracer);
     record_trace(run);
 }

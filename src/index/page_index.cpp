@@ -2,26 +2,13 @@
 #include "index/page_index.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "index/bounds.h"
 #include "index/slot_grid.h"
 
 namespace pavo {
 
 namespace {
-
-struct Box {
-    int x_lo = INT_MAX;
-    int y_lo = INT_MAX;
-    int x_hi = INT_MIN;
-    int y_hi = INT_MIN;
-    void add(int x, int y) {
-        x_lo = std::min(x_lo, x);
-        y_lo = std::min(y_lo, y);
-        x_hi = std::max(x_hi, x);
-        y_hi = std::max(y_hi, y);
-    }
-};
 
 bool has_name_point(const Element& e) {
     return e.kind != KIND_TEXT && (e.is_part() || !e.name.empty());
@@ -47,7 +34,7 @@ void build_page_index(PageIndex& index, const PageTable& t) {
     index.built = false;
     if (!index.enabled) return;
     const int n = std::min<int>(t.pic_count, PIC_SLOTS - 1);
-    Box box;
+    Bounds box;
     for (int i = 1; i <= n; ++i) {
         const Element& e = t.pic[i];
         if (e.kind == KIND_DELETED && e.name.empty()) continue;
@@ -55,7 +42,7 @@ void build_page_index(PageIndex& index, const PageTable& t) {
         if (e.kind == KIND_LINE || (e.kind == KIND_TEXT && e.ref == DEF_NET_MARK))
             box.add(e.xv, e.yv);
     }
-    if (box.x_lo > box.x_hi) box = Box{0, 0, 0, 0};
+    if (box.empty()) box = Bounds{0, 0, 0, 0};
     grid_reset(index.named_points, box.x_lo, box.y_lo, box.x_hi, box.y_hi);
     // Filing a box in more cells than the page has slots costs more than a
     // plain scan of the page: such boxes go into the oversize lists (in
@@ -98,6 +85,7 @@ void build_page_index(PageIndex& index, const PageTable& t) {
     index.dot_run_end.clear();
     index.line_scans.clear();
     index.dot_lines.clear();
+    index.lone = LoneInstance{};
     index.built_count = n;
     index.built = true;
 }

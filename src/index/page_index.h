@@ -47,6 +47,15 @@ struct ScanMemo {
     bool any_state = false;
 };
 
+// Whether the traces from the pins of the instance in `slot` meet only the
+// instance itself, as found on `ground` (see trace/lone_pins.h; slot 0: not
+// known).
+struct LoneInstance {
+    int slot = 0;
+    TraceGround ground;
+    bool lone = false;
+};
+
 // The spatial index of the page, built after the page is loaded. Queries
 // return candidate slots in ascending order; slots appended after the build
 // are visited one by one after them.
@@ -74,6 +83,7 @@ struct PageIndex {
     // leads to); forgotten when the index is built.
     std::vector<ScanMemo> line_scans;
     std::vector<ScanMemo> dot_lines;
+    LoneInstance lone;
     // Candidate lists of the walks in progress (walks nest; each list stays
     // where it is while deeper ones are added).
     std::vector<std::unique_ptr<SlotSet>> buffers;

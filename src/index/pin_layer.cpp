@@ -144,6 +144,23 @@ bool same_pins(const InstancePins& a, const InstancePins& b) {
            a.orientation == b.orientation;
 }
 
+PinBox reach_of(const PinLayer& layer, const InstancePins& ip) {
+    PinBox reach;
+    for (int i = ip.begin; i < ip.end; ++i) {
+        const PinBox& b = layer.boxes[i];
+        if (!b.usable) continue;
+        if (!reach.usable) {
+            reach = b;
+            continue;
+        }
+        reach.x_lo = std::min(reach.x_lo, b.x_lo);
+        reach.y_lo = std::min(reach.y_lo, b.y_lo);
+        reach.x_hi = std::max(reach.x_hi, b.x_hi);
+        reach.y_hi = std::max(reach.y_hi, b.y_hi);
+    }
+    return reach;
+}
+
 void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRange& range) {
     const Element& inst = lookup.page.pic[e];
     InstancePins& ip = layer.instances[e];
@@ -160,6 +177,7 @@ void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRan
         ip.begin = twin.begin;
         ip.end = twin.end;
         ip.cells = twin.cells;
+        ip.reach = twin.reach;
         const std::size_t entries = layer.grid.entries.size();
         if (before == e - 1 && grid_repeat_slot(layer.grid, layer.last_entries, e)) {
             layer.work += 1 + entries - layer.last_entries;
@@ -178,6 +196,7 @@ void add_instance(const PageLookup& lookup, PinLayer& layer, int e, const PinRan
             layer.boxes.push_back(pin_box(ip.place, pin, ip.orientation, i));
     }
     ip.end = static_cast<int>(layer.boxes.size());
+    ip.reach = reach_of(layer, ip);
     layer.last_added = e;
     layer.last_entries = layer.grid.entries.size();
     file_boxes(lookup, layer, ip, e);

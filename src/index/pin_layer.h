@@ -61,6 +61,8 @@ struct InstancePins {
     int end = 0;
     // The instance's PinCells, or -1 (few pins: they are read one by one).
     int cells = -1;
+    // The box around all its usable pin boxes (`usable` false: there are none).
+    PinBox reach;
 };
 
 // Which pins a PinCells holds: those of a unit at a placement.

@@ -41,4 +41,18 @@ struct FollowState {
     int branches = 0;
 };
 
+// Sets up the state of a trace about to start from the current line: an
+// empty stack, no line entered, nothing found or named yet.
+inline void begin_trace(FollowState& f) {
+    f.follow_top = 0;
+    f.current_line_index = 0;
+    f.previous_line_index = 0;
+    f.pins_found = 0;
+    f.pin_elsewhere = false;
+    f.net_name.clear();
+    f.net_name_slot = 0;
+    f.net_named = 0;
+    f.terminal_repeats = 0;
+}
+
 }  // namespace pavo

@@ -9,15 +9,13 @@
 
 namespace pavo {
 
-namespace {
-
-// Is the instance bound, and one that the follower's first scan tests for a
-// pin (and for nothing else)?
 bool plain_bound_instance(const Element& e) {
     const int k = e.kind - KIND_PART;
     return e.is_part() && k > 0 && k < PLIST_SLOTS && !name_is(e.name, "GND") &&
            !name_is(e.name, "CONN") && !ends_with_gnd(e.name);
 }
+
+namespace {
 
 // Would the pin test find the same pins of both, whatever the line?
 bool same_pins(const Element& a, const Element& b) {

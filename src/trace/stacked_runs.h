@@ -12,6 +12,10 @@ namespace pavo {
 // Only walks that use the page index take them; the plain scans visit every
 // slot.
 
+// Is the instance bound, and one that the follower's first scan tests for a
+// pin (and for nothing else)?
+bool plain_bound_instance(const Element& e);
+
 // The last slot of the run of part instances from e on that the follower's
 // pin test sees alike: bound to the same part, unit and section, at the same
 // point and orientation, none of them a ground symbol or a connector (e when

@@ -32,8 +32,7 @@ bool connector_sides_changed(const PageLookup& lookup, int last) {
     return pins_changed(lookup, lookup.index.connect_pins, last);
 }
 
-void collect_line_scan(const PageLookup& lookup, const Segment& line, SlotSet& out) {
-    collect_line_ends(lookup.index, line, TOUCH_TOL, out);
+int far_line_ends(const PageLookup& lookup, const Segment& line, FarProbes& probes) {
     // The end-to-end test takes distances in 16 bits, where a distance of
     // 32768 reads as -32768 and so as touching: line ends half the
     // coordinate range away from an end of the line are candidates too.
@@ -41,15 +40,26 @@ void collect_line_scan(const PageLookup& lookup, const Segment& line, SlotSet& o
     // when they do not.)
     const SlotGrid& grid = lookup.index.line_ends;
     const std::int16_t ends[2][2] = {{line.xu, line.yu}, {line.xv, line.yv}};
+    int n = 0;
     for (const auto& end : ends) {
         const std::int16_t x = end[0], y = end[1];
         const std::int16_t xh = w16(x + 32768), yh = w16(y + 32768);
-        const std::int16_t probes[3][2] = {{xh, y}, {x, yh}, {xh, yh}};
-        for (const auto& p : probes)
+        const std::int16_t far[3][2] = {{xh, y}, {x, yh}, {xh, yh}};
+        for (const auto& p : far)
             if (grid_reaches(grid, p[0] - TOUCH_TOL, p[1] - TOUCH_TOL, p[0] + TOUCH_TOL,
                              p[1] + TOUCH_TOL))
-                collect_line_ends(lookup.index, Segment{p[0], p[1], p[0], p[1]}, TOUCH_TOL, out);
+                probes[n++] = Point{p[0], p[1]};
     }
+    return n;
+}
+
+void collect_line_scan(const PageLookup& lookup, const Segment& line, SlotSet& out) {
+    collect_line_ends(lookup.index, line, TOUCH_TOL, out);
+    FarProbes probes;
+    const int n = far_line_ends(lookup, line, probes);
+    for (int i = 0; i < n; ++i)
+        collect_line_ends(lookup.index, Segment{probes[i].x, probes[i].y, probes[i].x, probes[i].y},
+                          TOUCH_TOL, out);
 }
 
 void collect_texts_near(const PageLookup& lookup, const Segment& line, SlotSet& out) {

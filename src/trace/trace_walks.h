@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace pavo {
 void collect_first_scan(const PageLookup& lookup, const Segment& line, SlotSet& out);
 // A part bound or loaded by the last visit: the pins are read again.
 bool first_scan_changed(const PageLookup& lookup, int last);
+// The points half the coordinate range away from an end of the line (in x,
+// in y or in both) whose line ends the scan of the line must look up too,
+// into `probes`; returns how many there are (almost always none).
+using FarProbes = std::array<Point, 6>;
+int far_line_ends(const PageLookup& lookup, const Segment& line, FarProbes& probes);
 // Lines with an end near the line, and dots near it.
 void collect_line_scan(const PageLookup& lookup, const Segment& line, SlotSet& out);
 // Texts (and other points) near the line.

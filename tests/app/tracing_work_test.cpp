@@ -144,10 +144,12 @@ TEST(HardShapes, DotsStackedOnOnePointOfALongWire) {
 }
 
 // Runs the design with the page index and with plain scans; both must give
-// the same netlist, which is returned.
-DesignRun run_both_ways(Design& d, const std::string& root) {
+// the same netlist, which is returned (and the plain run's lookup work into
+// `plain_work` when given).
+DesignRun run_both_ways(Design& d, const std::string& root, std::uint64_t* plain_work = nullptr) {
     d.use_page_index = false;
     DesignRun plain = d.run(root);
+    if (plain_work != nullptr) *plain_work = plain.lookup_work;
     d.use_page_index = true;
     DesignRun indexed = d.run(root);
     EXPECT_EQ(indexed.status, plain.status);
@@ -208,7 +210,7 @@ TEST(HardShapes, UnwiredCopiesStackedAtOnePointAreTracedOnce) {
               [] {
                   V out = {"u1-1", "u20-1"};
                   for (const std::string& p : pins_of(2, 19, "1")) out.push_back(p);
-                  for (const std::string& p : {"u20-2", "u20-3"}) out.push_back(p);
+                  for (const char* p : {"u20-2", "u20-3"}) out.push_back(p);
                   for (const std::string& p : pins_of(21, 40, "1")) out.push_back(p);
                   return out;
               }()),
@@ -220,14 +222,75 @@ TEST(HardShapes, UnwiredCopiesStackedAtOnePointAreTracedOnce) {
         Design d;
         d.part("BIG", big_part(60));
         d.page("pile", c.page);
-        d.use_page_index = false;
-        const DesignRun plain = d.run("pile");
-        const DesignRun r = run_both_ways(d, "pile");
+        std::uint64_t plain_work = 0;
+        const DesignRun r = run_both_ways(d, "pile", &plain_work);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(joined_nets(r), c.nets);
         // Every plain trace reads every copy; the index's read a few, and
         // pass over the copies whose traces would find nothing.
-        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+        EXPECT_LT(r.lookup_work * c.less_work, plain_work);
+    }
+}
+
+// Copies of a big part side by side with nothing wired to them: each trace
+// from a pin could meet only the pin's own copy, and finds nothing there. The
+// index tells so from the copy's surroundings, without walking the traces; a
+// text, a line end or another copy's pin in reach of a copy's pins, or a copy
+// not bound yet, has its traces walked. The netlist is the plain scans'.
+struct LoneCase {
+    const char* name;
+    std::string extra;  // added to the page of twelve copies
+    V nets;
+    // How many times less work the index does than the plain scans, at least
+    // (walking every trace it does 50 to 70 times less).
+    std::uint64_t less_work;
+};
+
+TEST(HardShapes, TracesThatCanMeetOnlyTheirOwnCopyAreNotWalked) {
+    const int pins = 60;
+    // Copy i (1..12) stands at (400 (i - 1), 0); its pin k at y 10 (k - 1),
+    // from x -20 to 0 where the copy stands.
+    const V ground = pins_of(1, 12, "1000");
+    const std::vector<LoneCase> cases = {
+        {"alone", "", {net("GROUND", ground)}, 100},
+        // A text on pin 3 of copy 2 names its net.
+        {"a text on a pin",
+         "text 390 20 \"T\"\n",
+         {net("T", {"u2-3"}), net("GROUND", ground)},
+         100},
+        // A wire from pin 5 of copy 4 to pin 5 of copy 5.
+        {"a wire between two copies",
+         line(1200, 40, 1580, 40),
+         {net("def0", {"u4-5", "u5-5"}), net("GROUND", ground)},
+         90},
+        // A copy whose pins end on the pins of copy 12: every pin is a net of
+        // two.
+        {"a copy on another's pins", part_line(4420, 0, 13, "BIG"),
+         [&] {
+             V nets;
+             for (int k = 1; k <= pins; ++k)
+                 nets.push_back(net("def" + std::to_string(k - 1),
+                                    {"u12-" + std::to_string(k), "u13-" + std::to_string(k)}));
+             V all = ground;
+             all.push_back("u13-1000");
+             nets.push_back(net("GROUND", all));
+             return nets;
+         }(),
+         55},
+    };
+    for (const LoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string page;
+        for (int i = 1; i <= 12; ++i) page += part_line(400 * (i - 1), 0, i, "BIG");
+        page += c.extra;
+        Design d;
+        d.part("BIG", big_part(pins));
+        d.page("side", page);
+        std::uint64_t plain_work = 0;
+        const DesignRun r = run_both_ways(d, "side", &plain_work);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(joined_nets(r), c.nets);
+        EXPECT_LT(r.lookup_work * c.less_work, plain_work);
     }
 }
 
@@ -272,16 +335,15 @@ TEST(HardShapes, TheTeethOfACombAreScannedOnceOnTheSameGround) {
         Design d;
         d.part("GATE", GATE_PART);
         d.page("comb", page);
-        d.use_page_index = false;
-        const DesignRun plain = d.run("comb");
-        const DesignRun r = run_both_ways(d, "comb");
+        std::uint64_t plain_work = 0;
+        const DesignRun r = run_both_ways(d, "comb", &plain_work);
         EXPECT_EQ(r.status, 0);
         const int gates = teeth * c.stacked;
         EXPECT_EQ(joined_nets(r),
                   (V{net("BUS", pins_of(1, gates, "1")), net("def0", pins_of(1, gates, "4")),
                      net("GROUND", pins_of(1, gates, "7"))}));
         EXPECT_EQ(r.console.find("adding line") != std::string::npos, !c.extra.empty());
-        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+        EXPECT_LT(r.lookup_work * c.less_work, plain_work);
     }
 }
 

@@ -101,10 +101,11 @@ def main():
             print("pick in the net list (another page), net %d of %d: %.0f ms" % (
                 int(count * share), count, b.js(FRAME % (
                     "document.querySelectorAll('#nets li')[%d].click()" % int(count * share)))))
-        x, y = b.js("""(() => { const l = document.querySelector('#view .sheet svg .net line');
-            const m = l.getScreenCTM(); const p = new DOMPoint((+l.getAttribute('x1') +
-            +l.getAttribute('x2')) / 2, (+l.getAttribute('y1') + +l.getAttribute('y2')) / 2)
-            .matrixTransform(m); return [p.x, p.y]; })()""")
+        # A point on a net's wires (their path's first piece starts there).
+        x, y = b.js("""(() => {
+            const w = document.querySelector('#view .sheet svg .net path:not(.pv-dot)');
+            const p = w.getPointAtLength(Math.min(3, w.getTotalLength() / 2))
+              .matrixTransform(w.getScreenCTM()); return [p.x, p.y]; })()""")
         start = time.perf_counter()
         b.click(x, y)
         b.js(FRAME % "0")

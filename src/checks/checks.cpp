@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <tuple>
 
 #include "model/strings.h"
@@ -20,21 +21,36 @@ void append(std::vector<design::Finding>& to, std::vector<design::Finding>&& fro
 void sort_findings(std::vector<design::Finding>& findings) {
     // The keys are sorted and each finding moved once, in place: a big
     // design has a hundred thousand findings, each a few hundred bytes.
+    // A code's first bytes, packed in order, settle most comparisons of
+    // codes without reading the texts.
     struct Key {
         int page, y, x;
+        std::uint32_t head;  // the code's first four bytes, big end first
         const std::string* code;
         std::size_t at;  // ties keep the order found
+    };
+    auto head_of = [](const std::string& code) {
+        std::uint32_t head = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            head = head << 8 | (i < code.size() ? static_cast<unsigned char>(code[i]) : 0u);
+        return head;
     };
     const std::size_t n = findings.size();
     std::vector<Key> keys;
     keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const design::Finding& f = findings[i];
-        keys.push_back({f.page, f.y, f.x, &f.code, i});
+        keys.push_back({f.page, f.y, f.x, head_of(f.code), &f.code, i});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.page, a.y, a.x, *a.code, a.at) <
-               std::tie(b.page, b.y, b.x, *b.code, b.at);
+        if (std::tie(a.page, a.y, a.x, a.head) != std::tie(b.page, b.y, b.x, b.head))
+            return std::tie(a.page, a.y, a.x, a.head) < std::tie(b.page, b.y, b.x, b.head);
+        // Equal heads: the texts decide only when one runs past four bytes.
+        if (a.code->size() > 4 || b.code->size() > 4) {
+            const int order = a.code->compare(*b.code);
+            if (order != 0) return order < 0;
+        }
+        return a.at < b.at;
     });
     // Place k takes the finding found at keys[k].at: each cycle of places
     // is followed once, its first finding held aside.
@@ -58,17 +74,27 @@ void sort_findings(std::vector<design::Finding>& findings) {
 
 std::vector<design::Finding> check_design(const design::Design& design, const CheckInputs& inputs,
                                           const std::vector<std::string>& ignore) {
-    std::vector<design::Finding> findings;
+    // Each check's findings are kept apart until all are in, then moved once
+    // into a list of the right size: a big design has a hundred thousand.
+    std::vector<std::vector<design::Finding>> parts;
     for (int page = 0; page < static_cast<int>(design.pages.size()); ++page) {
         if (!design.pages[page].loaded || page >= static_cast<int>(inputs.views.size())) continue;
         const PageWiring wiring = build_page_wiring(design, inputs.views[page]);
-        append(findings, check_page_wiring(wiring));
-        append(findings, check_page_labels(wiring));
+        parts.push_back(check_page_wiring(wiring));
+        parts.push_back(check_page_labels(wiring));
     }
-    append(findings, check_nets(design, inputs.views));
-    append(findings, check_electrical(design, inputs));
-    append(findings, check_instances(design));
-    append(findings, check_reported(design, inputs.views));
+    parts.push_back(check_nets(design, inputs.views));
+    parts.push_back(check_electrical(design, inputs));
+    parts.push_back(check_instances(design));
+    parts.push_back(check_reported(design, inputs.views));
+    std::size_t total = 0;
+    for (const std::vector<design::Finding>& part : parts) total += part.size();
+    std::vector<design::Finding> findings;
+    findings.reserve(total);
+    for (std::vector<design::Finding>& part : parts) {
+        append(findings, std::move(part));
+        std::vector<design::Finding>().swap(part);
+    }
     if (!ignore.empty()) {
         std::vector<std::string> codes;
         for (const std::string& c : ignore) codes.push_back(upper_ascii(c));

@@ -54,10 +54,24 @@ const CheckCode* find_code(const std::string& code) {
     return nullptr;
 }
 
+std::string text_of(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
+
 design::Finding make_finding(const char* code, int page, int x, int y, std::string message) {
     design::Finding f;
     f.code = code;
-    const CheckCode* entry = find_code(code);
+    // The checks pass the constants above: their entry is found by address,
+    // without comparing texts.
+    const CheckCode* entry = nullptr;
+    for (const CheckCode& c : codes())
+        if (c.code == code) entry = &c;
+    if (!entry) entry = find_code(f.code);
     f.severity = entry ? entry->severity : Severity::warning;
     f.page = page;
     f.x = static_cast<std::int16_t>(x);

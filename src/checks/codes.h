@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/finding.h"
@@ -49,6 +51,9 @@ inline constexpr const char* RUN_ENDED = "E409";
 const std::vector<CheckCode>& all_codes();
 // The entry of a code, or nullptr.
 const CheckCode* find_code(const std::string& code);
+// The parts written one after another, in one allocation: a big design has
+// a hundred thousand findings, each with a sentence of its own.
+std::string text_of(std::initializer_list<std::string_view> parts);
 // A finding of the code, its severity taken from the table.
 design::Finding make_finding(const char* code, int page, int x, int y, std::string message);
 

@@ -44,14 +44,15 @@ void joins(const design::Design& d, const design::ElectricalNets& nets, const Ou
         int page = -1;
         Point at{0, 0};
         const bool placed = member_point(d, ends, m, page, at);
-        std::string pin = j.first_member->text;
-        if (j.member->text != pin) pin += " (" + j.member->text + ")";
+        const bool other_text = j.member->text != j.first_member->text;
         design::Finding f = make_finding(
             PIN_JOINS_NETS, page, at.x, at.y,
-            "nets " + j.first + " and " + j.second + " are joined through pin " + pin +
-                ": on a board they are one net, " + nets.nets[j.net].name +
-                "; the exports join them, the .net lists them apart. Move the wire off "
-                "the pin, or name the nets alike if the join is meant");
+            text_of({"nets ", j.first, " and ", j.second, " are joined through pin ",
+                     j.first_member->text, other_text ? " (" : "",
+                     other_text ? std::string_view(j.member->text) : "", other_text ? ")" : "",
+                     ": on a board they are one net, ", nets.nets[j.net].name,
+                     "; the exports join them, the .net lists them apart. Move the wire off "
+                     "the pin, or name the nets alike if the join is meant"}));
         f.placed = placed;
         if (m.pin >= 0) f.pins = {m.pin};
         if (m.instance >= 0) f.instances = {m.instance};

@@ -43,11 +43,11 @@ std::vector<design::Finding> check_instances(const design::Design& d) {
         const int first_page = first.page >= 0 ? d.pages[first.page].number : 0;
         design::Finding f = make_finding(
             DUPLICATE_UNIT, in.page, in.x, in.y,
-            "unit " + std::to_string(in.unit) + " of " + in.designator +
-                " is placed a second time (first on page " + std::to_string(first_page) + " at (" +
-                std::to_string(first.x) + "," + std::to_string(first.y) +
-                ")), so the two share their pins in the netlist: give one another reference "
-                "or unit");
+            text_of({"unit ", std::to_string(in.unit), " of ", in.designator,
+                     " is placed a second time (first on page ", std::to_string(first_page),
+                     " at (", std::to_string(first.x), ",", std::to_string(first.y),
+                     ")), so the two share their pins in the netlist: give one another "
+                     "reference or unit"}));
         f.instances = {it->second, index};
         f.slots = {in.slot};
         out.push_back(std::move(f));

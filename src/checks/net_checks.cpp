@@ -2,6 +2,7 @@
 // Pins and nets as the netlister filed them.
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -72,9 +73,10 @@ std::set<std::string> connector_names(const std::vector<design::PageView>& views
     return names;
 }
 
+// The texts are the design's own, which outlive the check.
 struct NetByName {
     std::vector<const design::Member*> members;  // without repeats of the same item
-    std::unordered_set<std::string> items;
+    std::unordered_set<std::string_view> items;
     bool omitted = false;
 };
 
@@ -101,8 +103,8 @@ void net_checks_by_name(const design::Design& d, const std::vector<design::PageV
         }
         return first;
     };
-    std::map<std::string, NetByName> by_name;
-    std::vector<std::string> order;
+    std::unordered_map<std::string_view, NetByName> by_name;
+    std::vector<std::string_view> order;
     for (const design::Net& net : d.nets) {
         auto [it, fresh] = by_name.try_emplace(net.name);
         if (fresh) order.push_back(net.name);
@@ -113,9 +115,10 @@ void net_checks_by_name(const design::Design& d, const std::vector<design::PageV
             if (it->second.items.insert(m.text).second) it->second.members.push_back(&m);
         }
     }
-    for (const std::string& name : order) {
-        const NetByName& net = by_name[name];
+    for (const std::string_view name_view : order) {
+        const NetByName& net = by_name[name_view];
         if (net.members.empty()) continue;
+        const std::string name(name_view);
         if (net.members.size() == 1) {
             const design::Member& m = *net.members[0];
             int x = 0, y = 0;
@@ -158,9 +161,9 @@ void net_checks_by_name(const design::Design& d, const std::vector<design::PageV
             }
             design::Finding f = make_finding(
                 NAME_ONLY_JOIN, page, x, y,
-                "the net " + quoted(name) + " continues on pages " + others +
-                    " by its name alone, with no off-page connector on this page: add a "
-                    "connector if the join is meant, or rename the label if it is not");
+                text_of({"the net '", name, "' continues on pages ", others,
+                         " by its name alone, with no off-page connector on this page: add a "
+                         "connector if the join is meant, or rename the label if it is not"}));
             if (slot > 0) f.slots = {slot};
             f.nets = {name};
             out.push_back(std::move(f));

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "checks/codes.h"
+#include "model/strings.h"
 
 namespace pavo::checks {
 
@@ -48,9 +49,32 @@ void put_place(nlohmann::ordered_json& item, const design::Design& d, int page, 
     }
 }
 
+void append_finding_line(std::string& out, const design::Design& d, const design::Finding& f) {
+    if (valid_page(d, f.page)) {
+        out += "page ";
+        append_decimal(out, d.pages[f.page].number);
+        if (f.placed) {
+            out += " (";
+            append_decimal(out, f.x);
+            out += ',';
+            append_decimal(out, f.y);
+            out += ')';
+        }
+    } else {
+        out += "design";
+    }
+    out += ": ";
+    out += design::severity_word(f.severity);
+    out += ' ';
+    out += f.code;
+    out += ": ";
+    out += f.message;
+}
+
 std::string finding_line(const design::Design& d, const design::Finding& f) {
-    return place_words(d, f.page, f.x, f.y, "design", f.placed) + ": " +
-           design::severity_word(f.severity) + " " + f.code + ": " + f.message;
+    std::string line;
+    append_finding_line(line, d, f);
+    return line;
 }
 
 std::string count_line(const std::vector<design::Finding>& findings) {
@@ -214,12 +238,11 @@ void write_report_json(const design::Design& d, const std::vector<design::Findin
     report["design"] = d.name;
     report["complete"] = !d.fatal.ended;
     if (d.fatal.ended) report["ended"] = {{"status", d.fatal.status}, {"message", d.fatal.message}};
-    ordered_json counts = {{"error", 0}, {"warning", 0}, {"note", 0}};
-    for (const design::Finding& f : findings) {
-        const std::string severity = design::severity_word(f.severity);
-        counts[severity] = counts[severity].get<int>() + 1;
-    }
-    report["counts"] = counts;
+    int counts[3] = {0, 0, 0};  // by Severity
+    for (const design::Finding& f : findings) ++counts[static_cast<int>(f.severity)];
+    report["counts"] = {{"error", counts[static_cast<int>(design::Severity::error)]},
+                        {"warning", counts[static_cast<int>(design::Severity::warning)]},
+                        {"note", counts[static_cast<int>(design::Severity::note)]}};
     report["findings"] = ordered_json::array();
     // The document as one dump would lay it out, the findings written one
     // at a time at their depth instead of all held in memory.

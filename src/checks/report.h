@@ -15,6 +15,9 @@ namespace pavo::checks {
 // "page 2 (120,340): warning W103: ..." (or "design: ..." for a finding of
 // the whole design), without a line end.
 std::string finding_line(const design::Design& design, const design::Finding& finding);
+// The same line appended to `out`.
+void append_finding_line(std::string& out, const design::Design& design,
+                         const design::Finding& finding);
 // "page 2 (120,340)" for a place on a page (an index into Design::pages),
 // "page 2" for the whole page (not `placed`), else `elsewhere`. Shared by
 // every report that places things on the drawing.

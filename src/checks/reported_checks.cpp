@@ -128,8 +128,8 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
             unresolved.insert({in.page, in.type});
     const PinsByItem pins(d);
     for (const design::Problem& p : d.problems) {
-        const std::string what = std::string(problem_words(p.kind)) + ": " +
-                                 (p.file.empty() ? "" : p.file + ": ") + p.message;
+        const std::string what =
+            text_of({problem_words(p.kind), ": ", p.file, p.file.empty() ? "" : ": ", p.message});
         design::Finding f;
         switch (p.kind) {
             case design::ProblemKind::page_not_opened:
@@ -170,9 +170,9 @@ void problems(const design::Design& d, std::vector<design::Finding>& out) {
             }
             case design::ProblemKind::members_lost:
                 f = make_finding(MEMBERS_LOST, p.page, 0, 0,
-                                 what +
-                                     "; the netlist lacks this member: the design has more "
-                                     "nets or elements than the tables hold");
+                                 text_of({what,
+                                          "; the netlist lacks this member: the design has "
+                                          "more nets or elements than the tables hold"}));
                 place_at_pin(d, pins.find(p.page, without_comma(p.subject)), f);
                 break;
             case design::ProblemKind::power_name_dropped:

@@ -47,11 +47,15 @@ void run_checks(OutputContext& ctx) {
         tell(ctx, "check: the run ended early; checking what was traced up to there");
     ctx.findings = checks::check_design(ctx.design, {page_views(ctx), electrical_nets(ctx)},
                                         ctx.options.check_ignore);
+    ctx.check_errors = static_cast<int>(std::count_if(
+        ctx.findings.begin(), ctx.findings.end(),
+        [](const design::Finding& f) { return f.severity == design::Severity::error; }));
     if (ctx.options.check) {
         std::string text;
         const std::size_t listed = std::min(ctx.findings.size(), LISTED_FINDINGS);
         for (std::size_t i = 0; i < listed; ++i) {
-            text += checks::finding_line(ctx.design, ctx.findings[i]) + "\n";
+            checks::append_finding_line(text, ctx.design, ctx.findings[i]);
+            text += '\n';
             if (text.size() < LISTING_BLOCK) continue;
             ctx.platform.console.note(text);
             text.clear();

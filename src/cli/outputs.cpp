@@ -18,9 +18,7 @@ namespace {
 int strict_status(OutputContext& ctx) {
     // Each problem has been named by report_run.
     const int problems = static_cast<int>(ctx.design.problems.size());
-    int errors = 0;
-    for (const design::Finding& f : ctx.findings)
-        if (f.severity == design::Severity::error) ++errors;
+    const int errors = ctx.check_errors;
     const int exports = ctx.export_problems;
     if (problems + errors + exports == 0) return EXIT_OK;
     std::string count = std::to_string(problems) + (problems == 1 ? " problem" : " problems");
@@ -137,7 +135,9 @@ struct Step {
 const Step STEPS[] = {
     {report_run, [](const Options&) { return 0u; }},
     {run_checks,
-     [](const Options& o) { return o.checks_wanted() ? SHARED_VIEWS | SHARED_NETS : 0u; }},
+     [](const Options& o) {
+         return o.checks_wanted() ? SHARED_VIEWS | SHARED_NETS | SHARED_FINDINGS : 0u;
+     }},
     {write_exports,
      [](const Options& o) {
          return o.kicad.empty() && o.tedax.empty() && o.bom.empty() && o.json.empty()
@@ -146,7 +146,9 @@ const Step STEPS[] = {
      }},
     {compare_board, [](const Options& o) { return o.compare.empty() ? 0u : SHARED_BOARD; }},
     {write_pictures,
-     [](const Options& o) { return o.svg.empty() && o.html.empty() ? 0u : SHARED_VIEWS; }},
+     [](const Options& o) {
+         return o.svg.empty() && o.html.empty() ? 0u : SHARED_VIEWS | SHARED_FINDINGS;
+     }},
     {write_lepton,
      [](const Options& o) { return o.lepton.empty() ? 0u : SHARED_VIEWS | SHARED_NETS; }},
     {write_kicad_sch,

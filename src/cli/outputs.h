@@ -29,7 +29,8 @@ struct OutputContext {
     design::Design& design;
     int status = 0;                               // the netlister's exit status
     design::PartsMap parts;                       // --parts, read before the run
-    std::vector<design::Finding> findings;        // the checks' findings
+    std::vector<design::Finding> findings;        // the checks' findings, while a step reads them
+    int check_errors = 0;                         // how many of them are errors, for --strict
     board::Board board;                           // --compare, read before the run
     std::vector<design::Finding> board_findings;  // the comparison's, for the pictures
     bool different = false;                       // --compare found differences

@@ -24,6 +24,7 @@ void drop_shared(OutputContext& ctx, unsigned still_read) {
     if (!(still_read & SHARED_VIEWS)) ctx.shared.views.reset();
     if (!(still_read & SHARED_NETS)) ctx.shared.nets.reset();
     if (!(still_read & SHARED_BOARD)) ctx.shared.board.reset();
+    if (!(still_read & SHARED_FINDINGS)) std::vector<design::Finding>().swap(ctx.findings);
 }
 
 }  // namespace pavo

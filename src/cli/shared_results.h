@@ -26,12 +26,15 @@ struct SharedResults {
 constexpr unsigned SHARED_VIEWS = 1;
 constexpr unsigned SHARED_NETS = 2;
 constexpr unsigned SHARED_BOARD = 4;
+// The checks' findings (OutputContext::findings): a big design has a hundred
+// thousand, so they go before the steps after the last that reads them.
+constexpr unsigned SHARED_FINDINGS = 8;
 
 const std::vector<design::PageView>& page_views(OutputContext& ctx);
 const design::ElectricalNets& electrical_nets(OutputContext& ctx);
 const BoardNetlist& board_of(OutputContext& ctx);
 
-// Drops what is not in `still_read` (SHARED_* bits).
+// Drops what is not in `still_read` (SHARED_* bits), the findings as well.
 void drop_shared(OutputContext& ctx, unsigned still_read);
 
 }  // namespace pavo

@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "model/joining.h"
@@ -18,6 +19,8 @@ namespace {
 // Things of a page sorted into square cells, so that a probe looks only at
 // those near it. A thing whose box spans too many cells (a long slanted line,
 // or one whose 16-bit coordinates wrap) goes into a list every probe reads.
+// The things are added first, then sealed (one flat list sorted by cell,
+// each cell's things in the order added), then probed.
 class CellGrid {
   public:
     void add(int x_lo, int y_lo, int x_hi, int y_hi, int id) {
@@ -28,7 +31,11 @@ class CellGrid {
             return;
         }
         for (int cx = x0; cx <= x1; ++cx)
-            for (int cy = y0; cy <= y1; ++cy) cells_[key(cx, cy)].push_back(id);
+            for (int cy = y0; cy <= y1; ++cy) entries_.push_back({key(cx, cy), id});
+    }
+    void seal() {
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
     // Calls `visit(id)` for every thing that may hold a point of the box
     // (some more than once where they span several cells).
@@ -37,21 +44,26 @@ class CellGrid {
         const int x0 = cell(x_lo), x1 = cell(x_hi), y0 = cell(y_lo), y1 = cell(y_hi);
         for (int cx = x0; cx <= x1; ++cx)
             for (int cy = y0; cy <= y1; ++cy) {
-                auto it = cells_.find(key(cx, cy));
-                if (it != cells_.end())
-                    for (int id : it->second) visit(id);
+                const long long k = key(cx, cy);
+                auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
+                                           [](const Entry& e, long long v) { return e.key < v; });
+                for (; it != entries_.end() && it->key == k; ++it) visit(it->id);
             }
         for (int id : wide_) visit(id);
     }
 
   private:
+    struct Entry {
+        long long key;
+        int id;
+    };
     static constexpr int CELL = 64;
     static constexpr long long MAX_CELLS = 4096;
     static int cell(int v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); }
     static long long key(int cx, int cy) {
         return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy);
     }
-    std::unordered_map<long long, std::vector<int>> cells_;
+    std::vector<Entry> entries_;
     std::vector<int> wide_;
 };
 
@@ -181,6 +193,8 @@ class Builder {
             for (int k = vi.first_pin; k < vi.first_pin + vi.pin_count; ++k)
                 add_segment(pins_, d_.pins[v_.pins[k].pin].placed, static_cast<int>(i));
         }
+        lines_.seal();
+        pins_.seal();
     }
 
     // The side a connector is wired from, as the run finds it: the first
@@ -245,6 +259,7 @@ class Builder {
         CellGrid net_lines;
         for (std::size_t n = 0; n < v_.nets.size(); ++n)
             for (int l : v_.nets[n].lines) add_segment(net_lines, segment_of(page_.elements[l]), l);
+        net_lines.seal();
         for (int slot = 1; slot < static_cast<int>(page_.elements.size()); ++slot) {
             const Element& e = page_.elements[slot];
             if (e.kind != KIND_DOT) continue;
@@ -264,7 +279,8 @@ class Builder {
     const Design& d_;
     const Page& page_;
     PageView v_;
-    std::map<std::string, int> index_of_;
+    // By name; the names are the design's own texts, which outlive the builder.
+    std::unordered_map<std::string_view, int> index_of_;
     std::unordered_map<int, int> pin_at_;        // Design::pins index -> PageView::pins
     std::unordered_map<int, int> connector_at_;  // Design::instances -> PageView::connectors
     std::unordered_map<int, int> entry_of_;      // Design::instances -> PageView::instances

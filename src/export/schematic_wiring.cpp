@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <numeric>
 #include <span>
 #include <string_view>
@@ -119,19 +121,6 @@ struct SpotHash {
 void sort_unique(std::vector<int>& v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
-bool wires_join(const Wire& u, const Wire& v) {
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            if (end_of(u, i) == end_of(v, j)) return true;
-    for (int i = 0; i < 2; ++i)
-        if (interior(v, end_of(u, i)) || interior(u, end_of(v, i))) return true;
-    return false;
-}
-
-bool wire_meets_pin(const Wire& w, const PagePin& p) {
-    return w.a == p.active || w.b == p.active || interior(w, p.active);
 }
 
 // What a short wire added at a pin must keep clear of: the wires (their ends
@@ -946,58 +935,118 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
     return pins;
 }
 
-// The joins are made in the order of a scan of every pair (wires i < j, then
-// each pin with the wires and the later pins), which decides each group's
-// number, but only the pairs that the index finds near each other are tried.
-std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
-    return groups(WireIndex(wires), pins);
+namespace {
+
+// A point of a page and what lies there, as one number that sorts as (a, b,
+// what) does: (row, along it) or (column, along it). Page positions lie well
+// within +-2^18 (a part's pin ends reach twice the drawing's 16-bit range);
+// what lies there is a wire or pin of the page, fewer than 2^26.
+using PointKey = std::uint64_t;
+constexpr int KEY_BIAS = 1 << 18;
+constexpr int WHAT_BITS = 26;
+constexpr PointKey KEY_WHAT = (PointKey{1} << WHAT_BITS) - 1;
+PointKey point_key(int a, int b, std::size_t what) {
+    return PointKey(a + KEY_BIAS) << (WHAT_BITS + 19) | PointKey(b + KEY_BIAS) << WHAT_BITS |
+           PointKey(what);
+}
+int what_of(PointKey k) {
+    return static_cast<int>(k & KEY_WHAT);
 }
 
-std::vector<int> groups(const WireIndex& index, const std::vector<PagePin>& pins) {
-    const std::vector<Wire>& wires = index.wires();
-    const std::size_t nw = wires.size();
-    Groups g(nw + pins.size());
-    std::vector<int> near;
+// Two numbers as one, so that pairs sort as (first, second).
+std::uint64_t pair_key(int first, int second) {
+    return std::uint64_t(static_cast<unsigned>(first)) << 32 | static_cast<unsigned>(second);
+}
+
+}  // namespace
+
+// The joins are made in the order of a scan of every pair (wires i < j, then
+// each pin with the wires and the later pins), which decides each group's
+// number. The pairs that join are found from the wire ends and pin ends
+// sorted by row and by column: those at one point, and those strictly inside
+// a horizontal or vertical wire.
+std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) {
+    const std::size_t nw = wires.size(), n = nw + pins.size();
+    // Beyond what a key holds the page would not fit in memory either.
+    if (n > KEY_WHAT) throw std::bad_alloc();
+    // Every wire end (what: the wire) and pin end (nw + the pin) by row, and by column.
+    std::vector<PointKey> rows, columns;
+    rows.reserve(2 * nw + pins.size());
+    columns.reserve(2 * nw + pins.size());
+    auto put = [&](Spot p, std::size_t what) {
+        rows.push_back(point_key(p.y, p.x, what));
+        columns.push_back(point_key(p.x, p.y, what));
+    };
     for (std::size_t i = 0; i < nw; ++i) {
-        near.clear();
-        auto take = [&](int j) {
-            if (j > static_cast<int>(i)) near.push_back(j);
-        };
-        for (Spot p : {wires[i].a, wires[i].b}) {
-            index.each_end_at(p, take);
-            index.holding(p, take);
+        put(wires[i].a, i);
+        if (!(wires[i].b == wires[i].a)) put(wires[i].b, i);
+    }
+    for (std::size_t k = 0; k < pins.size(); ++k) put(pins[k].active, nw + k);
+    std::sort(rows.begin(), rows.end());
+    std::sort(columns.begin(), columns.end());
+    std::vector<std::uint64_t> wire_pairs, pin_pairs;  // (wire, later wire); (pin, wire)
+    // Where the later pins of a point start in `rows`, for the first pin there.
+    std::vector<int> later_pins(pins.size(), -1);
+    for (std::size_t r = 0; r < rows.size();) {
+        std::size_t end = r + 1;
+        while (end < rows.size() && (rows[end] & ~KEY_WHAT) == (rows[r] & ~KEY_WHAT)) ++end;
+        std::size_t first_pin = r;  // the wires come first, in order
+        while (first_pin < end && what_of(rows[first_pin]) < static_cast<int>(nw)) ++first_pin;
+        for (std::size_t u = r; u < first_pin; ++u)
+            for (std::size_t v = u + 1; v < first_pin; ++v)
+                wire_pairs.push_back(pair_key(what_of(rows[u]), what_of(rows[v])));
+        for (std::size_t q = first_pin; q < end; ++q)
+            for (std::size_t u = r; u < first_pin; ++u)
+                pin_pairs.push_back(pair_key(what_of(rows[q]) - int(nw), what_of(rows[u])));
+        if (end - first_pin > 1)
+            later_pins[what_of(rows[first_pin]) - nw] = static_cast<int>(first_pin + 1);
+        r = end;
+    }
+    // What lies strictly inside a horizontal wire, on its row (a vertical
+    // one, on its column).
+    for (std::size_t i = 0; i < nw; ++i) {
+        const Wire& w = wires[i];
+        const bool h = horizontal(w);
+        if (!h && !vertical(w)) continue;
+        const std::vector<PointKey>& line = h ? rows : columns;
+        const int at = h ? w.a.y : w.a.x;
+        const int lo = h ? std::min(w.a.x, w.b.x) : std::min(w.a.y, w.b.y);
+        const int hi = h ? std::max(w.a.x, w.b.x) : std::max(w.a.y, w.b.y);
+        const PointKey past = point_key(at, hi, 0);
+        for (auto it = std::upper_bound(line.begin(), line.end(), point_key(at, lo, KEY_WHAT));
+             it != line.end() && *it < past; ++it) {
+            const int what = what_of(*it);
+            if (what >= static_cast<int>(nw))
+                pin_pairs.push_back(pair_key(what - int(nw), int(i)));
+            else
+                wire_pairs.push_back(what < int(i) ? pair_key(what, int(i))
+                                                   : pair_key(int(i), what));
         }
-        index.ends_inside(wires[i], take);
-        sort_unique(near);
-        for (int j : near)
-            if (wires_join(wires[i], wires[j])) g.unite(int(i), j);
     }
-    // Pins on one point: the first joins the later ones (for those later,
-    // the same joins find them in one group already).
-    std::vector<std::pair<Spot, int>> at_point;  // (active end, pin), sorted
-    at_point.reserve(pins.size());
-    for (std::size_t k = 0; k < pins.size(); ++k) at_point.push_back({pins[k].active, int(k)});
-    std::sort(at_point.begin(), at_point.end());
-    std::vector<int> run_of(pins.size(), -1);  // the first pin of a run: where it starts
-    for (std::size_t r = 0; r + 1 < at_point.size(); ++r)
-        if (at_point[r + 1].first == at_point[r].first &&
-            (r == 0 || !(at_point[r - 1].first == at_point[r].first)))
-            run_of[at_point[r].second] = static_cast<int>(r);
+    std::sort(wire_pairs.begin(), wire_pairs.end());
+    std::sort(pin_pairs.begin(), pin_pairs.end());
+    Groups g(n);
+    std::uint64_t last = ~std::uint64_t{0};
+    for (std::uint64_t pair : wire_pairs) {
+        if (pair != last) g.unite(int(pair >> 32), int(pair & 0xffffffffu));
+        last = pair;
+    }
+    std::size_t next = 0;
+    last = ~std::uint64_t{0};
     for (std::size_t k = 0; k < pins.size(); ++k) {
-        const Spot p = pins[k].active;
-        near.clear();
-        auto take = [&](int i) { near.push_back(i); };
-        index.each_end_at(p, take);
-        index.holding(p, take);
-        sort_unique(near);
-        for (int i : near)
-            if (wire_meets_pin(wires[i], pins[k])) g.unite(int(nw + k), i);
-        if (run_of[k] >= 0)
-            for (std::size_t m = run_of[k] + 1; m < at_point.size() && at_point[m].first == p; ++m)
-                g.unite(int(nw + k), int(nw) + at_point[m].second);
+        for (; next < pin_pairs.size() && (pin_pairs[next] >> 32) == k; ++next) {
+            if (pin_pairs[next] != last) g.unite(int(nw + k), int(pin_pairs[next] & 0xffffffffu));
+            last = pin_pairs[next];
+        }
+        // Pins on one point: the first joins the later ones (for those
+        // later, the same joins find them in one group already).
+        if (later_pins[k] >= 0)
+            for (std::size_t m = later_pins[k];
+                 m < rows.size() && (rows[m] & ~KEY_WHAT) == (rows[later_pins[k]] & ~KEY_WHAT); ++m)
+                g.unite(int(nw + k), what_of(rows[m]));
     }
-    std::vector<int> out(nw + pins.size());
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = g.find(int(i));
+    std::vector<int> out(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = g.find(int(i));
     return out;
 }
 

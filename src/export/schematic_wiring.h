@@ -80,7 +80,6 @@ std::vector<PagePin> page_pins(const design::Design& d, int page, const PinShape
 // The editors' joining rules over wires and pins: a group number per wire,
 // then per pin (wires first).
 std::vector<int> groups(const std::vector<Wire>& wires, const std::vector<PagePin>& pins);
-std::vector<int> groups(const WireIndex& wires, const std::vector<PagePin>& pins);
 
 // Points where a wire end or a pin's active end lies on the middle of a
 // straight wire: KiCad joins there only with a junction. Sorted, each once.

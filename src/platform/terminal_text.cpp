@@ -42,11 +42,15 @@ std::string terminal_safe(std::string_view text) {
     static const char HEX[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
+    auto plain = [](std::uint8_t c) { return c == '\n' || (c >= 0x20 && c < 0x7F); };
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-            out += static_cast<char>(c);
-            ++i;
+        if (plain(c)) {
+            // A run of plain bytes goes across in one piece.
+            std::size_t end = i + 1;
+            while (end < text.size() && plain(static_cast<std::uint8_t>(text[end]))) ++end;
+            out.append(text.substr(i, end - i));
+            i = end;
             continue;
         }
         if (std::size_t n = c >= 0x80 ? printable_utf8_length(text, i) : 0; n > 0) {

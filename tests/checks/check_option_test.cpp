@@ -164,6 +164,31 @@ dot 400 50
     EXPECT_NE(r.notes.find("W106"), std::string::npos);
 }
 
+TEST(CheckOption, StrictCountsTheErrorsWhateverOutputsFollow) {
+    // The findings go once no later output reads them: --strict counts the
+    // errors alike with pictures after the checks and without.
+    std::string said;
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--check", "--strict"},
+          std::vector<std::string>{"--check", "--strict", "--svg", "SVG"},
+          std::vector<std::string>{"--check-report", "REPORT", "--strict", "--html", "HTML"}}) {
+        Design d;
+        d.part("GATE", GATE_PART);
+        d.page("chk", FAULTY);
+        std::vector<std::string> named = options;
+        for (std::string& o : named)
+            if (o == "SVG" || o == "REPORT" || o == "HTML") o = d.dir() + "/" + o;
+        const MainRun r = run_main(d, named, "chk");
+        EXPECT_EQ(r.status, 4) << r.notes;
+        const std::size_t at = r.notes.find("pavo: --strict: ");
+        ASSERT_NE(at, std::string::npos) << r.notes;
+        const std::string line = r.notes.substr(at, r.notes.find('\n', at) - at);
+        EXPECT_NE(line.find(" check error"), std::string::npos) << line;
+        if (said.empty()) said = line;
+        EXPECT_EQ(line, said);
+    }
+}
+
 TEST(CheckOption, ReportAloneWritesTheFileAndPrintsNoFindings) {
     Design d;
     d.part("GATE", GATE_PART);

@@ -177,10 +177,12 @@ TEST(PicturesOutput, GeneratedPagesDrawEveryNetAndSurviveDamage) {
             const std::string group =
                 testing::element_with(svg, "data-net=\"" + svg::xml_text(net.name) + "\" stroke");
             ASSERT_FALSE(group.empty()) << net.name;
+            std::string slots = " ";
+            for (const std::string& path : testing::tags(group, "path"))
+                slots += testing::attribute(path, "data-slots") + " ";
             for (const design::NetLines& lines : net.lines)
                 for (int slot : lines.slots)
-                    EXPECT_NE(std::string::npos,
-                              group.find("data-slot=\"" + std::to_string(slot) + "\""))
+                    EXPECT_NE(std::string::npos, slots.find(" " + std::to_string(slot) + " "))
                         << net.name << " line " << slot;
             for (const design::Member& m : net.members) {
                 if (m.kind != design::MemberKind::pin) continue;

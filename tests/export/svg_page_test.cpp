@@ -25,6 +25,14 @@ std::string render(const design::Design& d, int page = 0,
     return out.str();
 }
 
+bool has_wire(const std::string& xml, int x1, int y1, int x2, int y2) {
+    for (const auto& [a, b, c, e] : testing::wire_segments(xml))
+        if ((a == x1 && b == y1 && c == x2 && e == y2) ||
+            (a == x2 && b == y2 && c == x1 && e == y1))
+            return true;
+    return false;
+}
+
 bool has_line(const std::string& xml, int x1, int y1, int x2, int y2) {
     for (const std::string& t : tags(xml, "line")) {
         const int a = std::stoi(attribute(t, "x1")), b = std::stoi(attribute(t, "y1"));
@@ -110,10 +118,13 @@ TEST(SvgPage, NetGroupHoldsItsLinesDotsAndPinsUnderItsName) {
     const std::string svg = render(testing::one_part_design());
     const std::string net = element_with(svg, "data-net=\"CLK\"");
     EXPECT_NE(std::string::npos, net.find("<title>CLK</title>"));
-    EXPECT_NE(std::string::npos, net.find("data-slot=\"1\""));
-    EXPECT_TRUE(has_line(net, 40, 50, 80, 50));
-    ASSERT_EQ(1u, tags(net, "circle").size());  // the dot on its line
-    EXPECT_EQ("40", attribute(tags(net, "circle")[0], "cx"));
+    // Its wires in one path, which the page's own file gives their slots
+    // in the page table; its dots in another.
+    ASSERT_EQ(2u, tags(net, "path").size() - tags(net, "path class=\"pv-hit\"").size());
+    EXPECT_TRUE(has_wire(net, 40, 50, 80, 50));
+    EXPECT_EQ("1", attribute(tags(net, "path")[0], "data-slots"));
+    const std::string dots = tags(net, "path class=\"pv-dot\"").at(0);
+    EXPECT_EQ("M40 50h0", attribute(dots, "d"));  // the dot on its line
     // Its colour as presentation attributes: lines take the stroke, the dot
     // and texts the fill, in every SVG reader.
     const std::string group = tags(net, "g")[0];
@@ -367,7 +378,7 @@ TEST(SvgPage, MarkersOnACrowdedPageCoverNoText) {
     for (const std::string& t : tags(elements, "text")) {
         const std::size_t from = elements.find(t) + t.size();
         const std::string words = elements.substr(from, elements.find('<', from) - from);
-        texts.push_back(text_box(t, words, std::stod(attribute(t, "font-size")), true));
+        texts.push_back(text_box(t, words, testing::font_size(t), true));
     }
     ASSERT_GE(texts.size(), 24u);
     int covered = 0;
@@ -381,7 +392,7 @@ TEST(SvgPage, MarkersOnACrowdedPageCoverNoText) {
 TEST(SvgPage, TypeTextStandsClearOfABubble) {
     auto type_x = [](const design::Design& d) {
         for (const std::string& t : tags(render(d), "text"))
-            if (t.find("font-size=\"9\"") != std::string::npos) return std::stod(attribute(t, "x"));
+            if (testing::font_size(t) == 9) return std::stod(attribute(t, "x"));
         ADD_FAILURE() << "no type text";
         return 0.0;
     };

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The wire index against plain scans of every wire: what it finds at a point,
 // in a wire's middle, along a wire and on a row or column, before and after
-// wires are added and moved.
+// wires are added and moved. And the editors' joining rules over wires and
+// pins against a scan of every pair, to the group numbers.
 
 #include "export/wire_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <set>
 #include <vector>
+
+#include "export/schematic_wiring.h"
 
 namespace pavo::testing {
 namespace {
@@ -135,6 +139,55 @@ TEST(WireIndex, FindsAMovedWireWhereItIsNow) {
             if (interior(wires[i], p)) holding.insert(static_cast<int>(i));
         }
         EXPECT_EQ(found([&](auto f) { index.holding(p, f); }), holding);
+    }
+}
+
+// The joining rules as a scan of every pair, in the order that numbers the
+// groups: wires i < j, then each pin with every wire and every later pin.
+std::vector<int> groups_by_every_pair(const std::vector<Wire>& wires,
+                                      const std::vector<wiring::PagePin>& pins) {
+    const std::size_t nw = wires.size();
+    std::vector<int> parent(nw + pins.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int i) {
+        while (parent[i] != i) i = parent[i];
+        return i;
+    };
+    auto unite = [&](int a, int b) { parent[find(a)] = find(b); };
+    auto meets = [](const Wire& w, Spot p) { return w.a == p || w.b == p || interior(w, p); };
+    for (std::size_t i = 0; i < nw; ++i)
+        for (std::size_t j = i + 1; j < nw; ++j)
+            if (meets(wires[j], wires[i].a) || meets(wires[j], wires[i].b) ||
+                interior(wires[i], wires[j].a) || interior(wires[i], wires[j].b))
+                unite(int(i), int(j));
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        for (std::size_t i = 0; i < nw; ++i)
+            if (meets(wires[i], pins[k].active)) unite(int(nw + k), int(i));
+        for (std::size_t m = k + 1; m < pins.size(); ++m)
+            if (pins[m].active == pins[k].active) unite(int(nw + k), int(nw + m));
+    }
+    std::vector<int> out(parent.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = find(int(i));
+    return out;
+}
+
+// Crowded wires and pins on a small grid (ends on ends, on middles, pins
+// stacked on one point, wires of no length, slanted ones): the same groups,
+// numbered alike, as the scan of every pair.
+TEST(WireGroups, AreThoseOfAScanOfEveryPair) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> at(-6, 6), side(0, 3);
+    for (auto [wire_count, pin_count] :
+         {std::pair{0, 0}, {0, 5}, {3, 0}, {40, 30}, {300, 60}, {60, 300}}) {
+        SCOPED_TRACE(::testing::Message() << wire_count << " wires, " << pin_count << " pins");
+        const std::vector<Wire> wires = some_wires(random, wire_count);
+        std::vector<wiring::PagePin> pins(pin_count);
+        for (wiring::PagePin& p : pins) {
+            p.active = {at(random), at(random)};
+            const int s = side(random);
+            p.inner = {p.active.x + (s == 0) - (s == 1), p.active.y + (s == 2) - (s == 3)};
+        }
+        EXPECT_EQ(wiring::groups(wires, pins), groups_by_every_pair(wires, pins));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "pictext/picture_text.h"
 
@@ -267,6 +268,35 @@ std::string attribute(const std::string& start_tag, const std::string& name) {
     if (at == std::string::npos) return "";
     at += key.size();
     return start_tag.substr(at, start_tag.find('"', at) - at);
+}
+
+std::vector<std::array<int, 4>> wire_segments(const std::string& xml) {
+    std::vector<std::array<int, 4>> found;
+    for (const std::string& t : tags(xml, "path")) {
+        if (!attribute(t, "class").empty()) continue;
+        std::istringstream d(attribute(t, "d"));
+        char op = 0;
+        int x = 0, y = 0, v = 0;
+        while (d >> op >> x >> y) {
+            if (op != 'M') throw std::runtime_error("a wire path's piece starts with " + t);
+            d >> op >> v;
+            if (op == 'H')
+                found.push_back({x, y, v, y});
+            else if (op == 'V')
+                found.push_back({x, y, x, v});
+            else if (int w = 0; op == 'L' && d >> w)
+                found.push_back({x, y, v, w});
+            else
+                throw std::runtime_error("not a straight piece in " + t);
+        }
+    }
+    return found;
+}
+
+double font_size(const std::string& text_tag) {
+    const std::string style = attribute(text_tag, "style");
+    const std::size_t at = style.find("font-size:");
+    return at == std::string::npos ? 12.0 : std::stod(style.substr(at + 10));
 }
 
 std::string element_with(const std::string& xml, const std::string& marker) {

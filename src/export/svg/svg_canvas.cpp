@@ -12,6 +12,7 @@ namespace pavo::svg {
 namespace {
 
 constexpr double DOT_RADIUS = 2.6;
+constexpr const char* DEFAULT_FONT_SIZE = "12";  // as .pv-text in the style sheet
 constexpr int BUCKET = 64;
 
 int bucket_of(int v) {
@@ -37,11 +38,29 @@ bool each_bucket(const TextPlacement& p, Visit visit) {
 
 }  // namespace
 
-void Canvas::line(int x1, int y1, int x2, int y2, const std::string& attributes) {
+void Canvas::line(int x1, int y1, int x2, int y2, std::string_view attributes) {
     bounds.add(x1, y1);
     bounds.add(x2, y2);
     out << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\""
         << attributes << "/>\n";
+}
+
+void Canvas::segment(int x1, int y1, int x2, int y2) {
+    bounds.add(x1, y1);
+    bounds.add(x2, y2);
+    out << 'M' << x1 << ' ' << y1;
+    if (y1 == y2)
+        out << 'H' << x2;
+    else if (x1 == x2)
+        out << 'V' << y2;
+    else
+        out << 'L' << x2 << ' ' << y2;
+}
+
+void Canvas::dot_mark(int x, int y) {
+    bounds.add(x - 3, y - 3);
+    bounds.add(x + 3, y + 3);
+    out << 'M' << x << ' ' << y << "h0";
 }
 
 void Canvas::add_placed(const Canvas& other, int dx, int dy) {
@@ -85,13 +104,22 @@ bool Canvas::overlaps_text(const TextPlacement& p) const {
     return false;
 }
 
-void Canvas::text(const TextPlacement& p, const std::string& words, const std::string& attributes,
-                  double font_scale) {
+void Canvas::text(const TextPlacement& p, const std::string& words, std::string_view attributes,
+                  double font_scale, std::string_view style) {
     bounds.add(p.left, p.top);
     bounds.add(p.right, p.bottom);
     add_box(p);
-    out << "<text class=\"pv-text\" font-size=\"" << num(p.font_size * font_scale)
-        << "\" text-anchor=\"middle\"";
+    // The style sheet's .pv-text is 12 units high, centred on its point; a
+    // size of its own goes into the style attribute, which the sheet does
+    // not override.
+    const std::string size = num(p.font_size * font_scale);
+    out << "<text class=\"pv-text\"";
+    if (size != DEFAULT_FONT_SIZE || !style.empty()) {
+        out << " style=\"";
+        if (size != DEFAULT_FONT_SIZE)
+            out << "font-size:" << size << "px" << (style.empty() ? "" : ";");
+        out << style << '"';
+    }
     if (p.vertical)
         out << " transform=\"translate(" << num(p.x) << ' ' << num(p.y) << ") rotate(-90)\"";
     else

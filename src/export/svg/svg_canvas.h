@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "export/svg/markup.h"
 #include "export/svg/svg_geometry.h"
 #include "model/element.h"
 #include "model/geometry.h"
-#include "model/text_stream.h"
 
 // The SVG markup of drawn things, with the extent they cover and the boxes
 // of the texts written so far.
@@ -18,14 +18,21 @@ namespace pavo::svg {
 
 class Canvas {
   public:
-    TextStream out;
+    Markup out;
     Bounds bounds;
     Bounds body;  // what element() drew but pins and texts
 
-    void line(int x1, int y1, int x2, int y2, const std::string& attributes);
-    // `font_scale` shrinks or grows the letters within their box.
-    void text(const TextPlacement& p, const std::string& words, const std::string& attributes,
-              double font_scale = 1.0);
+    void line(int x1, int y1, int x2, int y2, std::string_view attributes);
+    // A straight piece of a path's data: "M1 2H5", "M1 2V7" or "M1 2L5 7".
+    void segment(int x1, int y1, int x2, int y2);
+    // A junction dot as a piece of a path's data, "M1 2h0": the round cap
+    // of a line of no length, as wide as the path's stroke.
+    void dot_mark(int x, int y);
+    // `font_scale` shrinks or grows the letters within their box; `style`
+    // is written into the text's style attribute (beside its size, where
+    // that is not the style sheet's 12).
+    void text(const TextPlacement& p, const std::string& words, std::string_view attributes,
+              double font_scale = 1.0, std::string_view style = {});
     void dot(int x, int y, const char* css_class);
     // One element of a page (place null) or of a part drawing placed by
     // `place` and turned by `turns`; a text shows `words` (nothing when empty).

@@ -100,13 +100,11 @@ class PageDrawer {
   private:
     // Where the page's own file and the viewer differ: a symbol's number
     // (each numbers them its own way) or markup for the own file only.
-    void splice_symbol(int id) {
-        splices_.push_back({static_cast<std::size_t>(canvas_.out.tellp()), id, {}});
-    }
+    void splice_symbol(int id) { splices_.push_back({canvas_.out.size(), id, {}}); }
     void splice_own(std::size_t at, std::string markup) {
         splices_.push_back({at, -1, std::move(markup)});
     }
-    std::size_t written() { return static_cast<std::size_t>(canvas_.out.tellp()); }
+    std::size_t written() { return canvas_.out.size(); }
 
     bool valid_slot(int slot) const {
         return slot > 0 && slot < static_cast<int>(page_.elements.size());
@@ -199,7 +197,7 @@ class PageDrawer {
                 canvas_.out << "<rect class=\"pv-unknown\" x=\"" << in.x - 6 << "\" y=\""
                             << in.y - 6 << "\" width=\"12\" height=\"12\"/>\n";
                 canvas_.text(place_text(in.x + 8, in.y - 2, in.name.size(), TextStyle{}), in.name,
-                             " style=\"fill:#777\"");
+                             "", 1.0, "fill:#777");
             } else if (!draw_shared(in, turns)) {
                 for (std::size_t i = 0; i < drawing.size(); ++i)
                     draw_drawing_element(canvas_, in, i, place, turns);
@@ -330,18 +328,28 @@ class PageDrawer {
             canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name) << "\" stroke=\""
                         << colour << "\" fill=\"" << colour << "\"><title>" << xml_text(n.name)
                         << "</title>\n";
-            TextStream hit;
-            for (int slot : n.lines) {
-                const Element& e = page_.elements[slot];
-                canvas_.line(e.xu, e.yu, e.xv, e.yv, std::string());
-                if (!own) continue;
-                // Into the line's tag, before its "/>\n".
-                splice_own(written() - 3, " data-slot=\"" + std::to_string(slot) + "\"");
-                hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
+            Markup hit;
+            // The net's wires as one path, its junction dots as another.
+            if (!n.lines.empty()) {
+                std::string slots;
+                canvas_.out << "<path d=\"";
+                for (int slot : n.lines) {
+                    const Element& e = page_.elements[slot];
+                    canvas_.segment(e.xu, e.yu, e.xv, e.yv);
+                    if (!own) continue;
+                    if (!slots.empty()) slots += ' ';
+                    slots += std::to_string(slot);
+                    hit << 'M' << e.xu << ' ' << e.yu << 'L' << e.xv << ' ' << e.yv;
+                }
+                canvas_.out << '"';
+                if (own) splice_own(written(), " data-slots=\"" + slots + "\"");
+                canvas_.out << "/>\n";
             }
-            for (int slot : n.dots) {
-                const Element& e = page_.elements[slot];
-                canvas_.dot(e.xu, e.yu, "pv-dot");
+            if (!n.dots.empty()) {
+                canvas_.out << "<path class=\"pv-dot\" d=\"";
+                for (int slot : n.dots)
+                    canvas_.dot_mark(page_.elements[slot].xu, page_.elements[slot].yu);
+                canvas_.out << "\"/>\n";
             }
             for (int p : n.pins) {
                 const Pin& pin = d_.pins[view_.pins[p].pin];
@@ -449,7 +457,7 @@ class PageDrawer {
         }
         if (box.empty) box.add(in.x, in.y);
         const bool upright = box.bottom - box.top > box.right - box.left;
-        TextStream points;
+        Markup points;
         if (upright) {
             const int x = (box.left + box.right) / 2;
             points << x << ',' << box.top << ' ' << x + 6 << ',' << box.top + 8 << ' ' << x + 6
@@ -466,7 +474,7 @@ class PageDrawer {
                                         : "off-page connector " + xml_text(words) + ": net " +
                                               xml_text(carried))
                     << "</title>\n"
-                    << "<polygon fill-opacity=\"0\" points=\"" << points.str() << "\"/>\n";
+                    << "<polygon fill-opacity=\"0\" points=\"" << points.view() << "\"/>\n";
         TextStyle style;
         style.align = Align::middle;
         canvas_.text(place_text((box.left + box.right) / 2, box.bottom + 17, words.size(), style),
@@ -532,8 +540,8 @@ class PageDrawer {
                 TextStyle style;
                 style.align = Align::middle;
                 canvas_.text(place_text(cx, cy + 14 + CHAR_UNITS, f.start_pin.size() + 6, style),
-                             "start " + f.start_pin,
-                             " style=\"fill:" + std::string(WARNING) + "\" font-weight=\"bold\"");
+                             "start " + f.start_pin, " font-weight=\"bold\"", 1.0,
+                             "fill:" + std::string(WARNING));
             }
         }
         canvas_.out << "</g>\n";

@@ -64,10 +64,10 @@ const char* svg_css() {
 .pv-ink{stroke:#222;stroke-width:1.2;fill:none;stroke-linecap:round}
 .pv-fill{fill:#222;stroke:none}
 .pv-wire{stroke:#555;stroke-width:1.4;stroke-linecap:round}
-.pv-text{font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,monospace;fill:#222;white-space:pre}
+.pv-text{font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,monospace;fill:#222;white-space:pre;font-size:12px;text-anchor:middle}
 .pv-small{font-size:9px}
-.net line,.net polyline{stroke-width:2.4;stroke-linecap:round;fill:none}
-.net circle{stroke:none}
+.net path,.net line{stroke-width:2.4;stroke-linecap:round;fill:none}
+.net .pv-dot{stroke-width:5.2}
 .net .pv-pin{stroke-width:3}
 .net .pv-hit{stroke:transparent;stroke-width:9;fill:none;pointer-events:stroke}
 .net text{fill:inherit;stroke:none}

@@ -57,9 +57,9 @@ body{--pick:#0057d9;margin:0;font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:
 #view.picking.fade-parts .pv-parts{opacity:.55}
 body.dark #view.picking .net:not(.on){stroke:#4f5563;fill:#4f5563}
 }
-#view .net.on line{stroke-width:4}
+#view .net.on path,#view .net.on line{stroke-width:4}
 #view .net.on .pv-pin{stroke-width:5}
-#view .net.on circle{r:4.4px}
+#view .net.on .pv-dot{stroke-width:8.8}
 #view .pv-part.on{color:var(--pick)}
 #view .pv-pin.on{stroke-width:7}
 #view .pv-nonet.on{stroke-width:3.2}
@@ -516,7 +516,7 @@ const char* viewer_script() {
       if (!found.finding && (g = e.closest(".pv-finding"))) found.finding = g;
       if (!found.pin && (g = e.closest(".pv-pin[data-member],.pv-nonet,.pv-start"))) found.pin = g;
       if (!found.conn && (g = e.closest(".pv-conn"))) found.conn = g;
-      if (!found.line && e.tagName === "line" && e.closest(".net")) found.line = e.closest(".net");
+      if (!found.line && (e.tagName === "path" || e.tagName === "line") && e.closest(".net")) found.line = e.closest(".net");
       if (!found.part && (g = e.closest(".pv-part[data-part]"))) found.part = g;
       if (!found.text && e.tagName === "text") found.text = e;
     });
@@ -532,6 +532,16 @@ const char* viewer_script() {
     if (found.text && !found.text.closest(".pv-part")) return ["text", found.text.textContent, page(found.text)];
     return null;
   }
+  // The straight pieces of a net's wire path ("M1 2H5M1 2V7M1 2L5 7").
+  function segments(d, each) {
+    var re = /M(-?\d+) (-?\d+)(?:([HV])(-?\d+)|L(-?\d+) (-?\d+))/g, m;
+    while ((m = re.exec(d || ""))) {
+      var x = +m[1], y = +m[2];
+      if (m[3] === "H") each(x, y, +m[4], y);
+      else if (m[3] === "V") each(x, y, x, +m[4]);
+      else each(x, y, +m[5], +m[6]);
+    }
+  }
   // The wire or pin nearest the pointer, within a few pixels (the lines are
   // thin; the drawing carries no wide hit paths of its own).
   function nearestWire(ev) {
@@ -542,6 +552,9 @@ const char* viewer_script() {
       svg.pvLines = [];
       svg.querySelectorAll(".net line").forEach(function (l) {
         svg.pvLines.push([+l.getAttribute("x1"), +l.getAttribute("y1"), +l.getAttribute("x2"), +l.getAttribute("y2"), l]);
+      });
+      svg.querySelectorAll(".net path:not(.pv-dot)").forEach(function (w) {
+        segments(w.getAttribute("d"), function (x1, y1, x2, y2) { svg.pvLines.push([x1, y1, x2, y2, w]); });
       });
     }
     var p = new DOMPoint(ev.clientX, ev.clientY).matrixTransform(m.inverse());
@@ -769,7 +782,8 @@ const char* viewer_script() {
     c.lineWidth = 1.5 / k;
     c.fillStyle = "#c9ced6";
     var grey = "#8a909a", m;
-    var re = /<g class="net"[^>]*? stroke="(#[0-9a-f]{6})"|<g class="(pv-nonets)"|<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"/g;
+    var re = /<g class="net"[^>]*? stroke="(#[0-9a-f]{6})"|<g class="(pv-nonets)"|<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"|<path d="([^"]*)"/g;
+    var wire = function (x1, y1, x2, y2) { c.moveTo(x1, y1); c.lineTo(x2, y2); };
     c.strokeStyle = grey;
     c.beginPath();
     while ((m = re.exec(text))) {
@@ -778,8 +792,9 @@ const char* viewer_script() {
         c.beginPath();
         c.strokeStyle = m[1] || grey;
       } else if (m[3] !== undefined) {
-        c.moveTo(+m[3], +m[4]);
-        c.lineTo(+m[5], +m[6]);
+        wire(+m[3], +m[4], +m[5], +m[6]);
+      } else if (m[10] !== undefined) {
+        segments(m[10], wire);
       } else {
         var b = symbol(m[7]);
         if (b) c.fillRect(+m[8] + b.l + 4, +m[9] + b.t + 4, b.w - 8, b.h - 8);

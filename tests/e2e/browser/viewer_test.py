@@ -97,11 +97,20 @@ class Viewer(unittest.TestCase):
             return [r.left + r.width / 2, r.top + r.height / 2]; })()""" % selector)
 
     def point_on_line(self, selector):
-        """A screen point on the first <line> matching selector (its middle)."""
+        """A screen point on the first <line> or wire <path> matching selector: the middle
+        of the line, or of the path's first piece ("M1 2H5", "M1 2V7", "M1 2L5 7")."""
         return self.js("""(() => { const l = document.querySelector(%r); if (!l) return null;
-            const m = l.getScreenCTM(); const p = new DOMPoint(
-              (+l.getAttribute('x1') + +l.getAttribute('x2')) / 2,
-              (+l.getAttribute('y1') + +l.getAttribute('y2')) / 2).matrixTransform(m);
+            let a;
+            if (l.tagName === 'path') {
+              const m = /^M(-?\\d+) (-?\\d+)(?:([HV])(-?\\d+)|L(-?\\d+) (-?\\d+))/
+                .exec(l.getAttribute('d'));
+              a = [+m[1], +m[2], m[3] === 'V' ? +m[1] : m[3] ? +m[4] : +m[5],
+                   m[3] === 'H' ? +m[2] : m[3] ? +m[4] : +m[6]];
+            } else {
+              a = ['x1', 'y1', 'x2', 'y2'].map(k => +l.getAttribute(k));
+            }
+            const p = new DOMPoint((a[0] + a[2]) / 2, (a[1] + a[3]) / 2)
+              .matrixTransform(l.getScreenCTM());
             return [p.x, p.y]; })()""" % selector)
 
     def test_deep_link_to_a_net_highlights_exactly_it_and_lists_its_members(self):
@@ -118,6 +127,15 @@ class Viewer(unittest.TestCase):
                 x, y = self.point_on_line('#view .net[data-net="%s"] line' % name)
                 w, h = self.js("[innerWidth, innerHeight]")
                 self.assertTrue(0 <= x <= w and 0 <= y <= h, (x, y))
+        # The junction dots widen with the highlighted wires: still wider than them.
+        self.open("#net=KEY")
+        wire, dot = self.js("""['path:not(.pv-dot)', '.pv-dot'].map(k => parseFloat(
+            getComputedStyle(document.querySelector('#view .net.on ' + k)).strokeWidth))""")
+        plain = self.js("""parseFloat(getComputedStyle(document.querySelector(
+            '#view .net:not(.on) .pv-dot')).strokeWidth)""")
+        self.assertGreater(wire, 2.4)
+        self.assertGreater(dot, plain)
+        self.assertGreaterEqual(dot, 2 * wire)
 
     def test_deep_links_of_every_kind(self):
         cases = [("#part=u1", "part", "u1"), ("#pin=u1-6y", "pin", "u1-6y"),
@@ -148,7 +166,7 @@ class Viewer(unittest.TestCase):
 
     def test_picks_on_the_drawing_and_clearing(self):
         self.open("#page=1")
-        x, y = self.point_on_line('#view .net[data-net="TONE"] line:not(.pv-pin)')
+        x, y = self.point_on_line('#view .net[data-net="TONE"] path:not(.pv-dot)')
         self.b.click(x, y)
         self.settle()
         self.assertEqual(["net", "TONE"], self.state()[:2])
@@ -172,11 +190,11 @@ class Viewer(unittest.TestCase):
         self.assertEqual(["", ""], self.state()[:2])
         self.assertEqual(([], []), tuple(map(lambda v: [] if not v else v, [[], self.faded()[1]])))
         # Escape clears, and so does the close button.
-        self.b.click(*self.point_on_line('#view .net[data-net="KEY"] line'))
+        self.b.click(*self.point_on_line('#view .net[data-net="KEY"] path:not(.pv-dot)'))
         self.assertEqual("net", self.state()[0])
         self.b.key("Escape")
         self.assertEqual("", self.state()[0])
-        self.b.click(*self.point_on_line('#view .net[data-net="KEY"] line'))
+        self.b.click(*self.point_on_line('#view .net[data-net="KEY"] path:not(.pv-dot)'))
         self.b.click(*self.centre_of("#clear"))
         self.assertEqual("", self.state()[0])
 
@@ -240,13 +258,13 @@ class Viewer(unittest.TestCase):
 
     def test_zoom_keeps_the_point_under_the_pointer_and_drag_pans(self):
         self.open("#page=1")
-        x, y = self.point_on_line('#view .net[data-net="TONE"] line:not(.pv-pin)')
+        x, y = self.point_on_line('#view .net[data-net="TONE"] path:not(.pv-dot)')
         before = self.js("pavoViewer.zoom()")
         self.b.wheel(x, y, -300, ctrl=True)
         self.settle()
         after = self.js("pavoViewer.zoom()")
         self.assertGreater(after, before * 1.3)
-        x2, y2 = self.point_on_line('#view .net[data-net="TONE"] line:not(.pv-pin)')
+        x2, y2 = self.point_on_line('#view .net[data-net="TONE"] path:not(.pv-dot)')
         self.assertLess(abs(x2 - x) + abs(y2 - y), 6, ((x, y), (x2, y2)))
         # Text stays vector: the SVG is drawn at the new size, not scaled.
         width = self.js("document.querySelector('#page-1 svg').getBoundingClientRect().width")
@@ -357,7 +375,7 @@ class Viewer(unittest.TestCase):
     def test_dark_paper_follows_the_system_and_the_d_key(self):
         colours = """(() => { const c = e => getComputedStyle(document.querySelector(e));
             return [document.body.classList.contains('dark'), c('#view .pv-sheet').fill,
-                    c('#view .net[data-net="KEY"] line').stroke]; })()"""
+                    c('#view .net[data-net="KEY"] path').stroke]; })()"""
         try:
             self.b.prefer_dark(True)
             self.open("#net=KEY")

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "checks/codes.h"
 
+#include "model/strings.h"
+
 namespace pavo::checks {
 
 namespace {
@@ -61,6 +63,15 @@ std::string text_of(std::initializer_list<std::string_view> parts) {
     text.reserve(size);
     for (std::string_view part : parts) text.append(part);
     return text;
+}
+
+std::string page_item_key(int page, std::string_view item) {
+    std::string key;
+    key.reserve(item.size() + 8);
+    append_decimal(key, page);
+    key += '\x1f';  // no item holds it
+    key.append(item);
+    return key;
 }
 
 design::Finding make_finding(const char* code, int page, int x, int y, std::string message) {

@@ -54,6 +54,9 @@ const CheckCode* find_code(const std::string& code);
 // The parts written one after another, in one allocation: a big design has
 // a hundred thousand findings, each with a sentence of its own.
 std::string text_of(std::initializer_list<std::string_view> parts);
+// A member's item on a page as one key ("u1-3a" on page index 2), for
+// tables of hashed texts: short enough to need no allocation of its own.
+std::string page_item_key(int page, std::string_view item);
 // A finding of the code, its severity taken from the table.
 design::Finding make_finding(const char* code, int page, int x, int y, std::string message);
 

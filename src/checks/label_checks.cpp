@@ -108,17 +108,25 @@ void check_two_names(const PageWiring& w, std::vector<design::Finding>& out) {
                  {in.x - ACROSS_TOL, in.y - ACROSS_TOL, in.x + ACROSS_TOL, in.y + ACROSS_TOL}))
             if (names_segment(in.x, in.y, w.line(i))) names[w.line_group[i]][in.slot] = in.name;
     }
-    std::map<int, std::set<std::string>> used;
-    for (std::size_t p = 0; p < w.pins.size(); ++p) {
-        const std::string name = used_name(d, d.pins[w.pins[p].pin]);
-        if (!name.empty()) used[w.pin_group[p]].insert(name);
-    }
+    // Per group named twice, its names in slot order, each once.
+    std::map<int, std::vector<std::string>> named_twice;
     for (const auto& [group, by_slot] : names) {
         std::vector<std::string> distinct;
         for (const auto& [slot, name] : by_slot)
             if (std::find(distinct.begin(), distinct.end(), name) == distinct.end())
                 distinct.push_back(name);
-        if (distinct.size() < 2) continue;
+        if (distinct.size() >= 2) named_twice.emplace(group, std::move(distinct));
+    }
+    if (named_twice.empty()) return;
+    // The names its pins went into, for those groups only.
+    std::map<int, std::set<std::string>> used;
+    for (std::size_t p = 0; p < w.pins.size(); ++p) {
+        if (!named_twice.count(w.pin_group[p])) continue;
+        const std::string name = used_name(d, d.pins[w.pins[p].pin]);
+        if (!name.empty()) used[w.pin_group[p]].insert(name);
+    }
+    for (auto& [group, distinct] : named_twice) {
+        const std::map<int, std::string>& by_slot = names[group];
         const std::set<std::string>& taken = used[group];
         std::vector<std::string> took, passed;
         for (const std::string& name : distinct)

@@ -27,19 +27,21 @@ bool page_complete(const design::Design& d, int page) {
 void pins_in_no_net(const design::Design& d, const OuterEnds& ends,
                     std::vector<design::Finding>& out) {
     // Pins that a full table kept out of their net are E406 findings.
-    std::set<std::pair<int, std::string>> lost;
+    std::unordered_set<std::string> lost;  // by page_item_key
     for (const design::Problem& p : d.problems)
         if (p.kind == design::ProblemKind::members_lost) {
-            std::string item = p.subject;
-            if (!item.empty() && item.back() == ',') item.pop_back();
-            lost.insert({p.page, item});
+            std::string_view item = p.subject;
+            if (!item.empty() && item.back() == ',') item.remove_suffix(1);
+            lost.insert(page_item_key(p.page, item));
         }
+    std::string item;
     for (std::size_t i = 0; i < d.pins.size(); ++i) {
         const design::Pin& pin = d.pins[i];
         const design::Instance& in = d.instances[pin.instance];
         if (in.is_connector || !in.traced || !page_complete(d, in.page)) continue;
         if (pin.net >= 0 || pin.power_net >= 0) continue;
-        if (lost.count({in.page, in.designator + "-" + pin.item})) continue;
+        item.assign(in.designator).append("-").append(pin.item);
+        if (!lost.empty() && lost.count(page_item_key(in.page, item))) continue;
         const Point end = ends.of(static_cast<int>(i));
         design::Finding f = make_finding(
             PIN_NO_NET, in.page, end.x, end.y,

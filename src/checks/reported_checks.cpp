@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "checks/checks.h"
@@ -93,16 +94,19 @@ void connector_errors(const design::Design& d, const std::vector<design::PageVie
 
 // The pins of each page by member item ("u1-3a"), first pin of an item kept.
 struct PinsByItem {
-    std::map<std::pair<int, std::string>, int> pins;
+    std::unordered_map<std::string, int> pins;  // by page_item_key
     explicit PinsByItem(const design::Design& d) {
+        pins.reserve(d.pins.size());
+        std::string item;
         for (std::size_t i = 0; i < d.pins.size(); ++i) {
             const design::Instance& in = d.instances[d.pins[i].instance];
             if (in.designator.empty()) continue;
-            pins.try_emplace({in.page, in.designator + "-" + d.pins[i].item}, static_cast<int>(i));
+            item.assign(in.designator).append("-").append(d.pins[i].item);
+            pins.try_emplace(page_item_key(in.page, item), static_cast<int>(i));
         }
     }
     int find(int page, const std::string& item) const {
-        auto it = pins.find({page, item});
+        auto it = pins.find(page_item_key(page, item));
         return it == pins.end() ? -1 : it->second;
     }
 };

@@ -96,6 +96,8 @@ void build_page_index(PageIndex& index, const PageTable& t) {
         index.work += g->entries.size() + static_cast<std::size_t>(g->oversize_count);
     index.instance_run_end.clear();
     index.dot_run_end.clear();
+    index.line_scans.clear();
+    index.dot_lines.clear();
     index.built_count = n;
     index.built = true;
 }
@@ -114,10 +116,6 @@ void complete_page_index(PageIndex& index, const PageTable& t) {
 
 std::uint64_t lookup_work(const PageIndex& index) {
     return index.work + index.trace_pins.work + index.load_pins.work + index.connect_pins.work;
-}
-
-bool page_index_ready(const PageIndex& index) {
-    return index.enabled && index.built;
 }
 
 void index_line_appended(PageIndex& index, const PageTable& t, int slot) {

@@ -23,6 +23,30 @@ constexpr int LINE_BOX_MARGIN = 5;
 // where the tests' arithmetic wraps.
 constexpr int EDGE_MARGIN = 64;
 
+// Where the page and the library stand, as far as a trace can tell: loading
+// a part, binding an instance and appending an element each change it.
+struct TraceGround {
+    LibrarySignature library;
+    unsigned bindings = 0;
+    int pic_last = 0;
+    int pic_count = 0;
+    bool operator==(const TraceGround&) const = default;
+};
+
+// What a scan of the follower found from one page slot, on the ground it
+// was taken on (see trace/scan_memos.h).
+struct ScanMemo {
+    bool valid = false;
+    Segment line;
+    TraceGround ground;
+    // A first scan: the terminals it found again. A dot's look-up: the line
+    // it leads to.
+    std::int16_t found = 0;
+    // A first scan that found no pin: it is the same in every state of a
+    // trace. A dot's look-up: the line found touches the segment.
+    bool any_state = false;
+};
+
 // The spatial index of the page, built after the page is loaded. Queries
 // return candidate slots in ascending order; slots appended after the build
 // are visited one by one after them.
@@ -46,6 +70,10 @@ struct PageIndex {
     // for part instances and for dots; see trace/stacked_runs.h.
     std::vector<std::int16_t> instance_run_end;
     std::vector<std::int16_t> dot_run_end;
+    // Scans remembered per line (first scans) and per dot (the line a dot
+    // leads to); forgotten when the index is built.
+    std::vector<ScanMemo> line_scans;
+    std::vector<ScanMemo> dot_lines;
     // Candidate lists of the walks in progress (walks nest; each list stays
     // where it is while deeper ones are added).
     std::vector<std::unique_ptr<SlotSet>> buffers;
@@ -62,6 +90,16 @@ struct PageLookup {
     const LibraryState& library;
 };
 
+// The ground the page and the library stand on now.
+inline TraceGround trace_ground(const PageLookup& lookup) {
+    return {library_signature(lookup.tables), lookup.library.bindings, lookup.page.pic_last,
+            lookup.page.pic_count};
+}
+// Is the index there to be asked?
+inline bool page_index_ready(const PageIndex& index) {
+    return index.enabled && index.built;
+}
+
 // Indexes the page as it stands (slots 1..pic_count). Does nothing when the
 // index is switched off.
 void build_page_index(PageIndex& index, const PageTable& t);
@@ -70,8 +108,6 @@ void build_page_index(PageIndex& index, const PageTable& t);
 void complete_page_index(PageIndex& index, const PageTable& t);
 // The work of the page's lookups so far (see PageIndex::work).
 std::uint64_t lookup_work(const PageIndex& index);
-// Is the index there to be asked?
-bool page_index_ready(const PageIndex& index);
 // Line `slot` was appended to the page: later queries find it (as they
 // would the slots appended after the build, but without visiting it always).
 void index_line_appended(PageIndex& index, const PageTable& t, int slot);

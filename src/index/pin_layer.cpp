@@ -211,11 +211,6 @@ void place_instance(const PageLookup& lookup, PinLayer& layer, int e) {
 
 }  // namespace
 
-LibrarySignature library_signature(const LibraryTables& t) {
-    const PlistEntry& conn = t.plist[CONN_ENTRY];
-    return {t.plist_count, t.lib_count, t.lib_high, conn.words[0], conn.words[1]};
-}
-
 bool refresh_pin_layer(const PageLookup& lookup, PinLayer& layer) {
     const LibrarySignature now = library_signature(lookup.tables);
     // No look-up has bound anything since: nothing to settle.

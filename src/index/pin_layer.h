@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "index/slot_grid.h"
+#include "library/library_tables.h"
 #include "library/part_lookup.h"
 #include "model/geometry.h"
 
 namespace pavo {
 
 struct PageLookup;
-struct LibraryTables;
 
 // What the library looked like when a pin layer was made; any load changes it.
 struct LibrarySignature {
@@ -107,7 +107,10 @@ struct PinLayer {
 };
 
 // The library's state as far as pin look-ups can tell.
-LibrarySignature library_signature(const LibraryTables& t);
+inline LibrarySignature library_signature(const LibraryTables& t) {
+    const PlistEntry& conn = t.plist[CONN_ENTRY];
+    return {t.plist_count, t.lib_count, t.lib_high, conn.words[0], conn.words[1]};
+}
 // Brings the layer up to date: made anew from every bound instance when the
 // library has changed since it was made (true then), else instances bound
 // since are moved out of the loose ones.

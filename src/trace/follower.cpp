@@ -8,6 +8,7 @@
 #include "model/joining_rules.h"
 #include "model/strings.h"
 #include "trace/pin_names.h"
+#include "trace/scan_memos.h"
 #include "trace/stacked_runs.h"
 #include "trace/trace_walks.h"
 #include "trace/tracer.h"
@@ -252,35 +253,45 @@ Terminal visit_terminal(Tracer& tracer) {
     return Terminal::FOLLOWED;
 }
 
-}  // namespace
+// What the first scan of a line did.
+struct FirstScan {
+    bool named = false;    // it named the net
+    bool indexed = false;  // the index's walk went through to its end
+    bool pin = false;      // a visit found a pin
+};
 
-void follow_net(Tracer& tracer) {
+// The first scan of the current line: texts and ground symbols that name the
+// net, and instances with a terminal pin.
+FirstScan first_scan(Tracer& tracer) {
     FollowState& f = tracer.follow;
     PageTable& t = tracer.parts.page;
-    // The page pass starts every trace with an empty stack.
-    if (f.follow_top == 0) f.branches = 0;
-    f.net_named = 0;
+    FirstScan scan;
     f.scan_index = 1;
-
-    for (SlotWalk walk(tracer.lookup, f.current_line, collect_first_scan, first_scan_changed);
-         walk.next(f.scan_index);) {
+    SlotWalk walk(tracer.lookup, f.current_line, collect_first_scan, first_scan_changed);
+    while (walk.next(f.scan_index)) {
         const Element& e = t.pic[f.scan_index];
         f.net_named = 0;
         if (e.kind == KIND_DELETED) continue;
         if (e.kind == KIND_TEXT) {
             if (text_on(e, f.current_line)) {
                 name_net(tracer, f.scan_index);
-                return;
+                scan.named = true;
+                return scan;
             }
             continue;
         }
         if (ends_with_gnd(e.name) && near_segment(e.xu, e.yu, f.current_line, 1)) {
             name_net(tracer, f.scan_index);
-            return;
+            scan.named = true;
+            return scan;
         }
         if (!e.is_part() || name_is(e.name, "GND") || name_is(e.name, "CONN")) continue;
         const Terminal visit = visit_terminal(tracer);
-        if (f.net_named == 1) return;
+        if (visit != Terminal::NO_PIN) scan.pin = true;
+        if (f.net_named == 1) {
+            scan.named = true;
+            return scan;
+        }
         // Instances stacked on this one would each find the same pin and do
         // what this visit did, each undoing the one before: only the last
         // one's terminal item stays.
@@ -296,6 +307,31 @@ void follow_net(Tracer& tracer) {
             }
         }
     }
+    scan.indexed = walk.indexed();
+    return scan;
+}
+
+}  // namespace
+
+void follow_net(Tracer& tracer) {
+    FollowState& f = tracer.follow;
+    PageTable& t = tracer.parts.page;
+    // The page pass starts every trace with an empty stack.
+    if (f.follow_top == 0) f.branches = 0;
+    f.net_named = 0;
+
+    // A line entered again (as each tooth of a comb, or its back, is by every
+    // trace that reaches the comb) is scanned alike on the same ground.
+    if (!replay_first_scan(tracer.lookup, f)) {
+        const bool counting = counting_terminals(tracer.lookup, f);
+        const TraceGround before = trace_ground(tracer.lookup);
+        const std::int16_t repeats = f.terminal_repeats;
+        const FirstScan scan = first_scan(tracer);
+        if (scan.named) return;
+        if (scan.indexed && (!scan.pin || counting))
+            remember_first_scan(tracer.lookup, f, before, !scan.pin,
+                                w16(f.terminal_repeats - repeats));
+    }
 
     if (f.terminal_repeats > REPEAT_LIMIT) return;
 
@@ -309,9 +345,9 @@ void follow_net(Tracer& tracer) {
                 if (f.net_named == 1) return;
             }
         } else if (e.kind == KIND_DOT) {
-            int k = find_dot_line(tracer.lookup, e.xu, e.yu, f.current_line);
-            if (k != 0 && k != f.current_line_index && k != f.previous_line_index &&
-                !lines_touch(t, k, f.current_line)) {
+            bool touches = false;
+            const int k = dot_line_of(tracer.lookup, f.scan_index, f.current_line, touches);
+            if (k != 0 && k != f.current_line_index && k != f.previous_line_index && !touches) {
                 branch_to(tracer, k);
                 if (f.net_named == 1) return;
             } else if (walk.indexed()) {

@@ -51,11 +51,6 @@ int instance_run_end(const PageLookup& lookup, int e) {
     return last;
 }
 
-TraceGround trace_ground(const PageLookup& lookup) {
-    return {library_signature(lookup.tables), lookup.library.bindings, lookup.page.pic_last,
-            lookup.page.pic_count};
-}
-
 bool trace_found_nothing(const FollowState& f) {
     return f.net_named == 0 && f.pins_found == 0 && !f.pin_elsewhere && f.branches == 0;
 }

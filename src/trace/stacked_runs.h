@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "index/page_index.h"
 #include "index/pin_layer.h"
 #include "trace/follow_state.h"
 
 namespace pavo {
-
-struct PageLookup;
 
 // Runs of stacked identical elements in consecutive page slots, which a scan
 // of the follower can pass over as one where its test cannot tell them apart.
@@ -23,17 +22,6 @@ int instance_run_end(const PageLookup& lookup, int e);
 // is none). Dots never move, so a run found stays one for the page.
 // (Building the page index forgets the runs of the page before.)
 int dot_run_end(const PageLookup& lookup, int d);
-
-// Where the page and the library stand, as far as a trace can tell: loading
-// a part, binding an instance and appending an element each change it.
-struct TraceGround {
-    LibrarySignature library;
-    unsigned bindings = 0;
-    int pic_last = 0;
-    int pic_count = 0;
-    bool operator==(const TraceGround&) const = default;
-};
-TraceGround trace_ground(const PageLookup& lookup);
 
 // Did the trace just ended find nothing: no name, no pin but ones lying on
 // the line followed, no line entered? Such a trace only reads the page; one

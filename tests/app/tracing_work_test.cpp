@@ -231,6 +231,60 @@ TEST(HardShapes, UnwiredCopiesStackedAtOnePointAreTracedOnce) {
     }
 }
 
+// Combs whose name is on the last tooth: every trace that reaches the back
+// of the comb enters every tooth, and each tooth's first scan finds the
+// tooth's gate again. On the same ground a line entered again is scanned
+// alike, so the index's runs scan each tooth once (until the ground changes:
+// a part bound, a line or a label added) and pass over it afterwards.
+struct CombCase {
+    const char* name;
+    int stacked;  // gates on each tooth
+    std::string extra;
+    // How many times less work the index does than the plain scans, at least
+    // (scanning each tooth anew it does about 45 times less, 60 with two gates).
+    std::uint64_t less_work;
+};
+
+TEST(HardShapes, TheTeethOfACombAreScannedOnceOnTheSameGround) {
+    const int teeth = 60;
+    const std::vector<CombCase> cases = {
+        {"one gate a tooth", 1, "", 80},
+        // The traces that reach the middle gate's pin 1 add it as a line:
+        // the ground changes in the middle of a trace.
+        {"a dot inside a pin", 1, dot(3010, 100), 80},
+        // Each tooth's scan finds two gates.
+        {"two gates a tooth", 2, "", 150},
+    };
+    for (const CombCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Gates hanging from the upper wire by pin 1 and from the lower wire
+        // by pin 4, the name on the last tooth.
+        std::string page = line(0, 0, 100 * teeth + 100, 0) + line(0, 200, 100 * teeth + 100, 200);
+        int designator = 1;
+        for (int i = 1; i <= teeth; ++i) {
+            const int x = 100 * i;
+            for (int k = 0; k < c.stacked; ++k)
+                page += part_line(x + 20, 100, designator++, "GATE");
+            page += line(x, 0, x, 100) + dot(x, 0);
+            page += line(x + 80, 100, x + 80, 200) + dot(x + 80, 200);
+        }
+        page += "text " + std::to_string(100 * teeth) + " 50 \"BUS\"\n" + c.extra;
+        Design d;
+        d.part("GATE", GATE_PART);
+        d.page("comb", page);
+        d.use_page_index = false;
+        const DesignRun plain = d.run("comb");
+        const DesignRun r = run_both_ways(d, "comb");
+        EXPECT_EQ(r.status, 0);
+        const int gates = teeth * c.stacked;
+        EXPECT_EQ(joined_nets(r),
+                  (V{net("BUS", pins_of(1, gates, "1")), net("def0", pins_of(1, gates, "4")),
+                     net("GROUND", pins_of(1, gates, "7"))}));
+        EXPECT_EQ(r.console.find("adding line") != std::string::npos, !c.extra.empty());
+        EXPECT_LT(r.lookup_work * c.less_work, plain.lookup_work);
+    }
+}
+
 // Two hundred dots where a long vertical line crosses a long horizontal
 // one: the follower enters the vertical line once for each dot, and there
 // each dot leads back to where it came from.

@@ -39,38 +39,70 @@ using namespace pavo;
 namespace fs = std::filesystem;
 
 design::Design trace_in(const fs::path& dir, const std::vector<std::string>& args,
-                        const std::string& answers) {
+                        const std::string& answers, const RunChoices& choices = {}) {
     const fs::path back = fs::current_path();
     fs::current_path(dir);
     platform::ScriptConsole console(answers);
     platform::FixedClock clock;
     platform::Allocator allocator;
     platform::Platform platform{console, clock, allocator};
-    design::Design d = run_netlister(platform, args).design;
+    design::Design d = run_netlister(platform, args, choices).design;
     fs::current_path(back);
     return d;
 }
 
-const design::Design& big_design() {
-    static std::unique_ptr<design::Design> big;
+// The big design's folder, arguments and answers: PAVO_BIG_DESIGN's, else
+// 20 realistic pages written once into a temporary folder.
+struct BigRun {
+    fs::path dir;
+    std::vector<std::string> args;
+    std::string answers;
+};
+
+const BigRun& big_run() {
+    static std::unique_ptr<BigRun> big;
     if (big) return *big;
+    big = std::make_unique<BigRun>();
     if (const char* where = std::getenv("PAVO_BIG_DESIGN")) {
         auto read = [&](const char* name) {
             std::ifstream in(fs::path(where) / name);
             return std::string((std::istreambuf_iterator<char>(in)), {});
         };
         std::istringstream words(read("args.txt"));
-        big = std::make_unique<design::Design>(
-            trace_in(where, {std::istream_iterator<std::string>(words), {}}, read("stdin.txt")));
+        big->dir = where;
+        big->args = {std::istream_iterator<std::string>(words), {}};
+        big->answers = read("stdin.txt");
     } else {
-        const fs::path dir = fs::temp_directory_path() / "pavo-outputs-bench";
-        fs::create_directories(dir);
+        big->dir = fs::temp_directory_path() / "pavo-outputs-bench";
+        fs::create_directories(big->dir);
         const bench::BenchDesign generated = bench::realistic_design(20);
-        bench::write_design(generated, dir.string());
-        big = std::make_unique<design::Design>(trace_in(dir, generated.args, generated.answers));
+        bench::write_design(generated, big->dir.string());
+        big->args = generated.args;
+        big->answers = generated.answers;
     }
     return *big;
 }
+
+const design::Design& big_design() {
+    static std::unique_ptr<design::Design> big;
+    if (big) return *big;
+    const BigRun& run = big_run();
+    big = std::make_unique<design::Design>(trace_in(run.dir, run.args, run.answers));
+    return *big;
+}
+
+// Whole runs of the big design, the design kept as the netlist needs it
+// (argument 0) and recorded in detail for the outputs (1), then freed: the
+// ratio of the two is what recording the design costs.
+void BM_record_design(benchmark::State& state) {
+    const BigRun& run = big_run();
+    RunChoices choices;
+    choices.detailed_design = state.range(0) != 0;
+    std::size_t pins = 0;
+    for (auto _ : state) pins = trace_in(run.dir, run.args, run.answers, choices).pins.size();
+    state.counters["pins"] = static_cast<double>(pins);
+}
+BENCHMARK(BM_record_design)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void count(benchmark::State& state, std::size_t bytes) {
     state.counters["pages"] = static_cast<double>(big_design().pages.size());

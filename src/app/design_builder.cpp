@@ -23,9 +23,6 @@ void finish_design(Run& run) {
     d.drawing_errors.assign(run.errors.error_list.begin(),
                             run.errors.error_list.begin() + run.errors.error_count);
     d.signal_count = run.power.power_net_count + run.power.signal_count;
-    // The tables grew by doubling; the outputs read them for the rest of the run.
-    d.instances.shrink_to_fit();
-    d.pins.shrink_to_fit();
     for (std::size_t i = 0; i < d.nets.size(); ++i)
         for (const design::Member& m : d.nets[i].members)
             if (m.pin >= 0 && d.pins[m.pin].net < 0) d.pins[m.pin].net = static_cast<int>(i);

@@ -218,10 +218,13 @@ void add_terminal_pins(Run& run) {
             design::Pin pin;
             pin.instance = index;
             pin.lib_slot = ref.lib_slot;
-            pin.text = ref.pin_text;
-            pin.item = ref.item;
-            pin.number = pin_number_of(ref.pin_text);
-            pin.placed = ref.pin_placed;
+            if (ref.terminal_pin >= 0 &&
+                ref.terminal_pin < static_cast<int>(r.terminal_pins.size())) {
+                pin.text = r.terminal_pins[ref.terminal_pin].text;
+                pin.placed = r.terminal_pins[ref.terminal_pin].placed;
+            }
+            pin.item = ref.item();
+            pin.number = pin_number_of(pin.text);
             d.pins.push_back(std::move(pin));
             in.pins.push_back(static_cast<int>(d.pins.size()) - 1);
         }

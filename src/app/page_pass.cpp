@@ -23,11 +23,18 @@ namespace pavo {
 namespace {
 
 // Appends an item to net k's list and notes its member when it went in.
-void add_filed_member(Run& run, int k, const std::string& item, const MemberRef& member) {
+// A terminal member goes in with its pin.
+void add_filed_member(Run& run, int k, const std::string& item, const MemberRef& member,
+                      const TerminalPin* pin = nullptr) {
     platform::TextBlock& list = run.nets.net_members[k];
     const std::size_t before = list.text.size();
     add_member(run.book, list, item, LIST_HEADROOM);
-    if (list.text.size() != before && run.record.detailed) run.record.net_refs[k].push_back(member);
+    DesignRecord& r = run.record;
+    if (list.text.size() == before || !r.detailed) return;
+    r.net_refs[k].push_back(member);
+    if (!pin) return;
+    r.terminal_pins.push_back(*pin);
+    r.net_refs[k].back().terminal_pin = static_cast<int>(r.terminal_pins.size()) - 1;
 }
 
 // Adds the lines the trace entered to net k's lines on this page.
@@ -77,7 +84,8 @@ void record_trace(Run& run) {
     if (k > 0) {
         if (!contains(copy, f.start_pin)) add_filed_member(run, k, f.start_pin, run.record.start);
         if (!f.terminal_item.empty() && !contains(copy, f.terminal_item))
-            add_filed_member(run, k, f.terminal_item, run.record.terminal);
+            add_filed_member(run, k, f.terminal_item, run.record.terminal,
+                             &run.record.terminal_pin);
         note_entered_lines(run, k);
         return;
     }
@@ -87,7 +95,8 @@ void record_trace(Run& run) {
     if (!f.start_pin.empty() && run.record.detailed)
         run.record.net_refs[created].push_back(run.record.start);
     if (!f.terminal_item.empty())
-        add_filed_member(run, created, f.terminal_item, run.record.terminal);
+        add_filed_member(run, created, f.terminal_item, run.record.terminal,
+                         &run.record.terminal_pin);
     note_entered_lines(run, created);
 }
 
@@ -110,26 +119,22 @@ void trace_pin(Run& run, int e, int p, bool pin_number_bit) {
     DesignRecord& r = run.record;
     r.entered.clear();
     r.terminal = MemberRef{};
+    r.terminal_pin = TerminalPin{};
     if (inst.name != "CONN") {
         const std::string item = pin_name(run.parts, p, pin_number_bit);
         f.start_pin = pass.ref_designator + "-" + item;
         if (r.detailed)
-            r.start = {design::MemberKind::pin, without_comma(f.start_pin), r.page, e, p, {},
-                       pass.ref_designator,     without_comma(item),        {},     {}};
+            r.start = {design::MemberKind::pin,
+                       static_cast<int>(pass.ref_designator.size()),
+                       without_comma(f.start_pin),
+                       r.page,
+                       e,
+                       p};
     } else {
         const int errors = run.errors.error_count;
         attach_connector(run.tracer, e);
         if (r.detailed) {
-            r.start = {design::MemberKind::connector,
-                       without_comma(f.start_pin),
-                       r.page,
-                       e,
-                       p,
-                       {},
-                       {},
-                       {},
-                       {},
-                       {}};
+            r.start = {design::MemberKind::connector, -1, without_comma(f.start_pin), r.page, e, p};
             // Attached when no error was added: the text is this connector's.
             if (errors == run.errors.error_count) note_connector_text(run, e, r.start.text);
         }

@@ -45,23 +45,31 @@ bool is_default_net_name(const std::string& name) {
     return true;
 }
 
-std::string member_designator(const Design& d, const Member& m) {
-    if (!m.designator().empty()) return std::string(m.designator());
+std::string_view member_designator_view(const Design& d, const Member& m) {
+    if (!m.designator().empty()) return m.designator();
     if (m.instance >= 0 && m.instance < static_cast<int>(d.instances.size()) &&
         !d.instances[m.instance].designator.empty())
         return d.instances[m.instance].designator;
-    return m.text.substr(0, m.text.find('-'));
+    return std::string_view(m.text).substr(0, m.text.find('-'));
 }
 
-std::string member_pin_number(const Member& m) {
+std::string member_designator(const Design& d, const Member& m) {
+    return std::string(member_designator_view(d, m));
+}
+
+std::string_view member_pin_number_view(const Member& m) {
     if (!m.pin_number.empty()) return m.pin_number;
     const std::size_t dash = m.text.find('-');
     if (dash == std::string::npos) return {};
-    std::string item = m.text.substr(dash + 1);
+    std::string_view item = std::string_view(m.text).substr(dash + 1);
     const std::size_t comma = item.find(',');
-    if (comma != std::string::npos) item = item.substr(comma + 1);
-    if (item.size() > 1 && is_lower_ascii(item.back())) item.pop_back();
+    if (comma != std::string_view::npos) item = item.substr(comma + 1);
+    if (item.size() > 1 && is_lower_ascii(item.back())) item.remove_suffix(1);
     return item;
+}
+
+std::string member_pin_number(const Member& m) {
+    return std::string(member_pin_number_view(m));
 }
 
 std::string pin_node_key(const Design& d, const Member& m) {
@@ -86,6 +94,10 @@ ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text) {
 }
 
 ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
+    return electrical_nets(d, key, key);
+}
+
+ElectricalNets electrical_nets(const Design& d, const NodeKey& key, const NodeKey& known) {
     ElectricalNets out;
     out.of_net.assign(d.nets.size(), -1);
     out.of_power_net.assign(d.power_nets.size(), -1);
@@ -202,7 +214,7 @@ ElectricalNets electrical_nets(const Design& d, const NodeKey& key) {
         const std::string& designator = d.instances[pin.instance].designator;
         m.text = designator + "-" + pin.item;
         m.designator_size = static_cast<int>(designator.size());
-        const int k = key(m);
+        const int k = known(m);
         if (k >= 0 && k < static_cast<int>(listings.size()) && listings[k].first_entry >= 0)
             out.of_pin[p] = net_of_entry(listings[k].first_entry);
     }

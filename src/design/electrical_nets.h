@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/design.h"
@@ -92,9 +93,12 @@ struct ElectricalNets {
 // left out; a net without members is kept (callers that write nodes drop
 // it). `key` names the node of a member (a board numbers designator and pad);
 // it is asked once per member, in netlist order. Without it, a node is a
-// pin_node_key.
+// pin_node_key. A drawn pin that no net lists is then looked up with
+// `known`, which gives the number of a node already met or -1 and has no
+// effect (without it, `key` is asked).
 ElectricalNets electrical_nets(const Design& d);
 ElectricalNets electrical_nets(const Design& d, const NodeKey& key);
+ElectricalNets electrical_nets(const Design& d, const NodeKey& key, const NodeKey& known);
 // The same with nodes named by text ("" for none), numbered as met.
 using NodeText = std::function<std::string(const Member&)>;
 ElectricalNets electrical_nets_by_text(const Design& d, const NodeText& text);
@@ -108,6 +112,10 @@ std::string electrical_name(const ElectricalNets& nets, int pin);
 std::string member_designator(const Design& d, const Member& m);
 // The pin number of a member: its pin's, else from its item ("u7-7a": "7").
 std::string member_pin_number(const Member& m);
+// The same where the design holds them (valid as long as the member and
+// its instance are).
+std::string_view member_designator_view(const Design& d, const Member& m);
+std::string_view member_pin_number_view(const Member& m);
 
 // True for a name of the form "def" and digits, as the run names unnamed nets.
 bool is_default_net_name(const std::string& name);

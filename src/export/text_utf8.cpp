@@ -44,13 +44,20 @@ void append_utf8_of(std::string& out, char dos_char, bool no_controls) {
         out += dos_char;
 }
 
-std::string utf8_of(std::string_view dos_text) {
+void append_utf8(std::string& out, std::string_view dos_text) {
     bool ascii = true;
     for (char ch : dos_text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-    if (ascii) return std::string(dos_text);
-    std::string out;
-    out.reserve(dos_text.size());
+    if (ascii) {
+        out += dos_text;
+        return;
+    }
+    out.reserve(out.size() + dos_text.size());
     for (char ch : dos_text) append_utf8_of(out, ch);
+}
+
+std::string utf8_of(std::string_view dos_text) {
+    std::string out;
+    append_utf8(out, dos_text);
     return out;
 }
 

@@ -95,15 +95,8 @@ void collect_power_pins(NetBook& book, const LibraryTables& t, int k, const std:
         }
         if (book.record.detailed)
             book.record.power_refs[j].push_back({design::MemberKind::power_pin,
-                                                 without_comma(item),
-                                                 book.record.page,
-                                                 slot,
-                                                 -1,
-                                                 pin,
-                                                 designator,
-                                                 pin,
-                                                 {},
-                                                 {}});
+                                                 static_cast<int>(designator.size()),
+                                                 without_comma(item), book.record.page, slot});
     }
 }
 

@@ -20,18 +20,23 @@ void note_pin_line(DesignRecord& record, int slot) {
     record.design.pages[record.page].pin_lines.push_back(slot);
 }
 
+std::string_view MemberRef::item() const {
+    if (designator_size < 0 || static_cast<std::size_t>(designator_size) >= text.size()) return {};
+    return std::string_view(text).substr(static_cast<std::size_t>(designator_size) + 1);
+}
+
 design::Member resolve_member(const DesignRecord& record, const MemberRef& ref) {
     design::Member m;
     m.kind = ref.kind;
     m.text = ref.text;
     m.page = ref.page;
-    m.pin_number = ref.pin_number;
-    // The run forms the text as designator + "-" + item, so it holds both;
-    // both halves may be empty (the text "-").
-    if (ref.kind != design::MemberKind::connector &&
-        ref.text.size() == ref.designator.size() + 1 + ref.item.size() &&
-        ref.text[ref.designator.size()] == '-')
-        m.designator_size = static_cast<int>(ref.designator.size());
+    // Both halves of the text may be empty (the text "-").
+    if (ref.kind != design::MemberKind::connector && ref.designator_size >= 0 &&
+        static_cast<std::size_t>(ref.designator_size) < ref.text.size() &&
+        ref.text[static_cast<std::size_t>(ref.designator_size)] == '-')
+        m.designator_size = ref.designator_size;
+    // A power pin is named by the pin of the power list, its item.
+    if (ref.kind == design::MemberKind::power_pin) m.pin_number = ref.item();
     if (ref.page < 0 || ref.page >= static_cast<int>(record.instance_at.size())) return m;
     const std::vector<int>& at = record.instance_at[ref.page];
     if (ref.slot <= 0 || ref.slot >= static_cast<int>(at.size())) return m;

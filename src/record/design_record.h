@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -19,20 +20,26 @@ namespace pavo {
 // page. Turned into a design::Member when the design is finished.
 struct MemberRef {
     design::MemberKind kind = design::MemberKind::pin;
-    std::string text;        // the item without its comma
-    int page = -1;           // index into Design::pages
-    int slot = 0;            // the instance's page slot
-    int lib_slot = -1;       // pin members: the pin's library slot
-    std::string pin_number;  // power-pin members: the pin from the power list
-    // Pin and power-pin members: the two halves of `text` as the run formed
-    // them ("designator-item"), each from the reading the item was built with.
-    std::string designator;
-    std::string item;
-    // Terminal members: the pin as the trace found it. A page can bind an
-    // instance to a part type before the type is loaded; the instance then
-    // had no pins when it was visited, yet a later trace ends on one.
-    std::string pin_text;
-    Segment pin_placed;
+    // Pin and power-pin members: the run forms `text` as designator + "-" +
+    // item, and this is the designator's length; -1 for a connector.
+    int designator_size = -1;
+    std::string text;   // the item without its comma
+    int page = -1;      // index into Design::pages
+    int slot = 0;       // the instance's page slot
+    int lib_slot = -1;  // pin members: the pin's library slot
+    // Terminal members: index into DesignRecord::terminal_pins; -1 for none.
+    int terminal_pin = -1;
+
+    // The part of `text` after the designator and its dash ("" for none).
+    std::string_view item() const;
+};
+
+// A terminal member's pin as the trace found it. A page can bind an
+// instance to a part type before the type is loaded; the instance then had
+// no pins when it was visited, yet a later trace ends on one.
+struct TerminalPin {
+    std::string text;
+    Segment placed;
 };
 
 // What the run notes on the way for the traced design, beside the tables
@@ -61,9 +68,12 @@ struct DesignRecord {
         std::vector<std::vector<design::NetLines>>(MAX_NETS + 1);
     std::array<std::vector<MemberRef>, MAX_POWER_NETS> power_refs{};
     std::array<std::vector<design::NetLines>, MAX_POWER_NETS> power_lines{};
-    // The trace in progress.
+    // The pins of the terminal members filed (MemberRef::terminal_pin).
+    std::vector<TerminalPin> terminal_pins;
+    // The trace in progress: its start, its terminal and the terminal's pin.
     MemberRef start;
     MemberRef terminal;
+    TerminalPin terminal_pin;
     std::vector<std::int16_t> entered;
     // The last text said on the console, for the condition that ends a run.
     std::string last_said;

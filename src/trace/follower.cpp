@@ -184,21 +184,21 @@ Terminal visit_terminal(Tracer& tracer) {
         append_decimal(designator, ref_number);
         const std::string item(c_text(pin_text));
         f.terminal_item = designator + '-' + item;
-        if (tracer.record.detailed)
+        if (tracer.record.detailed) {
             tracer.record.terminal = {design::MemberKind::pin,
+                                      static_cast<int>(designator.size()),
                                       without_comma(f.terminal_item),
                                       tracer.record.page,
                                       e,
-                                      pin,
-                                      {},
-                                      designator,
-                                      without_comma(item),
-                                      t.lib[pin].name,
-                                      place_segment(place, t.lib[pin], orientation)};
+                                      pin};
+            tracer.record.terminal_pin = {t.lib[pin].name,
+                                          place_segment(place, t.lib[pin], orientation)};
+        }
     }
     if (f.terminal_item == f.start_pin) {
         f.terminal_item.clear();
         tracer.record.terminal = MemberRef{};
+        tracer.record.terminal_pin = TerminalPin{};
         // An instance stacked on this one names another item with this pin:
         // it goes on unless the pin is the line itself.
         if (place_segment(place, t.lib[pin], orientation) == saved) return Terminal::SAME_LINE;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,15 +164,22 @@ TEST(Pictool, BuildsAndDumpsAndNamesADamagedFile) {
 
 namespace {
 
-// The x values of every drawn line of an SVG (not the title block's rule).
+// The x values of the page's wires of an SVG (the path of its lines in no
+// net: "M0 5H40M40 5L60 0"), not the title block's rule.
 std::vector<int> line_xs(const std::string& svg) {
     std::vector<int> xs;
-    for (std::size_t at = svg.find("<line x1=\""); at != std::string::npos;
-         at = svg.find("<line x1=\"", at + 1)) {
-        if (svg.substr(at, svg.find('>', at) - at).find("pv-wire") == std::string::npos) continue;
-        xs.push_back(std::stoi(svg.substr(at + 10)));
-        const std::size_t x2 = svg.find("x2=\"", at);
-        xs.push_back(std::stoi(svg.substr(x2 + 4)));
+    const std::string start = "<path class=\"pv-wire\" d=\"";
+    const std::size_t at = svg.find(start);
+    if (at == std::string::npos) return xs;
+    std::istringstream d(
+        svg.substr(at + start.size(), svg.find('"', at + start.size()) - at - start.size()));
+    char op = 0;
+    int x = 0, y = 0, v = 0;
+    while (d >> op >> x >> y >> op >> v) {
+        xs.push_back(x);
+        int w = 0;
+        if (op == 'L') d >> w;
+        xs.push_back(op == 'V' ? x : v);
     }
     return xs;
 }

@@ -166,6 +166,31 @@ TEST(BoardNetlist, PartsMapGivesFootprintsValuesAndPadsAndWarnsAboutWhatItCannot
     EXPECT_TRUE(warned(board, "the designator q7 matches no part of the drawing"));
 }
 
+TEST(BoardNetlist, PinsInNoNetAreUnconnectedPadsWithoutWarningsOrNewParts) {
+    Builder b;
+    const int u1 = b.instance("u1", "7400");
+    const int p1 = b.pin(u1, "1a", "1");
+    b.pin(u1, "2b", "2");  // drawn, in no net, no pad in the map
+    b.pin(u1, "3", "3");   // drawn, in no net, mapped
+    const int ground = b.instance("g1", "GND");
+    b.d.instances[ground].is_ground = true;
+    b.pin(ground, "1", "1");  // a ground symbol's pin in no net: no part of the board
+    b.net("N1", {Builder::member(u1, p1, "u1-1a", "1")});
+    design::PartsMap map;
+    map.file = "parts.toml";
+    map.types["7400"] = {"DIP14", "", "", {{"1", "1"}, {"3", "C"}}};
+    const BoardNetlist board = board_netlist(b.d, map);
+
+    ASSERT_EQ(board.nets.size(), 1u);
+    EXPECT_EQ(pads_of(board.nets[0]), (std::vector<std::string>{"u1-1"}));
+    std::vector<std::string> open;
+    for (const BoardNode& n : board.unconnected) open.push_back(n.designator + "-" + n.pad);
+    EXPECT_EQ(open, (std::vector<std::string>{"u1-2", "u1-C"}));
+    ASSERT_EQ(board.components.size(), 1u);
+    EXPECT_EQ(board.components[0].designator, "u1");
+    EXPECT_EQ(board.warnings, std::vector<std::string>{});
+}
+
 TEST(BoardNetlist, DosTextsBecomeUtf8) {
     Builder b;
     const int r1 = b.instance("r1", "RES");

@@ -85,7 +85,7 @@ TEST(SvgPage, PlacesThePartDrawingInEachOrientation) {
         EXPECT_TRUE(has_line(part, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3]));
         // Pin 1 is in the net CLK: drawn again in the net's group, named.
         const std::string net = element_with(svg, "data-net=\"CLK\"");
-        EXPECT_TRUE(has_line(net, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3])) << net;
+        EXPECT_TRUE(has_wire(net, c.pin1[0], c.pin1[1], c.pin1[2], c.pin1[3])) << net;
         EXPECT_NE(std::string::npos, net.find("data-member=\"u1-1\""));
         // Pin 2 ended in no net: a ring on its outer end.
         const std::string loose = element_with(svg, "class=\"pv-nonet\"");
@@ -120,9 +120,12 @@ TEST(SvgPage, NetGroupHoldsItsLinesDotsAndPinsUnderItsName) {
     EXPECT_NE(std::string::npos, net.find("<title>CLK</title>"));
     // Its wires in one path, which the page's own file gives their slots
     // in the page table; its dots in another.
-    ASSERT_EQ(2u, tags(net, "path").size() - tags(net, "path class=\"pv-hit\"").size());
-    EXPECT_TRUE(has_wire(net, 40, 50, 80, 50));
-    EXPECT_EQ("1", attribute(tags(net, "path")[0], "data-slots"));
+    std::vector<std::string> wires;
+    for (const std::string& t : tags(net, "path"))
+        if (attribute(t, "class").empty()) wires.push_back(t);
+    ASSERT_EQ(1u, wires.size());
+    EXPECT_TRUE(has_wire(wires[0], 40, 50, 80, 50));
+    EXPECT_EQ("1", attribute(wires[0], "data-slots"));
     const std::string dots = tags(net, "path class=\"pv-dot\"").at(0);
     EXPECT_EQ("M40 50h0", attribute(dots, "d"));  // the dot on its line
     // Its colour as presentation attributes: lines take the stroke, the dot

@@ -273,7 +273,8 @@ std::string attribute(const std::string& start_tag, const std::string& name) {
 std::vector<std::array<int, 4>> wire_segments(const std::string& xml) {
     std::vector<std::array<int, 4>> found;
     for (const std::string& t : tags(xml, "path")) {
-        if (!attribute(t, "class").empty()) continue;
+        const std::string kind = attribute(t, "class");
+        if (kind == "pv-dot" || kind == "pv-hit") continue;
         std::istringstream d(attribute(t, "d"));
         char op = 0;
         int x = 0, y = 0, v = 0;

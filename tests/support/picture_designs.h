@@ -45,8 +45,9 @@ std::vector<std::string> tags(const std::string& xml, const std::string& tag);
 std::string attribute(const std::string& start_tag, const std::string& name);
 // The part of `xml` from the start tag containing `marker` to its end tag.
 std::string element_with(const std::string& xml, const std::string& marker);
-// The straight pieces of every <path> of `xml` without a class (a net's
-// wires: "M1 2H5M1 2V7M1 2L5 7"), each as {x1, y1, x2, y2}.
+// The straight pieces ("M1 2H5M1 2V7M1 2L5 7") of the paths of `xml` that
+// draw lines: a net's wires and pins, a page's wires in no net; not dots
+// or the pointer's hit areas. Each as {x1, y1, x2, y2}.
 std::vector<std::array<int, 4>> wire_segments(const std::string& xml);
 // The font size of a <text> start tag: its style's, else the style sheet's 12.
 double font_size(const std::string& text_tag);

@@ -434,7 +434,7 @@ TEST(Orientation, FollowerUsesTheWordAndConnectorsTheAttrBits) {
     // Placed in orientation 2 the pin runs (300,100)-(320,100); in orientation 1
     // it would run (300,80)-(300,100) and not be reached.
     EXPECT_EQ(f.terminal_item, "u2-1,");
-    const Segment& placed = s.run.record.terminal.pin_placed;
+    const Segment& placed = s.run.record.terminal_pin.placed;
     EXPECT_EQ(std::min(placed.xu, placed.xv), 300);
     EXPECT_EQ(std::max(placed.xu, placed.xv), 320);
     EXPECT_EQ(placed.yu, 100);

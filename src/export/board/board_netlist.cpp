@@ -38,18 +38,35 @@ class Builder {
             if (net.omitted && !net.name.empty())
                 warn("net " + utf8_of(net.name) +
                      ": left out of the netlist for its length, exported whole");
-        const design::ElectricalNets nets =
-            design::electrical_nets(d_, [this](const design::Member& m) { return node_key(m); });
+        const design::ElectricalNets nets = design::electrical_nets(
+            d_, [this](const design::Member& m) { return node_of(m, true); },
+            [this](const design::Member& m) { return node_of(m, false); });
         std::vector<std::vector<int>> net_nodes;  // per board net: its nodes
         for (const design::ElectricalNet& net : nets.nets) add_net(net, net_nodes);
-        for (const design::NetJoin& j : nets.joins)
-            warn(pin_words(*j.member) + " is in the nets " + utf8_of(j.first) + " and " +
-                 utf8_of(j.second) + ": on a board they are one net, " +
-                 utf8_of(nets.nets[j.net].name));
-        for (const design::RepeatedNode& r : nets.repeats)
-            warn("net " + utf8_of(r.name) + " lists " + pin_words(*r.member) + " twice (as " +
-                 utf8_of(r.first_member->text) + " and " + utf8_of(r.member->text) +
-                 "): listed once");
+        std::string w;
+        for (const design::NetJoin& j : nets.joins) {
+            w.clear();
+            append_pin_words(w, *j.member);
+            w += " is in the nets ";
+            append_utf8(w, j.first);
+            w += " and ";
+            append_utf8(w, j.second);
+            w += ": on a board they are one net, ";
+            append_utf8(w, nets.nets[j.net].name);
+            warn(w);
+        }
+        for (const design::RepeatedNode& r : nets.repeats) {
+            w = "net ";
+            append_utf8(w, r.name);
+            w += " lists ";
+            append_pin_words(w, *r.member);
+            w += " twice (as ";
+            append_utf8(w, r.first_member->text);
+            w += " and ";
+            append_utf8(w, r.member->text);
+            w += "): listed once";
+            warn(w);
+        }
         // A node is in one net only (the one-node rule): it moves there.
         for (std::size_t n = 0; n < net_nodes.size(); ++n) {
             out_.nets[n].nodes.reserve(net_nodes[n].size());
@@ -70,9 +87,9 @@ class Builder {
   private:
     // Each message once (a big design has tens of thousands, kept once:
     // the table of those said refers to them where they stay until built).
-    void warn(std::string message) {
+    void warn(std::string_view message) {
         if (said_.count(message)) return;
-        warnings_.push_back(std::move(message));
+        warnings_.emplace_back(message);
         said_.insert(warnings_.back());
     }
 
@@ -125,11 +142,7 @@ class Builder {
     }
 
     std::string designator_of(const design::Member& m) const {
-        return utf8_of(design::member_designator(d_, m));
-    }
-
-    std::string number_of(const design::Member& m) const {
-        return utf8_of(design::member_pin_number(m));
+        return utf8_of(design::member_designator_view(d_, m));
     }
 
     // The map's pad of a pin, by its number or else its text; "" when the
@@ -139,46 +152,72 @@ class Builder {
         return r.pads == nullptr ? std::string() : pad_in_map(*r.pads, number, text);
     }
 
-    std::string pad_of(const design::Member& m, std::size_t component) {
-        const std::string number = number_of(m);
-        const Resolved& r = resolved_[component];
-        if (r.pads == nullptr || number.empty()) return number;
-        const bool drawn = m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size());
-        const std::string pad = mapped_pad(r, number, drawn ? utf8_of(d_.pins[m.pin].text) : "");
-        if (!pad.empty()) return pad;
-        const BoardComponent& c = out_.components[component];
-        warn("parts map: pin " + utf8_of(m.text) + " of " + c.designator + " (" + c.type +
-             ") has no pad in the map; pad " + number + " used");
-        return number;
-    }
-
     // The pin as the drawing and the netlist name it, with its pad.
-    std::string pin_words(const design::Member& m) const {
+    void append_pin_words(std::string& out, const design::Member& m) {
+        if (node_of_item_.empty())
+            for (const auto& [item, node] : met_) node_of_item_.try_emplace(item, node);
+        out += "pin ";
+        append_utf8(out, m.text);
         auto at = node_of_item_.find(m.text);
-        if (at == node_of_item_.end()) return "pin " + utf8_of(m.text);
+        if (at == node_of_item_.end()) return;
         const BoardNode& node = nodes_[at->second];
-        return "pin " + utf8_of(m.text) + " [" + node.designator + " pad " + node.pad + "]";
+        out += " [";
+        out += node.designator;
+        out += " pad ";
+        out += node.pad;
+        out += ']';
     }
 
     // A member's node on the board, one per designator and pad, numbered as
     // met (-1 for a member that is no pad: a connector, an item naming no
-    // part or no pin).
-    int node_key(const design::Member& m) {
+    // part or no pin). With `add` false, a node met before, else -1: no
+    // part, node or warning is added.
+    int node_of(const design::Member& m, bool add) {
         if (m.kind == design::MemberKind::connector) return -1;
-        const std::string designator = designator_of(m);
-        if (designator.empty() || number_of(m).empty()) return -1;
-        auto c = component_at_.find(designator);
-        std::size_t component = c != component_at_.end() ? c->second : [&] {
+        const std::string_view number = design::member_pin_number_view(m);
+        designator_.clear();
+        append_utf8(designator_, design::member_designator_view(d_, m));
+        if (designator_.empty() || number.empty()) return -1;
+        std::size_t component = 0;
+        if (auto c = component_at_.find(designator_); c != component_at_.end()) {
+            component = c->second;
+        } else if (!add) {
+            return -1;
+        } else {
             const bool known =
                 m.instance >= 0 && m.instance < static_cast<int>(d_.instances.size());
-            return add_component(designator, known ? utf8_of(d_.instances[m.instance].type) : "");
-        }();
-        std::string pad = pad_of(m, component);
-        auto [at, fresh] =
-            node_of_.try_emplace(designator + '\0' + pad, static_cast<int>(nodes_.size()));
-        if (fresh) nodes_.push_back(BoardNode{designator, std::move(pad)});
-        const int node = at->second;
-        node_of_item_.try_emplace(m.text, node);
+            component =
+                add_component(designator_, known ? utf8_of(d_.instances[m.instance].type) : "");
+        }
+        number_.clear();
+        append_utf8(number_, number);
+        const std::string* pad = &number_;
+        if (const Resolved& r = resolved_[component]; r.pads != nullptr) {
+            const bool drawn = m.pin >= 0 && m.pin < static_cast<int>(d_.pins.size());
+            mapped_ = mapped_pad(r, number_, drawn ? utf8_of(d_.pins[m.pin].text) : "");
+            if (!mapped_.empty()) {
+                pad = &mapped_;
+            } else if (add) {
+                const BoardComponent& c = out_.components[component];
+                warn("parts map: pin " + utf8_of(m.text) + " of " + c.designator + " (" + c.type +
+                     ") has no pad in the map; pad " + number_ + " used");
+            }
+        }
+        key_.assign(designator_);
+        key_ += '\0';
+        key_ += *pad;
+        int node = -1;
+        if (auto at = node_of_.find(key_); at != node_of_.end()) {
+            node = at->second;
+        } else if (!add) {
+            return -1;
+        } else {
+            node = static_cast<int>(nodes_.size());
+            node_of_.emplace(key_, node);
+            nodes_.push_back(BoardNode{designator_, *pad});
+        }
+        if (!add) return node;
+        met_.emplace_back(m.text, node);
         add_place(nodes_[node], m);
         return node;
     }
@@ -256,8 +295,12 @@ class Builder {
     std::unordered_map<std::string, std::size_t> component_at_;
     std::vector<BoardNode> nodes_;                  // by node number
     std::unordered_map<std::string, int> node_of_;  // designator '\0' pad -> node number
-    // Item (the design's member text) -> the node it was first found as.
+    // The members' items (their texts in the design) with their nodes, as
+    // met; and item -> the node it was first found as, made from them when
+    // a warning names a pin.
+    std::vector<std::pair<std::string_view, int>> met_;
     std::unordered_map<std::string_view, int> node_of_item_;
+    std::string designator_, number_, mapped_, key_;  // node_of's, kept for their room
     std::unordered_set<std::string> used_types_, used_designators_;
     std::deque<std::string> warnings_;
     std::unordered_set<std::string_view> said_;  // into warnings_

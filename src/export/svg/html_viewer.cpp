@@ -155,12 +155,13 @@ void write_viewer_data(const Design& d, const std::vector<design::Finding>& find
     }
     const std::string_view data = raw.view();
     std::size_t from = 0;
-    for (std::size_t at = data.find_first_of("<>&"); at != std::string_view::npos;
-         at = data.find_first_of("<>&", from)) {
+    for (std::size_t at = 0; at < data.size(); ++at) {
+        const char c = data[at];
+        if (c != '<' && c != '>' && c != '&') continue;
         out << data.substr(from, at - from)
-            << (data[at] == '<'   ? "\\u003c"
-                : data[at] == '>' ? "\\u003e"
-                                  : "\\u0026");
+            << (c == '<'   ? "\\u003c"
+                : c == '>' ? "\\u003e"
+                           : "\\u0026");
         from = at + 1;
     }
     out << data.substr(from);

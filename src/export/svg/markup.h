@@ -13,8 +13,17 @@
 // string does.
 namespace pavo::svg {
 
+// Text to be written escaped, as xml_text() does: `out << escaped(name)`.
+struct Escaped {
+    std::string_view text;
+};
+inline Escaped escaped(std::string_view text) {
+    return {text};
+}
+
 class Markup {
   public:
+    Markup& operator<<(Escaped text);  // in svg_text.cpp
     Markup& operator<<(std::string_view s) {
         text_.append(s);
         return *this;

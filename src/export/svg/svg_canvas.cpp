@@ -124,7 +124,7 @@ void Canvas::text(const TextPlacement& p, const std::string& words, std::string_
         out << " transform=\"translate(" << num(p.x) << ' ' << num(p.y) << ") rotate(-90)\"";
     else
         out << " x=\"" << num(p.x) << "\" y=\"" << num(p.y) << "\"";
-    out << attributes << ">" << xml_text(words) << "</text>\n";
+    out << attributes << ">" << escaped(words) << "</text>\n";
 }
 
 void Canvas::dot(int x, int y, const char* css_class) {

@@ -2,8 +2,6 @@
 #include "export/svg/svg_colouring.h"
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
 #include <utility>
 
 namespace pavo::svg {
@@ -24,9 +22,10 @@ bool meet(const Box& a, const Box& b) {
 }
 
 // Which nets of the page are neighbours: their segments, widened by half
-// the nearness each way, overlap. Segments are sorted into square cells.
-std::vector<std::set<int>> neighbours(const design::Design& d, int page,
-                                      const design::PageView& nets) {
+// the nearness each way, overlap. Segments are sorted into square cells;
+// each net's neighbours are listed once, in increasing order.
+std::vector<std::vector<int>> neighbours(const design::Design& d, int page,
+                                         const design::PageView& nets) {
     constexpr int CELL = 64;
     const design::Page& p = d.pages[page];
     std::vector<std::pair<int, Box>> segments;  // net, box
@@ -42,7 +41,7 @@ std::vector<std::set<int>> neighbours(const design::Design& d, int page,
         }
     }
     auto cell = [](int v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); };
-    std::unordered_map<long long, std::vector<int>> cells;
+    std::vector<std::pair<long long, int>> in_cells;  // cell, segment; sorted by cell
     std::vector<int> wide;  // segments over too many cells: compared with all
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Box& b = segments[i].second;
@@ -53,23 +52,35 @@ std::vector<std::set<int>> neighbours(const design::Design& d, int page,
         }
         for (int cx = cx0; cx <= cx1; ++cx)
             for (int cy = cy0; cy <= cy1; ++cy)
-                cells[(static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy)].push_back(
+                in_cells.emplace_back(
+                    (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy),
                     static_cast<int>(i));
     }
-    std::vector<std::set<int>> near(nets.nets.size());
+    std::sort(in_cells.begin(), in_cells.end());
+    std::vector<std::pair<int, int>> pairs;  // neighbouring nets, the lower first
     auto compare = [&](int i, int j) {
         const int a = segments[i].first, b = segments[j].first;
-        if (a != b && meet(segments[i].second, segments[j].second)) {
-            near[a].insert(b);
-            near[b].insert(a);
-        }
+        if (a != b && meet(segments[i].second, segments[j].second))
+            pairs.emplace_back(std::min(a, b), std::max(a, b));
     };
-    for (const auto& [key, list] : cells)
-        for (std::size_t i = 0; i < list.size(); ++i)
-            for (std::size_t j = i + 1; j < list.size(); ++j) compare(list[i], list[j]);
+    for (std::size_t from = 0; from < in_cells.size();) {
+        std::size_t to = from + 1;
+        while (to < in_cells.size() && in_cells[to].first == in_cells[from].first) ++to;
+        for (std::size_t i = from; i < to; ++i)
+            for (std::size_t j = i + 1; j < to; ++j)
+                compare(in_cells[i].second, in_cells[j].second);
+        from = to;
+    }
     for (int w : wide)
         for (std::size_t j = 0; j < segments.size(); ++j)
             if (static_cast<int>(j) != w) compare(w, static_cast<int>(j));
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::vector<std::vector<int>> near(nets.nets.size());
+    for (const auto& [a, b] : pairs) {
+        near[a].push_back(b);
+        near[b].push_back(a);
+    }
     return near;
 }
 
@@ -80,7 +91,7 @@ std::vector<std::string> page_net_colours(const design::Design& d, int page,
     const std::vector<std::string>& pal = palette();
     std::vector<std::string> result(nets.nets.size());
     if (page < 0 || page >= static_cast<int>(d.pages.size()) || nets.nets.empty()) return result;
-    const std::vector<std::set<int>> near = neighbours(d, page, nets);
+    const std::vector<std::vector<int>> near = neighbours(d, page, nets);
     // The most crowded nets first (they have the fewest free colours).
     std::vector<int> order(nets.nets.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);

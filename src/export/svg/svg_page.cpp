@@ -117,12 +117,25 @@ class PageDrawer {
 
     // --- the page ---
 
+    static bool is_wire(const Element& e) { return e.kind == KIND_LINE || e.kind == KIND_PIN; }
+
     void draw_page_elements() {
         canvas_.out << "<g class=\"pv-elements\">\n";
-        for (int slot = 1; slot < static_cast<int>(page_.elements.size()); ++slot) {
+        // A net's lines, dots and written labels are drawn with the net; the
+        // lines in no net are one path, under the page's other elements.
+        const int slots = static_cast<int>(page_.elements.size());
+        bool wires = false;
+        for (int slot = 1; slot < slots; ++slot) {
             const Element& e = page_.elements[slot];
-            // A net's lines, dots and written labels are drawn with the net.
-            if (view_.net_of(slot) >= 0) continue;
+            if (!is_wire(e) || view_.net_of(slot) >= 0) continue;
+            if (!wires) canvas_.out << "<path class=\"pv-wire\" d=\"";
+            wires = true;
+            canvas_.segment(e.xu, e.yu, e.xv, e.yv);
+        }
+        if (wires) canvas_.out << "\"/>\n";
+        for (int slot = 1; slot < slots; ++slot) {
+            const Element& e = page_.elements[slot];
+            if (is_wire(e) || view_.net_of(slot) >= 0) continue;
             canvas_.element(e, nullptr, 0, e.kind == KIND_TEXT ? e.name : std::string(), "pv-wire");
         }
         canvas_.out << "</g>\n";
@@ -185,8 +198,8 @@ class PageDrawer {
             else if (in.units > 1)
                 title += " (unit " + std::to_string(in.unit) + ")";
             canvas_.out << "<g class=\"pv-part" << (untraced ? " pv-untraced" : "")
-                        << "\" data-part=\"" << xml_text(in.designator) << "\" data-type=\""
-                        << xml_text(in.type) << "\"><title>" << xml_text(title) << "</title>\n";
+                        << "\" data-part=\"" << escaped(in.designator) << "\" data-type=\""
+                        << escaped(in.type) << "\"><title>" << escaped(title) << "</title>\n";
             if (in.is_ground && drawing.empty()) {
                 for (const Element& e : ground_glyph())
                     canvas_.element(e, &place, turns, "", "pv-ink");
@@ -325,8 +338,8 @@ class PageDrawer {
         for (std::size_t i = 0; i < view_.nets.size(); ++i) {
             const ViewNet& n = view_.nets[i];
             const std::string& colour = inks_[i];
-            canvas_.out << "<g class=\"net\" data-net=\"" << xml_text(n.name) << "\" stroke=\""
-                        << colour << "\" fill=\"" << colour << "\"><title>" << xml_text(n.name)
+            canvas_.out << "<g class=\"net\" data-net=\"" << escaped(n.name) << "\" stroke=\""
+                        << colour << "\" fill=\"" << colour << "\"><title>" << escaped(n.name)
                         << "</title>\n";
             Markup hit;
             // The net's wires as one path, its junction dots as another.
@@ -354,9 +367,9 @@ class PageDrawer {
             for (int p : n.pins) {
                 const Pin& pin = d_.pins[view_.pins[p].pin];
                 const Segment& s = pin.placed;
-                canvas_.line(
-                    s.xu, s.yu, s.xv, s.yv,
-                    " class=\"pv-pin\" data-member=\"" + xml_text(member_item(d_, pin)) + "\"");
+                canvas_.out << "<path class=\"pv-pin\" d=\"";
+                canvas_.segment(s.xu, s.yu, s.xv, s.yv);
+                canvas_.out << "\" data-member=\"" << escaped(member_item(d_, pin)) << "\"/>\n";
                 if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
             }
             for (int slot : n.labels) draw_written_label(page_.elements[slot]);
@@ -365,7 +378,9 @@ class PageDrawer {
                 for (int p : d_.instances[connector.instance].pins) {
                     if (!valid_pin(p)) continue;
                     const Segment& s = d_.pins[p].placed;
-                    canvas_.line(s.xu, s.yu, s.xv, s.yv, " class=\"pv-pin\"");
+                    canvas_.out << "<path class=\"pv-pin\" d=\"";
+                    canvas_.segment(s.xu, s.yu, s.xv, s.yv);
+                    canvas_.out << "\"/>\n";
                     if (own) hit << 'M' << s.xu << ' ' << s.yu << 'L' << s.xv << ' ' << s.yv;
                 }
                 draw_connector(d_.instances[connector.instance], connector.text, n.name);
@@ -500,8 +515,8 @@ class PageDrawer {
                 canvas_.bounds.add(outer.x - 4, outer.y - 4);
                 canvas_.bounds.add(outer.x + 4, outer.y + 4);
                 canvas_.out << "<g class=\"pv-nonet\" data-member=\""
-                            << xml_text(member_item(d_, pin)) << "\"><title>"
-                            << xml_text(member_item(d_, pin)) << ": in no net</title><circle cx=\""
+                            << escaped(member_item(d_, pin)) << "\"><title>"
+                            << escaped(member_item(d_, pin)) << ": in no net</title><circle cx=\""
                             << outer.x << "\" cy=\"" << outer.y << "\" r=\"3.5\"/></g>\n";
             }
         }

@@ -63,7 +63,7 @@ const char* svg_css() {
 .pv-page{background:#fff}
 .pv-ink{stroke:#222;stroke-width:1.2;fill:none;stroke-linecap:round}
 .pv-fill{fill:#222;stroke:none}
-.pv-wire{stroke:#555;stroke-width:1.4;stroke-linecap:round}
+.pv-wire{stroke:#555;stroke-width:1.4;stroke-linecap:round;fill:none}
 .pv-text{font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,monospace;fill:#222;white-space:pre;font-size:12px;text-anchor:middle}
 .pv-small{font-size:9px}
 .net path,.net line{stroke-width:2.4;stroke-linecap:round;fill:none}

@@ -6,14 +6,23 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "export/svg/markup.h"
 #include "export/text_utf8.h"
 
 namespace pavo::svg {
 
-std::string xml_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
+namespace {
+
+bool plain(char ch) {
+    return ch >= ' ' && ch <= '~' && ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
+}
+
+void append_xml_text(std::string& out, std::string_view text) {
+    // Most names and texts are plain printable ASCII: taken as they are.
+    std::size_t first = 0;
+    while (first < text.size() && plain(text[first])) ++first;
+    out.append(text.substr(0, first));
+    for (char ch : text.substr(first)) {
         switch (ch) {
             case '&':
                 out += "&amp;";
@@ -34,7 +43,20 @@ std::string xml_text(std::string_view text) {
                 append_utf8_of(out, ch, true);
         }
     }
+}
+
+}  // namespace
+
+std::string xml_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_xml_text(out, text);
     return out;
+}
+
+Markup& Markup::operator<<(Escaped text) {
+    append_xml_text(text_, text.text);
+    return *this;
 }
 
 std::string utf8_text(std::string_view text) {

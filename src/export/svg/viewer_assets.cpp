@@ -61,7 +61,7 @@ body.dark #view.picking .net:not(.on){stroke:#4f5563;fill:#4f5563}
 #view .net.on .pv-pin{stroke-width:5}
 #view .net.on .pv-dot{stroke-width:8.8}
 #view .pv-part.on{color:var(--pick)}
-#view .pv-pin.on{stroke-width:7}
+#view .pv-pin.on,#view .net .pv-pin.on{stroke-width:7}
 #view .pv-nonet.on{stroke-width:3.2}
 #view .pv-finding.on polygon{stroke:#000;stroke-width:2.4}
 .pv-text.hl-text{fill:var(--pick);font-weight:bold}
@@ -782,7 +782,7 @@ const char* viewer_script() {
     c.lineWidth = 1.5 / k;
     c.fillStyle = "#c9ced6";
     var grey = "#8a909a", m;
-    var re = /<g class="net"[^>]*? stroke="(#[0-9a-f]{6})"|<g class="(pv-nonets)"|<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"|<path d="([^"]*)"/g;
+    var re = /<g class="net"[^>]*? stroke="(#[0-9a-f]{6})"|<g class="(pv-nonets)"|<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<use href="#(pvs\d+)" x="(-?\d+)" y="(-?\d+)"|<path (?:class="pv-(?:wire|pin)" )?d="([^"]*)"/g;
     var wire = function (x1, y1, x2, y2) { c.moveTo(x1, y1); c.lineTo(x2, y2); };
     c.strokeStyle = grey;
     c.beginPath();

@@ -124,7 +124,7 @@ class Viewer(unittest.TestCase):
                                  ".map(li => li.getAttribute('data-member'))")
                 self.assertEqual(self.nets[name], listed)
                 # The view went to it: a line of the net is inside the view.
-                x, y = self.point_on_line('#view .net[data-net="%s"] line' % name)
+                x, y = self.point_on_line('#view .net[data-net="%s"] path:not(.pv-dot)' % name)
                 w, h = self.js("[innerWidth, innerHeight]")
                 self.assertTrue(0 <= x <= w and 0 <= y <= h, (x, y))
         # The junction dots widen with the highlighted wires: still wider than them.
@@ -182,6 +182,14 @@ class Viewer(unittest.TestCase):
         self.b.click(x, y)
         self.settle()
         self.assertEqual(["pin", "u1-6y"], self.state()[:2])
+        # The picked pin stands out of its highlighted net's other pins.
+        widths = self.js("""[...document.querySelectorAll('#view .net.on .pv-pin')].map(p =>
+            [p.getAttribute('data-member'), parseFloat(getComputedStyle(p).strokeWidth)])""")
+        picked = [w for member, w in widths if member == "u1-6y"]
+        others = [w for member, w in widths if member != "u1-6y"]
+        self.assertEqual(1, len(picked), widths)
+        self.assertTrue(others, widths)
+        self.assertGreater(picked[0], max(others))
         # Empty paper clears.
         x, y = self.js("""(() => { const r = document.querySelector('#page-1 .sheet')
             .getBoundingClientRect(); return [r.left + 6, r.top + 6]; })()""")

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -68,9 +71,21 @@ void open_if_closed(int fd, int flags) {
     ::close(opened);
 }
 
+// The run builds its tables and the design once and frees them at the end:
+// memory it frees on the way (a table outgrown, an output's scratch) is
+// kept for its next requests instead of being handed back to the system
+// and asked for again, page by page. Blocks up to 32 MB come from the heap.
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 }  // namespace
 
 void prepare_process() {
+    keep_freed_memory();
     open_if_closed(STDIN_FILENO, O_RDONLY);
     open_if_closed(STDOUT_FILENO, O_WRONLY);
     open_if_closed(STDERR_FILENO, O_WRONLY);

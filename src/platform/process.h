@@ -18,7 +18,9 @@ inline constexpr const char* OUT_OF_MEMORY_MESSAGE = "Not enough memory----quitt
 // - SIGXFSZ is ignored: a write beyond the file size limit fails (a disk
 //   error) instead of killing the run;
 // - a memory allocation failure that escapes everything else still ends the
-//   run with OUT_OF_MEMORY_MESSAGE and EXIT_FATAL rather than an abort.
+//   run with OUT_OF_MEMORY_MESSAGE and EXIT_FATAL rather than an abort;
+// - memory the run frees stays with the process for its later requests
+//   (with glibc), which spares the system's work of mapping it again.
 void prepare_process();
 
 }  // namespace pavo::platform

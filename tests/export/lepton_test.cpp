@@ -726,6 +726,36 @@ line 150 60 150 140
     expect_same_nets(c, "two lines meeting on a third");
 }
 
+// A drawn Vcc label names a net that the parts' hidden power pins name by
+// net= attributes (net=Vcc:14). Lepton joins the two by name and would list
+// the net as renamed to itself: the labelled group is named by a net=
+// attribute of its resistor's pin instead, and the label is a plain text.
+TEST(LeptonOutput, ALabelOfAPowerNetIsNamedAsThePowerPinsAre) {
+    Design d;
+    d.page("PW", R"(
+version 3
+part 100 100 64 "u:DRIVER"
+line 160 100 200 100
+part 220 100 64 "r:RES"
+line 280 100 300 100
+text 285 96 "Vcc"
+)");
+    d.part("DRIVER", DRIVER_PART);
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "PW", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    const std::string sch = read_file(c.folder + "/PW.sch");
+    EXPECT_NE(sch.find("\nnet=Vcc:14\n"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("\nnet=Vcc:2\n"), std::string::npos) << sch;
+    EXPECT_EQ(sch.find("netname=Vcc"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("\nVcc\n"), std::string::npos) << sch;  // the label, as a text
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    expect_same_nets(c, "a label of a power net");
+    std::string netlist;
+    ASSERT_EQ(lepton_netlist(c.folder, netlist), "");
+    EXPECT_EQ(netlist.find(" -> "), std::string::npos) << netlist;  // no net renamed
+}
+
 // The designator of a turned part stands where PAVO's pictures write it,
 // reading upright or, on end, bottom to top.
 TEST(LeptonOutput, DesignatorsOfTurnedParts) {

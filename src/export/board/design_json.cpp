@@ -19,14 +19,16 @@ namespace {
 // An element with a plain name, as write_element writes it, formed in one
 // go in `text` (a 99-page design has some 200,000 of them); false for
 // another name.
+void append_number(std::string& text, int n) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 bool write_plain_element(JsonWriter& w, const Element& e, int slot, std::string& text) {
     if (!JsonWriter::plain(e.name)) return false;
     text.clear();
-    auto number = [&text](int n) {
-        char digits[12];
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        text.append(digits, static_cast<std::size_t>(end - digits));
-    };
+    auto number = [&text](int n) { append_number(text, n); };
     text += '{';
     if (slot >= 0) {
         text += "\"slot\":";
@@ -87,10 +89,38 @@ const char* member_kind(design::MemberKind kind) {
     return "pin";
 }
 
+// A member whose texts are written as they stand, as one record, as the
+// field by field writer below writes it; false, and nothing written, for any
+// other. The designator and the item are parts of the text.
+bool write_plain_member(JsonWriter& w, const design::Member& m, std::string& text) {
+    if (!JsonWriter::plain(m.text) || !JsonWriter::plain(m.pin_number)) return false;
+    text.assign("{\"kind\":\"");
+    text += member_kind(m.kind);
+    text += "\",\"text\":\"";
+    text += m.text;
+    text += "\",\"instance\":";
+    append_number(text, m.instance);
+    text += ",\"pin\":";
+    append_number(text, m.pin);
+    text += ",\"pin_number\":\"";
+    text += m.pin_number;
+    text += "\",\"page\":";
+    append_number(text, m.page);
+    text += ",\"designator\":\"";
+    text += m.designator();
+    text += "\",\"item\":\"";
+    text += m.item();
+    text += "\"}";
+    w.json_value(text);
+    return true;
+}
+
 void write_members(JsonWriter& w, const std::vector<design::Member>& members) {
+    std::string scratch;
     w.key("members");
     w.begin_array();
     for (const design::Member& m : members) {
+        if (write_plain_member(w, m, scratch)) continue;
         w.begin_object();
         w.field("kind", member_kind(m.kind));
         w.dos_field("text", m.text);

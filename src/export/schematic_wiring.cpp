@@ -9,6 +9,7 @@
 #include <map>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -127,7 +128,7 @@ void sort_unique(std::vector<int>& v) {
 // and middles) and the pins' active ends, kept up to date as wires are added.
 class Clearance {
   public:
-    Clearance(const std::vector<Wire>& wires, const std::vector<PagePin>& pins) : wires_(wires) {
+    Clearance(WireIndex& wires, const std::vector<PagePin>& pins) : wires_(wires) {
         for (std::size_t k = 0; k < pins.size(); ++k) pins_[pins[k].active].push_back(int(k));
     }
     void wire_added(int i) { wires_.add(i); }
@@ -150,24 +151,26 @@ class Clearance {
         return it->second.size() > 1 || it->second.front() != skip_pin;
     }
 
-    WireIndex wires_;
+    WireIndex& wires_;
     std::unordered_map<Spot, std::vector<int>, SpotHash> pins_;
 };
 
 class PageConverter {
   public:
     PageConverter(const design::Design& d, const design::PageView& view,
-                  const std::vector<PagePin>& pins, const Target& target)
+                  const std::vector<PagePin>& pins, const LineNets& line_nets, const Target& target)
         : d_(d),
           view_(view),
           page_(d.pages[view.page]),
           page_index_(view.page),
           pins_(pins),
+          line_nets_(line_nets),
           t_(target) {}
 
     PageWiring run() {
         collect_votes();
         load_wires();
+        index_.emplace(wires_);
         join_at_dots();
         snap_ends();
         bridge_parallels();
@@ -192,10 +195,9 @@ class PageConverter {
     }
 
     void collect_votes() {
-        for (const design::Net& net : d_.nets)
-            for (const design::NetLines& nl : net.lines)
-                if (nl.page == page_index_)
-                    for (int slot : nl.slots) votes_[slot].push_back(net.name);
+        if (page_index_ < 0 || page_index_ >= static_cast<int>(line_nets_.size())) return;
+        for (const auto& [slot, net] : line_nets_[page_index_])
+            votes_[slot].push_back(d_.nets[net].name);
     }
 
     std::string_view vote_of(const Wire& w) const {
@@ -252,7 +254,7 @@ class PageConverter {
     // wires the index finds on it are looked at; a trimmed wire is taken in
     // again where it ends now, and the wires left out go at the end.
     void trim_pin_lines() {
-        WireIndex index(wires_);
+        WireIndex& index = *index_;
         std::vector<char> gone(wires_.size(), 0);
         std::vector<int> near;
         auto take = [&](int j) { near.push_back(j); };
@@ -291,7 +293,9 @@ class PageConverter {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < wires_.size(); ++i)
             if (!gone[i]) wires_[kept++] = std::move(wires_[i]);
+        if (kept == wires_.size()) return;
         wires_.resize(kept);
+        index_.emplace(wires_);  // the wires are numbered anew
     }
 
     // Is a junction dot within reach of p? (The dots are sorted.)
@@ -307,7 +311,7 @@ class PageConverter {
     // For each dot, the first horizontal and the first vertical wire within
     // reach, of those on the rows and columns near it.
     void join_at_dots() {
-        WireIndex index(wires_);
+        WireIndex& index = *index_;
         for (Spot dot : page_dots_) {
             int h = INT_MAX, v = INT_MAX;
             for (int off = -TOUCH_TOL; off <= TOUCH_TOL; ++off) {
@@ -329,11 +333,14 @@ class PageConverter {
             if (h == INT_MAX || v == INT_MAX) continue;
             const Spot x{wires_[v].a.x, wires_[h].a.y};
             const bool crossing = interior(wires_[h], x) && interior(wires_[v], x);
-            // The ends move along their own row or column: only cut pieces
-            // are new to the index.
+            // The ends move along their own row or column, and the cut
+            // pieces lie on it.
             const std::size_t before = wires_.size();
+            const Wire old_h = wires_[h], old_v = wires_[v];
             meet_at(h, x, dot, crossing);
             meet_at(v, x, dot, false);
+            if (!(wires_[h].a == old_h.a) || !(wires_[h].b == old_h.b)) index.add(h);
+            if (!(wires_[v].a == old_v.a) || !(wires_[v].b == old_v.b)) index.add(v);
             for (std::size_t i = before; i < wires_.size(); ++i) index.add(static_cast<int>(i));
         }
     }
@@ -387,25 +394,41 @@ class PageConverter {
         for (int i = 0; i < n; ++i)
             for (int e = 0; e < 2; ++e) cells.push_back({cell(end_of(wires_[i], e)), i * 2 + e});
         std::sort(cells.begin(), cells.end());
-        std::vector<int> moved;  // wire * 2 + end
+        // The ends moved since, by the cell they were moved to (wire * 2 + end).
+        std::unordered_map<long long, std::vector<int>> moved;
         // The wires past `after` with an end that may lie near wire i's,
-        // sorted: those with an end in a cell by one of i's, and those moved.
+        // sorted: those with an end in a cell by one of i's, as they were or
+        // moved there.
         std::vector<int> near;
         auto near_wires = [&](int i, int after) {
             near.clear();
             auto take = [&](int end) {
                 if (end / 2 > after) near.push_back(end / 2);
             };
+            // The cells of a column from one row above to one below are
+            // one run of numbers, but where the rows' numbers wrap round.
+            auto take_cells = [&](long long from, long long to) {
+                for (auto it = std::lower_bound(cells.begin(), cells.end(),
+                                                std::pair<long long, int>{from, INT_MIN});
+                     it != cells.end() && it->first <= to; ++it)
+                    take(it->second);
+            };
             for (Spot p : {wires_[i].a, wires_[i].b})
-                for (int dx = -1; dx <= 1; ++dx)
-                    for (int dy = -1; dy <= 1; ++dy) {
-                        const long long c = cell({p.x + dx * 4, p.y + dy * 4});
-                        for (auto it = std::lower_bound(cells.begin(), cells.end(),
-                                                        std::pair<long long, int>{c, INT_MIN});
-                             it != cells.end() && it->first == c; ++it)
-                            take(it->second);
-                    }
-            for (int end : moved) take(end);
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const long long above = cell({p.x + dx * 4, p.y - 4}),
+                                    below = cell({p.x + dx * 4, p.y + 4});
+                    if (above < below)
+                        take_cells(above, below);
+                    else
+                        for (int dy = -1; dy <= 1; ++dy) {
+                            const long long c = cell({p.x + dx * 4, p.y + dy * 4});
+                            take_cells(c, c);
+                        }
+                    for (int dy = -1; dy <= 1 && !moved.empty(); ++dy)
+                        if (auto it = moved.find(cell({p.x + dx * 4, p.y + dy * 4}));
+                            it != moved.end())
+                            for (int end : it->second) take(end);
+                }
             sort_unique(near);
         };
         auto end_near = [&](int i, int j) {
@@ -426,8 +449,10 @@ class PageConverter {
                         Spot p = end_of(wires_[i], ei), q = end_of(wires_[j], ej);
                         if (p == q || !near_spot(p, q, TOUCH_TOL)) continue;
                         snap_pair(i, ei, j, ej);
-                        if (!(end_of(wires_[i], ei) == p)) moved.push_back(i * 2 + ei);
-                        if (!(end_of(wires_[j], ej) == q)) moved.push_back(j * 2 + ej);
+                        if (!(end_of(wires_[i], ei) == p))
+                            moved[cell(end_of(wires_[i], ei))].push_back(i * 2 + ei);
+                        if (!(end_of(wires_[j], ej) == q))
+                            moved[cell(end_of(wires_[j], ej))].push_back(j * 2 + ej);
                     }
                 // Wire i's ends moved: the wires near them now.
                 if (!(wires_[i].a == a) || !(wires_[i].b == b)) {
@@ -436,6 +461,12 @@ class PageConverter {
                 }
             }
         }
+        std::vector<int> changed;  // the wires moved, and the short ones added
+        for (const auto& [c, ends] : moved)
+            for (int end : ends) changed.push_back(end / 2);
+        sort_unique(changed);
+        for (int i : changed) index_->add(i);
+        for (std::size_t i = n; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
     }
 
     bool movable(int i, int e, Spot to) const {
@@ -473,7 +504,7 @@ class PageConverter {
     // across onto it.
     void bridge_parallels() {
         const std::size_t n = wires_.size();
-        const WireIndex index(wires_);  // of the first n: the bridges are added past them
+        const WireIndex& index = *index_;  // of the first n: the bridges are taken in after
         std::vector<int> near;
         auto take = [&](int j) { near.push_back(j); };
         for (std::size_t i = 0; i < n; ++i) {
@@ -506,6 +537,7 @@ class PageConverter {
                 }
             }
         }
+        for (std::size_t i = n; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
     }
 
     // A line ending on the middle of a perpendicular one without a junction
@@ -514,7 +546,7 @@ class PageConverter {
     // then joined again by a short net across (a crossing, which the editor
     // does not join), so that neither ends loose.
     void part_dotless_tees() {
-        WireIndex index(wires_);
+        WireIndex& index = *index_;
         std::vector<int> near;
         std::map<Spot, std::vector<std::pair<int, Spot>>> pulled;  // tee point -> (wire, new end)
         for (std::size_t j = 0; j < wires_.size(); ++j)
@@ -625,6 +657,7 @@ class PageConverter {
                 }
             }
         }
+        for (std::size_t i = n0; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
     }
 
     // A group: its wires and pins, in order, and the net it carries.
@@ -730,7 +763,13 @@ class PageConverter {
         bool moved = false;
         std::vector<Spot> loose;
         std::vector<Wire> added;
-        for (std::size_t i = 0; i < wires_.size(); ++i) {
+        // The wires at the pin's end, in order.
+        std::vector<int> touching;
+        index_->each_end_at(a, [&](int i) { touching.push_back(i); });
+        index_->holding(a, [&](int i) { touching.push_back(i); });
+        sort_unique(touching);
+        const std::size_t before = wires_.size();
+        for (int i : touching) {
             Wire& w = wires_[i];
             if (interior(w, a)) {
                 const Spot d{sgn(w.b.x - w.a.x), sgn(w.b.y - w.a.y)};
@@ -775,6 +814,8 @@ class PageConverter {
             wires_.push_back({c1, c2, 0, {}});
             wires_.push_back({c2, v, 0, {}});
         }
+        for (int i : touching) index_->add(i);
+        for (std::size_t i = before; i < wires_.size(); ++i) index_->add(static_cast<int>(i));
         if (moved)
             change(a, t_.wire + "s moved off the end of pin " + pin_name(p) +
                           " by 1: they carry another net than PAVO gave the pin");
@@ -787,7 +828,7 @@ class PageConverter {
         const std::vector<int>& g = grouping.g;
         const std::size_t nw = wires_.size();  // stubs are added below
         std::vector<char> carried(g.size(), 0);
-        Clearance clear(wires_, pins_);
+        Clearance clear(*index_, pins_);
         for (const GroupInfo& info : grouping.info)
             if (!info.wires.empty() && !info.key.empty()) carried[info.id] = 1;
         for (std::size_t k = 0; k < pins_.size(); ++k) {
@@ -903,12 +944,16 @@ class PageConverter {
     const design::Page& page_;
     int page_index_;
     const std::vector<PagePin>& pins_;
+    const LineNets& line_nets_;
     std::unordered_map<int, std::vector<std::string_view>> votes_;  // slot -> nets, as filed
     std::vector<Spot> page_dots_;  // the junction dots in page order
     std::vector<Spot> dots_;       // the same, sorted
     std::map<int, Spot> pin_line_;
     std::set<std::pair<Spot, Spot>> bridged_;  // page slot of a line along a pin -> the pin's end
     std::vector<Wire> wires_;
+    // Where wires_ lie, kept up to date from join_at_dots to carry_names:
+    // a wire moved is taken in again (the index finds it where it lies).
+    std::optional<WireIndex> index_;
     const Target& t_;
     PageWiring out_;
 };
@@ -1066,16 +1111,19 @@ std::vector<std::vector<int>> groups_meeting(const WireIndex& index,
                                              const std::vector<int>& group,
                                              const std::vector<Spot>& points) {
     const std::size_t nw = index.wires().size();
-    std::unordered_map<Spot, std::vector<int>, SpotHash> pin_at;
-    for (std::size_t k = 0; k < pins.size(); ++k) pin_at[pins[k].active].push_back(int(k));
+    std::vector<std::pair<Spot, int>> pin_at;  // (active end, pin), sorted
+    pin_at.reserve(pins.size());
+    for (std::size_t k = 0; k < pins.size(); ++k) pin_at.push_back({pins[k].active, int(k)});
+    std::sort(pin_at.begin(), pin_at.end());
     std::vector<std::vector<int>> out(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         std::vector<int>& g = out[i];
         const Spot p = points[i];
         index.each_end_at(p, [&](int w) { g.push_back(group[w]); });
         index.holding(p, [&](int w) { g.push_back(group[w]); });
-        if (auto it = pin_at.find(p); it != pin_at.end())
-            for (int k : it->second) g.push_back(group[nw + k]);
+        for (auto it = std::lower_bound(pin_at.begin(), pin_at.end(), std::pair{p, INT_MIN});
+             it != pin_at.end() && it->first == p; ++it)
+            g.push_back(group[nw + it->second]);
         sort_unique(g);
     }
     return out;
@@ -1084,15 +1132,18 @@ std::vector<std::vector<int>> groups_meeting(const WireIndex& index,
 std::vector<std::array<bool, 2>> loose_ends(const WireIndex& index,
                                             const std::vector<PagePin>& pins) {
     const std::vector<Wire>& wires = index.wires();
-    std::unordered_map<Spot, int, SpotHash> pin_ends;
-    for (const PagePin& p : pins) ++pin_ends[p.active];
+    std::vector<Spot> pin_ends;  // sorted
+    pin_ends.reserve(pins.size());
+    for (const PagePin& p : pins) pin_ends.push_back(p.active);
+    std::sort(pin_ends.begin(), pin_ends.end());
     std::vector<std::array<bool, 2>> out(wires.size());
     for (std::size_t i = 0; i < wires.size(); ++i)
         for (int e = 0; e < 2; ++e) {
             const Spot p = end_of(wires[i], e);
             bool other = false;  // another wire ends here
             index.each_end_at(p, [&](int w) { other |= w != static_cast<int>(i); });
-            out[i][e] = !other && !index.any_holding(p) && !pin_ends.count(p) &&
+            out[i][e] = !other && !index.any_holding(p) &&
+                        !std::binary_search(pin_ends.begin(), pin_ends.end(), p) &&
                         !(wires[i].a == wires[i].b);
         }
     return out;
@@ -1186,9 +1237,19 @@ int connector_wire(const std::vector<Wire>& wires, const design::Instance& in) {
     return -1;
 }
 
+LineNets line_nets(const design::Design& d) {
+    LineNets out(d.pages.size());
+    for (std::size_t n = 0; n < d.nets.size(); ++n)
+        for (const design::NetLines& nl : d.nets[n].lines)
+            if (nl.page >= 0 && nl.page < static_cast<int>(out.size()))
+                for (int slot : nl.slots) out[nl.page].push_back({slot, static_cast<int>(n)});
+    return out;
+}
+
 PageWiring convert_wiring(const design::Design& d, const design::PageView& view,
-                          const std::vector<PagePin>& pins, const Target& target) {
-    return PageConverter(d, view, pins, target).run();
+                          const std::vector<PagePin>& pins, const LineNets& line_nets,
+                          const Target& target) {
+    return PageConverter(d, view, pins, line_nets, target).run();
 }
 
 }  // namespace pavo::wiring

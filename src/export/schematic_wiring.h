@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/design.h"
@@ -118,8 +119,15 @@ std::vector<std::string> join_notes(const design::Design& d, const design::Elect
 // point where the connector looks for its wire (left, then right); -1 for none.
 int connector_wire(const std::vector<Wire>& wires, const design::Instance& connector);
 
-// One page's wiring converted; `view` is the page's view (design/page_view.h).
+// Per page, the lines that PAVO's nets file there: (page slot, index into
+// Design::nets), in the nets' order. Built once for all pages.
+using LineNets = std::vector<std::vector<std::pair<int, int>>>;
+LineNets line_nets(const design::Design& d);
+
+// One page's wiring converted; `view` is the page's view (design/page_view.h),
+// `line_nets` those of the design.
 PageWiring convert_wiring(const design::Design& d, const design::PageView& view,
-                          const std::vector<PagePin>& pins, const Target& target);
+                          const std::vector<PagePin>& pins, const LineNets& line_nets,
+                          const Target& target);
 
 }  // namespace pavo::wiring

@@ -19,8 +19,9 @@ namespace pavo::wiring {
 // them to sort in. An entry is one number, (a, b, wire) packed so that
 // numbers sort as the triples do: page positions lie well within
 // +-2^20 (the drawing's 16-bit ones, moved by a few units). The index reads the wires where they
-// lie: a wire moved after it was taken in must be taken in again (`add`), and is then found both
-// where it was and where it is (the callers test what they find).
+// lie: a wire moved after it was taken in must be taken in again (`add`). The ends at a point and
+// the middles holding it are those of the wires as they lie; the other queries find a moved wire
+// both where it was and where it is (the callers test what they find).
 class WireIndex {
   public:
     explicit WireIndex(const std::vector<Wire>& wires);
@@ -30,18 +31,22 @@ class WireIndex {
     // Takes in wire i (after it was added to the vector, or moved).
     void add(int i);
 
-    // Calls f(i) for every wire with an end at p (a wire may come more than
-    // once, in no particular order).
+    // Calls f(i) for every wire with an end at p as it lies now (a wire may
+    // come more than once, in no particular order).
     template <typename F>
     void each_end_at(Spot p, F f) const {
         const Entry* b = ends_.data();
         const Entry* e = b + ends_sorted_;
         const Entry point = entry(p.x, p.y, 0);
+        auto take = [&](Entry k) {
+            const Wire& w = wires_[wire_of(k)];
+            if (w.a == p || w.b == p) f(wire_of(k));
+        };
         for (const Entry* it = std::lower_bound(b, e, point); it != e && (*it & ~WIRE) == point;
              ++it)
-            f(wire_of(*it));
+            take(*it);
         for (std::size_t k = ends_sorted_; k < ends_.size(); ++k)
-            if ((ends_[k] & ~WIRE) == point) f(wire_of(ends_[k]));
+            if ((ends_[k] & ~WIRE) == point) take(ends_[k]);
     }
     bool any_end_at(Spot p) const {
         bool found = false;

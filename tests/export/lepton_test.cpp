@@ -667,6 +667,33 @@ line 100 500 130 500
         << netlist;
 }
 
+// Ends that PAVO joins up to 3 apart are moved together, and an end that is
+// near one only where it was moved to is met as well: the first line's end
+// and the third's move together onto (101,97), which the second line's end
+// (103,94) lies near, though it lay 6 from where the third's was.
+TEST(LeptonOutput, EndsMovedTogetherMeetWhatLiesNearThemNow) {
+    Design d;
+    d.page("S", R"(
+version 3
+line 60 97 98 97
+line 103 94 103 60
+line 101 100 101 140
+part 0 97 64 "r:RES"
+part 123 60 128 "r:RES"
+part 121 140 192 "r:RES"
+)");
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "S", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    for (const char* line :
+         {"S (101,100): net ends (98,97) and (101,100) moved together at (101,97)",
+          "S (101,97): short net added to (103,94): PAVO joins line ends up to 3 apart",
+          "S (103,60): nets moved off the end of pin r2-1 by 1"})
+        EXPECT_NE(c.report.find(line), std::string::npos) << line << "\n" << c.report;
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    expect_same_nets(c, "ends moved together");
+}
+
 // Where a pin would join two nets that PAVO keeps apart (a ground on a
 // crossing without a dot), the ground is drawn without one, and the report
 // says why; the nets stay apart.

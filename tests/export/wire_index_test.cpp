@@ -118,8 +118,9 @@ TEST(WireIndex, FindsWiresAddedLater) {
     }
 }
 
-// A wire moved and taken in again is found where it is now (its ends also
-// where they were); the midpoint query tests each wire as it lies now.
+// A wire moved and taken in again is found where it is now, and its ends
+// and middle only there; the queries along rows and columns may find it
+// where it was as well.
 TEST(WireIndex, FindsAMovedWireWhereItIsNow) {
     std::mt19937 random(13);
     std::vector<Wire> wires = some_wires(random, 120);
@@ -130,14 +131,13 @@ TEST(WireIndex, FindsAMovedWireWhereItIsNow) {
         index.add(static_cast<int>(i));
     }
     for (Spot p : grid_points()) {
-        const Found ends = found([&](auto f) { index.each_end_at(p, f); });
-        Found holding;
+        Found ends, holding;
         for (std::size_t i = 0; i < wires.size(); ++i) {
-            if (wires[i].a == p || wires[i].b == p) {
-                EXPECT_TRUE(ends.count(static_cast<int>(i)));
-            }
+            if (wires[i].a == p || wires[i].b == p) ends.insert(static_cast<int>(i));
             if (interior(wires[i], p)) holding.insert(static_cast<int>(i));
         }
+        EXPECT_EQ(found([&](auto f) { index.each_end_at(p, f); }), ends);
+        EXPECT_EQ(index.any_end_at(p), !ends.empty());
         EXPECT_EQ(found([&](auto f) { index.holding(p, f); }), holding);
     }
 }

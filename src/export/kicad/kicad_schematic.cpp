@@ -2,6 +2,7 @@
 #include "export/kicad/kicad_schematic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -151,6 +152,7 @@ class Converter {
     void lay_out_pages() {
         const wiring::Target target{"KiCad", "wire", lepton::pin_number_of};
         std::set<std::string> names{root_};
+        const wiring::LineNets line_nets = wiring::line_nets(d_);
         for (std::size_t p = 0; p < d_.pages.size(); ++p) {
             const design::Page& page = d_.pages[p];
             std::string stem = lepton::page_stem(page.file_name);
@@ -175,7 +177,7 @@ class Converter {
             l.view = &views_[p];
             for (std::size_t c = 0; c < l.view->connectors.size(); ++c)
                 l.connector_of[l.view->connectors[c].instance] = static_cast<int>(c);
-            l.laid = wiring::convert_wiring(d_, *l.view, l.pins, target);
+            l.laid = wiring::convert_wiring(d_, *l.view, l.pins, line_nets, target);
             l.groups = l.laid.groups;
             for (std::size_t w = 0; w < l.laid.wires.size(); ++w)
                 if (!l.laid.wires[w].labels.empty())
@@ -227,15 +229,41 @@ class Converter {
 
     std::string lib_id(int symbol) const { return root_ + ":" + lib_.symbols[symbol].name; }
 
+    // A label's effects by its size: global, its sheet references (hidden), local.
+    const std::array<std::string, 3>& label_effects(int size) {
+        auto [it, fresh] = label_effects_.try_emplace(size);
+        if (fresh)
+            it->second = {kicad::effects(size, false, "left"), kicad::effects(size, true),
+                          kicad::effects(size, false, "left bottom")};
+        return it->second;
+    }
+
     std::string label(const std::string& name, Spot p, int size) {
-        const std::string n = kicad::text(wiring::one_line(name));
-        if (global_.count(name))
-            return "\t(global_label " + n + " (shape bidirectional) " + at(p) +
-                   " (fields_autoplaced yes) " + kicad::effects(size, false, "left") + " (uuid \"" +
-                   ids_.next() + "\") (property \"Intersheetrefs\" \"${INTERSHEET_REFS}\" " +
-                   at(p) + " " + kicad::effects(size, true) + "))\n";
-        return "\t(label " + n + " " + at(p) + " (fields_autoplaced yes) " +
-               kicad::effects(size, false, "left bottom") + " (uuid \"" + ids_.next() + "\"))\n";
+        const std::array<std::string, 3>& effects = label_effects(size);
+        std::string s = global_.count(name) ? "\t(global_label " : "\t(label ";
+        s += kicad::text(wiring::one_line(name));
+        if (global_.count(name)) {
+            s += " (shape bidirectional) ";
+            s += at(p);
+            s += " (fields_autoplaced yes) ";
+            s += effects[0];
+            s += " (uuid \"";
+            s += ids_.next();
+            s += "\") (property \"Intersheetrefs\" \"${INTERSHEET_REFS}\" ";
+            s += at(p);
+            s += ' ';
+            s += effects[1];
+            s += "))\n";
+            return s;
+        }
+        s += ' ';
+        s += at(p);
+        s += " (fields_autoplaced yes) ";
+        s += effects[2];
+        s += " (uuid \"";
+        s += ids_.next();
+        s += "\"))\n";
+        return s;
     }
 
     void add_property(std::string& s, const std::string& key, const std::string& value, Spot p,
@@ -617,6 +645,7 @@ class Converter {
     // A field's effects, shown and hidden.
     const std::string field_effects_[2] = {kicad::effects(FIELD_SIZE, false, "left"),
                                            kicad::effects(FIELD_SIZE, true, "left")};
+    std::map<int, std::array<std::string, 3>> label_effects_;
     Report report_;
     KicadConversion out_;
 };

@@ -220,42 +220,54 @@ void no_connect_marks(const design::Design& d, const LeptonView& v, std::ostream
                       const std::string& page_name) {
     using namespace lepton;
     const std::size_t nw = v.wires.size();
-    std::map<int, std::vector<int>> keyless;  // group -> its pins, when none has a net
-    std::set<int> keyed;
-    std::map<int, int> wire_count;
-    for (std::size_t i = 0; i < nw; ++i) ++wire_count[v.group[i]];
+    // By group (a number below v.group.size()): has it a wire, a pin with a net?
+    std::vector<char> wired(v.group.size(), 0), keyed(v.group.size(), 0);
+    for (std::size_t i = 0; i < nw; ++i) wired[v.group[i]] = 1;
+    std::vector<std::pair<int, int>> keyless;  // (group, pin) of the pins without a net
     for (std::size_t k = 0; k < v.pins.size(); ++k) {
         const int g = v.group[nw + k];
         if (!v.pins[k].key.empty())
-            keyed.insert(g);
+            keyed[g] = 1;
         else
-            keyless[g].push_back(static_cast<int>(k));
+            keyless.push_back({g, static_cast<int>(k)});
     }
-    std::map<int, std::pair<Spot, Spot>> loose;  // group -> a loose end and its wire's direction
+    std::sort(keyless.begin(), keyless.end());
+    // The groups that get a mark, in order: [from, to) of keyless each.
+    std::vector<std::pair<std::size_t, std::size_t>> marked;
+    for (std::size_t r = 0; r < keyless.size();) {
+        std::size_t end = r + 1;
+        while (end < keyless.size() && keyless[end].first == keyless[r].first) ++end;
+        const int g = keyless[r].first;
+        if (!keyed[g] && !v.name.count(g) && (wired[g] || end - r >= 2)) marked.push_back({r, end});
+        r = end;
+    }
+    if (marked.empty()) return;
+    // By group: its first loose end, at a wire's end in wire order, and the wire's direction.
+    std::vector<int> loose(v.group.size(), -1);  // wire * 2 + end
     const std::vector<std::array<bool, 2>> ends = wiring::loose_ends(v.index, v.pins);
     for (std::size_t i = 0; i < nw; ++i)
-        for (int e = 0; e < 2; ++e) {
-            if (!ends[i][e]) continue;
-            const Spot at = e == 0 ? v.wires[i].a : v.wires[i].b;
-            const Spot from = e == 0 ? v.wires[i].b : v.wires[i].a;
-            loose.try_emplace(v.group[i], at, Spot{at.x - from.x, at.y - from.y});
-        }
-    for (const auto& [g, members] : keyless) {
-        if (keyed.count(g) || v.name.count(g)) continue;
-        if (!wire_count.count(g) && members.size() < 2) continue;
-        const wiring::PagePin& first = v.pins[members.front()];
+        for (int e = 0; e < 2; ++e)
+            if (ends[i][e] && loose[v.group[i]] < 0)
+                loose[v.group[i]] = static_cast<int>(2 * i) + e;
+    for (const auto& [from, to] : marked) {
+        const wiring::PagePin& first = v.pins[keyless[from].second];
         Spot at = first.active, out{first.active.x - first.inner.x, first.active.y - first.inner.y};
-        if (auto it = loose.find(g); it != loose.end()) std::tie(at, out) = it->second;
+        if (const int l = loose[keyless[from].first]; l >= 0) {
+            const Wire& w = v.wires[l / 2];
+            at = l % 2 == 0 ? w.a : w.b;
+            const Spot other = l % 2 == 0 ? w.b : w.a;
+            out = {at.x - other.x, at.y - other.y};
+        }
         s << component_object(page_x(at.x), page_y(at.y), direction_angle(out), NO_CONNECT_SYMBOL);
         std::string listed;
-        for (int k : members) {
-            const design::Pin& pin = d.pins[v.pins[k].pin];
-            listed += (listed.empty() ? "" : ", ") + d.instances[v.pins[k].instance].designator +
-                      "-" + pin.item;
+        for (std::size_t m = from; m < to; ++m) {
+            const wiring::PagePin& p = v.pins[keyless[m].second];
+            listed += (listed.empty() ? "" : ", ") + d.instances[p.instance].designator + "-" +
+                      d.pins[p.pin].item;
         }
         report.add(page_name, at,
                    "no-connect mark added: PAVO puts pin" +
-                       std::string(members.size() > 1 ? "s " : " ") + listed +
+                       std::string(to - from > 1 ? "s " : " ") + listed +
                        " in no net, and Lepton lists no net for what its mark touches");
     }
 }
@@ -483,6 +495,7 @@ LeptonConversion convert_to_lepton(const design::Design& d,
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
     const std::set<std::string> given = attribute_names(d, views, nets, names, power);
     std::set<std::string> stems;
+    const wiring::LineNets line_nets = wiring::line_nets(d);
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
         const design::Page& page = d.pages[p];
         std::string stem = page_stem(page.file_name);
@@ -501,7 +514,8 @@ LeptonConversion convert_to_lepton(const design::Design& d,
                 return k < 0 ? nullptr : &symbols.symbols[k].pins;
             },
             nets);
-        const wiring::PageWiring laid = wiring::convert_wiring(d, views[p], pins, LEPTON);
+        const wiring::PageWiring laid =
+            wiring::convert_wiring(d, views[p], pins, line_nets, LEPTON);
         out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, pins, power,
                                                            given, names, report, stem)});
     }

@@ -3,14 +3,32 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "export/text_utf8.h"
 #include "model/shapes.h"
 
 namespace pavo::lepton {
+
+namespace {
+
+// Appends the numbers, each after a blank but the first.
+void put_numbers(std::string& s, std::initializer_list<int> numbers) {
+    bool first = true;
+    for (int v : numbers) {
+        if (!first) s += ' ';
+        first = false;
+        char digits[12];
+        s.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    }
+}
+
+}  // namespace
 
 int orientation_angle(int orientation) {
     static const int ANGLES[4] = {0, 270, 180, 90};
@@ -27,6 +45,12 @@ std::string written(std::string_view dos_text, bool value) {
     static const char* const DEL_PICTURE = "\u2421";
     if (!value)
         while (!dos_text.empty() && dos_text.back() == ' ') dos_text.remove_suffix(1);
+    // Most texts are plain ASCII and stay as they are.
+    const bool plain =
+        std::all_of(dos_text.begin(), dos_text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (plain && !dos_text.empty() &&
+        !(value && (dos_text.front() == ' ' || dos_text.back() == ' ')))
+        return std::string(dos_text);
     const std::size_t first = dos_text.find_first_not_of(' ');
     const std::size_t last = dos_text.find_last_not_of(' ');
     std::string out;
@@ -67,8 +91,10 @@ std::string plain_text(const std::string& text) {
 }
 
 std::string line_object(int x1, int y1, int x2, int y2, int color) {
-    return "L " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
-           std::to_string(y2) + " " + std::to_string(color) + " 0 0 0 -1 -1\n";
+    std::string s = "L ";
+    put_numbers(s, {x1, y1, x2, y2, color});
+    s += " 0 0 0 -1 -1\n";
+    return s;
 }
 
 std::string circle_object(int x, int y, int radius) {
@@ -138,18 +164,26 @@ std::string shape_object(const Element& e, const MilsFrame& f) {
 }
 
 std::string net_object(int x1, int y1, int x2, int y2) {
-    return "N " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
-           std::to_string(y2) + " 4\n";
+    std::string s = "N ";
+    put_numbers(s, {x1, y1, x2, y2, 4});
+    s += '\n';
+    return s;
 }
 
 std::string pin_object(int x1, int y1, int x2, int y2) {
-    return "P " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
-           std::to_string(y2) + " 1 0 0\n";
+    std::string s = "P ";
+    put_numbers(s, {x1, y1, x2, y2});
+    s += " 1 0 0\n";
+    return s;
 }
 
 std::string component_object(int x, int y, int angle, const std::string& symbol) {
-    return "C " + std::to_string(x) + " " + std::to_string(y) + " 1 " + std::to_string(angle) +
-           " 0 " + symbol + "\n";
+    std::string s = "C ";
+    put_numbers(s, {x, y, 1, angle, 0});
+    s += ' ';
+    s += symbol;
+    s += '\n';
+    return s;
 }
 
 namespace {
@@ -157,9 +191,13 @@ namespace {
 // A text object of one line of Lepton text.
 std::string text_line(int x, int y, const std::string& line, bool visible, int color, int size,
                       bool value_only, int alignment, int angle) {
-    return "T " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(color) + " " +
-           std::to_string(size) + " " + (visible ? "1" : "0") + " " + (value_only ? "1" : "0") +
-           " " + std::to_string(angle) + " " + std::to_string(alignment) + " 1\n" + line + "\n";
+    std::string s = "T ";
+    s.reserve(48 + line.size());
+    put_numbers(s, {x, y, color, size, visible ? 1 : 0, value_only ? 1 : 0, angle, alignment, 1});
+    s += '\n';
+    s += line;
+    s += '\n';
+    return s;
 }
 
 }  // namespace
@@ -177,8 +215,10 @@ std::string attribute_object(int x, int y, const std::string& name, const std::s
 std::string lepton_attribute_object(int x, int y, const std::string& name,
                                     const std::string& lepton_value, bool visible, int size,
                                     int alignment, int angle) {
-    return text_line(x, y, name + "=" + lepton_value, visible, COLOR_ATTRIBUTE, size, true,
-                     alignment, angle);
+    std::string line = name;
+    line += '=';
+    line += lepton_value;
+    return text_line(x, y, line, visible, COLOR_ATTRIBUTE, size, true, alignment, angle);
 }
 
 }  // namespace pavo::lepton

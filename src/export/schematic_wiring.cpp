@@ -542,9 +542,13 @@ class PageConverter {
 
     // A line ending on the middle of a perpendicular one without a junction
     // dot is not joined by PAVO, but the editor joins it: pull the end back.
+    // Two lines of one net that meet end to end there, from either side, are
+    // then joined again by a short net across (a crossing, which the editor
+    // does not join), so that neither ends loose.
     void part_dotless_tees() {
         WireIndex& index = *index_;
         std::vector<int> near;
+        std::map<Spot, std::vector<std::pair<int, Spot>>> pulled;  // tee point -> (wire, new end)
         for (std::size_t j = 0; j < wires_.size(); ++j)
             for (int e = 0; e < 2 && wires_[j].origin > 0; ++e) {
                 const Spot p = end_of(wires_[j], e);
@@ -570,6 +574,7 @@ class PageConverter {
                         break;
                     }
                     end_of(w, e) = moved;
+                    pulled[p].push_back({static_cast<int>(j), moved});
                     index.add(static_cast<int>(j));  // it may lie straight now
                     change(p, t_.wire + " end pulled back by 1 to " + at_text(moved) +
                                   ": it ends on a " + t_.wire +
@@ -578,6 +583,25 @@ class PageConverter {
                     break;
                 }
             }
+        for (const auto& [p, ends] : pulled) rejoin_across(p, ends);
+    }
+
+    // The pulled-back ends at tee point p: one from each side, on wires of one
+    // net, with nothing else at p, get a short net between them.
+    void rejoin_across(Spot p, const std::vector<std::pair<int, Spot>>& ends) {
+        if (ends.size() != 2 || ends_at(p) > 0 || pin_end_at(p)) return;
+        const auto& [i, a] = ends[0];
+        const auto& [j, b] = ends[1];
+        if (a.x - p.x != p.x - b.x || a.y - p.y != p.y - b.y) return;  // not across
+        if (vote_of(wires_[i]) != vote_of(wires_[j])) return;
+        add_bridge(a, b,
+                   "PAVO joins the two lines that meet end to end on the " + t_.wire +
+                       " there, which it crosses");
+    }
+
+    bool pin_end_at(Spot p) const {
+        return std::any_of(pins_.begin(), pins_.end(),
+                           [&](const PagePin& pin) { return pin.active == p; });
     }
 
     // A wire that PAVO joins to a pin anywhere along it is joined in the editor at

@@ -723,6 +723,66 @@ part 140 100 -1 "GND"
     expect_same_nets(c, "a ground on a crossing");
 }
 
+// Two lines of one net meet end to end on the middle of a third line, with
+// no junction dot: PAVO joins the two and not the third. Their ends are
+// pulled back off the third line and joined again by a short net across it,
+// so that no end is loose and the nets stay as PAVO traced them.
+TEST(LeptonOutput, TwoLinesMeetingOnAThirdWithoutADotStayJoined) {
+    Design d;
+    d.page("TT", R"(
+version 3
+part 40 100 64 "r:RES"
+part 260 100 128 "r:RES"
+line 100 100 150 100
+line 240 100 150 100
+part 150 0 192 "r:RES" orient=1
+part 150 160 256 "r:RES" orient=1
+line 150 60 150 140
+)");
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "TT", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    const std::string sch = read_file(c.folder + "/TT.sch");
+    EXPECT_NE(sch.find("N 1490 9000 1510 9000 4\n"), std::string::npos) << sch;
+    EXPECT_NE(c.report.find("TT (149,100): short net added to (151,100): PAVO joins the two lines "
+                            "that meet end to end on the net there, which it crosses"),
+              std::string::npos)
+        << c.report;
+    EXPECT_EQ(loose_wire_ends(c.folder, "TT.sch"), std::vector<std::string>{}) << sch;
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    expect_same_nets(c, "two lines meeting on a third");
+}
+
+// A drawn Vcc label names a net that the parts' hidden power pins name by
+// net= attributes (net=Vcc:14). Lepton joins the two by name and would list
+// the net as renamed to itself: the labelled group is named by a net=
+// attribute of its resistor's pin instead, and the label is a plain text.
+TEST(LeptonOutput, ALabelOfAPowerNetIsNamedAsThePowerPinsAre) {
+    Design d;
+    d.page("PW", R"(
+version 3
+part 100 100 64 "u:DRIVER"
+line 160 100 200 100
+part 220 100 64 "r:RES"
+line 280 100 300 100
+text 285 96 "Vcc"
+)");
+    d.part("DRIVER", DRIVER_PART);
+    d.part("RES", RESISTOR_PART);
+    const Converted c = convert(d.dir(), "PW", "");
+    ASSERT_EQ(c.status, 0) << c.console;
+    const std::string sch = read_file(c.folder + "/PW.sch");
+    EXPECT_NE(sch.find("\nnet=Vcc:14\n"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("\nnet=Vcc:2\n"), std::string::npos) << sch;
+    EXPECT_EQ(sch.find("netname=Vcc"), std::string::npos) << sch;
+    EXPECT_NE(sch.find("\nVcc\n"), std::string::npos) << sch;  // the label, as a text
+    if (lepton_absent()) GTEST_SKIP() << "lepton-netlist or lepton-cli is not installed";
+    expect_same_nets(c, "a label of a power net");
+    std::string netlist;
+    ASSERT_EQ(lepton_netlist(c.folder, netlist), "");
+    EXPECT_EQ(netlist.find(" -> "), std::string::npos) << netlist;  // no net renamed
+}
+
 // The designator of a turned part stands where PAVO's pictures write it,
 // reading upright or, on end, bottom to top.
 TEST(LeptonOutput, DesignatorsOfTurnedParts) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -79,6 +80,50 @@ std::map<int, std::vector<std::string>> power_attributes(const design::Design& d
             std::string value = names(name) + ":" + lepton::lepton_pin_number(m.pin_number);
             if (!seen.insert({in.designator, value}).second) continue;
             out[m.instance].push_back(value);
+        }
+    }
+    return out;
+}
+
+// The net names that net= attributes give anywhere in the design: the
+// parts' power pins, GROUND (the ground symbol's own) and the nets the lines
+// at a ground carry (a ground of another net names that one). Lepton joins
+// nets of one name across the pages, and lists a net named both by net= and
+// by netname as renamed to itself.
+std::set<std::string> attribute_names(const design::Design& d,
+                                      const std::vector<design::PageView>& views,
+                                      const design::ElectricalNets& nets,
+                                      const lepton::NetNames& names,
+                                      const std::map<int, std::vector<std::string>>& power) {
+    std::set<std::string> out;
+    for (const auto& [instance, values] : power)
+        for (const std::string& v : values) out.insert(v.substr(0, v.find(':')));
+    std::map<std::string, std::string> electrical;  // a net's name -> its electrical net's
+    for (std::size_t i = 0; i < d.nets.size() && i < nets.of_net.size(); ++i)
+        if (nets.of_net[i] >= 0)
+            electrical.try_emplace(d.nets[i].name, nets.nets[nets.of_net[i]].name);
+    for (std::size_t p = 0; p < d.pages.size() && p < views.size(); ++p) {
+        const design::Page& page = d.pages[p];
+        std::vector<Spot> grounds;  // sorted
+        for (int i : page.instances)
+            if (d.instances[i].is_ground) grounds.push_back({d.instances[i].x, d.instances[i].y});
+        if (grounds.empty()) continue;
+        out.insert(lepton::GROUND_NET);
+        std::sort(grounds.begin(), grounds.end());
+        for (std::size_t s = 1; s < page.elements.size(); ++s) {
+            const Element& e = page.elements[s];
+            if (e.kind != KIND_LINE) continue;
+            const int n = views[p].net_of(static_cast<int>(s));
+            if (n < 0) continue;
+            const int x0 = std::min(e.xu, e.xv) - TOUCH_TOL, x1 = std::max(e.xu, e.xv) + TOUCH_TOL;
+            const int y0 = std::min(e.yu, e.yv) - TOUCH_TOL, y1 = std::max(e.yu, e.yv) + TOUCH_TOL;
+            for (auto g = std::lower_bound(grounds.begin(), grounds.end(), Spot{x0, INT_MIN});
+                 g != grounds.end() && g->x <= x1; ++g) {
+                if (g->y < y0 || g->y > y1) continue;
+                auto it = electrical.find(views[p].nets[n].name);
+                if (it != electrical.end()) out.insert(names(it->second));
+                break;
+            }
         }
     }
     return out;
@@ -231,8 +276,8 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
                            const lepton::SymbolSet& symbols, const wiring::PageWiring& laid,
                            const std::vector<wiring::PagePin>& pins,
                            const std::map<int, std::vector<std::string>>& power,
-                           const lepton::NetNames& names, Report& report,
-                           const std::string& page_name) {
+                           const std::set<std::string>& given, const lepton::NetNames& names,
+                           Report& report, const std::string& page_name) {
     using namespace lepton;
     const design::Page& page = d.pages[view.page];
     TextStream s;
@@ -278,6 +323,48 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
         report.add(page_name, g.at,
                    what + " drawn without a pin: a pin here would join " + nets + " in Lepton");
     };
+    // The names net= attributes give the groups: a ground's (as below), a
+    // drawn pin whose part names its number's net.
+    for (const GlyphPin& g : ground_pins) {
+        if (g.groups.size() != 1) continue;
+        auto named = joined.name.find(g.groups.front());
+        if (named != joined.name.end())
+            attribute_named[g.groups.front()].insert(names(named->second));
+    }
+    const std::size_t nw = laid.wires.size();
+    auto names_number = [](const std::vector<std::string>& values, const std::string& number) {
+        return std::any_of(values.begin(), values.end(), [&](const std::string& v) {
+            return v.size() > number.size() &&
+                   v.compare(v.size() - number.size(), number.size(), number) == 0;
+        });
+    };
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        auto it = power.find(pins[k].instance);
+        if (it == power.end()) continue;
+        const std::string number = ":" + lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
+        for (const std::string& v : it->second)
+            if (names_number({v}, number))
+                attribute_named[joined.group[nw + k]].insert(v.substr(0, v.size() - number.size()));
+    }
+    // A group that carries a name a net= attribute gives elsewhere is named by
+    // net= too, on the first of its pins whose number its part does not name
+    // yet (`net=Vcc:2` on a resistor wired to a Vcc label), not by netname.
+    std::map<int, std::vector<std::string>> extra;  // instance -> its added net= values
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        const int g = joined.group[nw + k];
+        auto label = joined.name.find(g);
+        if (label == joined.name.end() || pins[k].key.empty()) continue;
+        const std::string net = names(label->second);
+        if (!given.count(net) || attribute_named[g].count(net)) continue;
+        const int i = pins[k].instance;
+        if (symbols.of_instance[i] < 0) continue;
+        const std::string number = ":" + lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
+        if (auto it = power.find(i); it != power.end() && names_number(it->second, number))
+            continue;
+        if (names_number(extra[i], number)) continue;
+        extra[i].push_back(net + number);
+        attribute_named[g].insert(net);
+    }
     for (int i : page.instances) {
         const design::Instance& in = d.instances[i];
         const int x = page_x(in.x), y = page_y(in.y);
@@ -353,23 +440,12 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
         s << "{\n";
         s << designator_attribute(in, drawing_of(d, in), sym);
         if (sym.units > 1) s << attribute_object(x, y, "slot", std::to_string(in.unit), false);
-        auto it = power.find(i);
-        if (it != power.end())
-            for (const std::string& v : it->second)
-                s << lepton_attribute_object(x, y, "net", v, false);
+        for (const auto* values :
+             std::array<const std::map<int, std::vector<std::string>>*, 2>{&power, &extra})
+            if (auto it = values->find(i); it != values->end())
+                for (const std::string& v : it->second)
+                    s << lepton_attribute_object(x, y, "net", v, false);
         s << "}\n";
-    }
-    // The names net= attributes give the groups: a drawn pin whose part names
-    // its number's net, and the grounds above.
-    const std::size_t nw = laid.wires.size();
-    for (std::size_t k = 0; k < pins.size(); ++k) {
-        auto it = power.find(pins[k].instance);
-        if (it == power.end()) continue;
-        const std::string number = ":" + lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
-        for (const std::string& v : it->second)
-            if (v.size() > number.size() &&
-                v.compare(v.size() - number.size(), number.size(), number) == 0)
-                attribute_named[joined.group[nw + k]].insert(v.substr(0, v.size() - number.size()));
     }
     const std::set<std::string> none;
     for (std::size_t i = 0; i < nw; ++i) {
@@ -417,6 +493,7 @@ LeptonConversion convert_to_lepton(const design::Design& d,
     const NetNames names = net_names(net_list);
     for (const std::string& line : names.renames) report.lines.push_back(line);
     const std::map<int, std::vector<std::string>> power = power_attributes(d, nets, names);
+    const std::set<std::string> given = attribute_names(d, views, nets, names, power);
     std::set<std::string> stems;
     const wiring::LineNets line_nets = wiring::line_nets(d);
     for (std::size_t p = 0; p < d.pages.size(); ++p) {
@@ -440,7 +517,7 @@ LeptonConversion convert_to_lepton(const design::Design& d,
         const wiring::PageWiring laid =
             wiring::convert_wiring(d, views[p], pins, line_nets, LEPTON);
         out.files.push_back({stem + ".sch", page_schematic(d, views[p], symbols, laid, pins, power,
-                                                           names, report, stem)});
+                                                           given, names, report, stem)});
     }
     for (const std::string& line : wiring::join_notes(d, nets)) report.note(line);
     TextStream r;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "model/joining.h"
@@ -19,8 +20,10 @@ namespace {
 // Things of a page sorted into square cells, so that a probe looks only at
 // those near it. A thing whose box spans too many cells (a long slanted line,
 // or one whose 16-bit coordinates wrap) goes into a list every probe reads.
-// The things are added first, then sealed (one flat list sorted by cell,
-// each cell's things in the order added), then probed.
+// The things are added first, then sealed, then probed: sealing lays the
+// cells out as one table over the cells the things cover (each cell's things
+// in the order added), or, where they are few and far apart, as one list
+// sorted by cell.
 class CellGrid {
   public:
     void add(int x_lo, int y_lo, int x_hi, int y_hi, int id) {
@@ -31,40 +34,77 @@ class CellGrid {
             return;
         }
         for (int cx = x0; cx <= x1; ++cx)
-            for (int cy = y0; cy <= y1; ++cy) entries_.push_back({key(cx, cy), id});
+            for (int cy = y0; cy <= y1; ++cy) entries_.push_back({cx, cy, id});
     }
     void seal() {
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        if (entries_.empty()) return;
+        int cx_lo = entries_[0].cx, cx_hi = cx_lo, cy_lo = entries_[0].cy, cy_hi = cy_lo;
+        for (const Entry& e : entries_) {
+            cx_lo = std::min(cx_lo, e.cx), cx_hi = std::max(cx_hi, e.cx);
+            cy_lo = std::min(cy_lo, e.cy), cy_hi = std::max(cy_hi, e.cy);
+        }
+        const long long columns = cx_hi - cx_lo + 1, rows = cy_hi - cy_lo + 1;
+        if (columns * rows > DENSE_PER_ENTRY * static_cast<long long>(entries_.size()) + 4096) {
+            std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+                return std::tie(a.cx, a.cy) < std::tie(b.cx, b.cy);
+            });
+            return;
+        }
+        x0_ = cx_lo, y0_ = cy_lo;
+        columns_ = static_cast<int>(columns), rows_ = static_cast<int>(rows);
+        start_.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
+        for (const Entry& e : entries_) ++start_[cell_index(e.cx, e.cy) + 1];
+        for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        items_.resize(entries_.size());
+        for (const Entry& e : entries_) items_[fill[cell_index(e.cx, e.cy)]++] = e.id;
+        std::vector<Entry>().swap(entries_);
     }
     // Calls `visit(id)` for every thing that may hold a point of the box
     // (some more than once where they span several cells).
     template <class Visit>
     void near(int x_lo, int y_lo, int x_hi, int y_hi, Visit visit) const {
         const int x0 = cell(x_lo), x1 = cell(x_hi), y0 = cell(y_lo), y1 = cell(y_hi);
-        for (int cx = x0; cx <= x1; ++cx)
-            for (int cy = y0; cy <= y1; ++cy) {
-                const long long k = key(cx, cy);
-                auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
-                                           [](const Entry& e, long long v) { return e.key < v; });
-                for (; it != entries_.end() && it->key == k; ++it) visit(it->id);
-            }
+        if (!start_.empty()) {
+            for (int cx = std::max(x0, x0_); cx <= std::min(x1, x0_ + columns_ - 1); ++cx)
+                for (int cy = std::max(y0, y0_); cy <= std::min(y1, y0_ + rows_ - 1); ++cy) {
+                    const std::size_t c = cell_index(cx, cy);
+                    for (int k = start_[c]; k < start_[c + 1]; ++k) visit(items_[k]);
+                }
+        } else {
+            for (int cx = x0; cx <= x1; ++cx)
+                for (int cy = y0; cy <= y1; ++cy) {
+                    auto it =
+                        std::lower_bound(entries_.begin(), entries_.end(), Entry{cx, cy, 0},
+                                         [](const Entry& a, const Entry& b) {
+                                             return std::tie(a.cx, a.cy) < std::tie(b.cx, b.cy);
+                                         });
+                    for (; it != entries_.end() && it->cx == cx && it->cy == cy; ++it)
+                        visit(it->id);
+                }
+        }
         for (int id : wide_) visit(id);
     }
 
   private:
     struct Entry {
-        long long key;
-        int id;
+        int cx, cy, id;
     };
     static constexpr int CELL = 64;
     static constexpr long long MAX_CELLS = 4096;
+    // A table of cells may have this many cells per thing in them at most.
+    static constexpr long long DENSE_PER_ENTRY = 4;
     static int cell(int v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); }
-    static long long key(int cx, int cy) {
-        return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy);
+    std::size_t cell_index(int cx, int cy) const {
+        return static_cast<std::size_t>(cx - x0_) * rows_ + static_cast<std::size_t>(cy - y0_);
     }
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // until sealed; after, only for things far apart
     std::vector<int> wide_;
+    // The table: cells [x0_, x0_ + columns_) by [y0_, y0_ + rows_), column by
+    // column; start_[c] is the first of cell c's things in items_.
+    int x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
+    std::vector<int> start_;
+    std::vector<int> items_;
 };
 
 Segment segment_of(const Element& e) {

@@ -167,6 +167,35 @@ text 0 100 "SIG"
     EXPECT_EQ(carrying, 1);
 }
 
+TEST(PageView, FindsWiresNearConnectorsAndDotsOnCloseAndFarSpreadPages) {
+    // The view files a page's lines in cells: one table over a page drawn
+    // close together, a sorted list where a few things lie far apart.
+    const std::string close = R"(
+part 100 100 64 "u:GATE"
+line 160 100 188 100
+text 170 100 "A"
+dot 175 100
+part 190 100 0 "CONN"
+text 210 100 "SIG"
+)";
+    for (const std::string& far : {std::string(), std::string("line 30000 30000 30040 30000\n"),
+                                   std::string("line -30000 -30000 -30000 -29960\n")}) {
+        SCOPED_TRACE(far);
+        Design d;
+        d.part("GATE", GATE_PART);
+        d.page("cf1", close + far);
+        DesignRun r = d.run("cf1", "p", "1");
+        ASSERT_EQ(r.status, 0) << r.console;
+        const PageView v = design::build_page_view(r.design, 0);
+        const ViewConnector* k = connector_at(r.design, v, 190, 100);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->side, Side::left);
+        ASSERT_GE(k->net, 0);
+        EXPECT_EQ(v.nets[k->net].name, "A");
+        EXPECT_EQ(v.nets[k->net].dots.size(), 1u);
+    }
+}
+
 TEST(PageView, MarksTheLinesTheRunLaidAlongPinsAndTheLabelsItWrote) {
     Design d;
     d.part("GATE", GATE_PART);

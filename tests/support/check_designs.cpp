@@ -23,7 +23,11 @@ std::string gate(int x, int y, int ref) {
 }
 
 std::string net_name(int page, int cell) {
-    return "P" + num(page) + "S" + num(cell);
+    std::string name = "P";
+    name += num(page);
+    name += 'S';
+    name += num(cell);
+    return name;
 }
 
 enum class Fault { none, removed_dot, short_wire, moved_label };

@@ -35,7 +35,11 @@ class Builder {
     static void text(std::string& page, int x, int y, const std::string& t) {
         page += "text " + std::to_string(x) + " " + std::to_string(y) + " \"" + t + "\"\n";
     }
-    std::string label() { return "N" + std::to_string(++labels_); }
+    std::string label() {
+        std::string name = "N";
+        name += std::to_string(++labels_);
+        return name;
+    }
     int gate_number() { return ++gates_; }
     int connector_number() { return connectors_++; }
 

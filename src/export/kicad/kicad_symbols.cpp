@@ -35,7 +35,10 @@ std::string stroke() {
 
 std::string polyline(const std::vector<Spot>& points) {
     std::string s = "\t\t\t(polyline (pts";
-    for (Spot p : points) s += " " + xy(p);
+    for (Spot p : points) {
+        s += ' ';
+        s += xy(p);
+    }
     return s + ") " + stroke() + ")\n";
 }
 

@@ -338,10 +338,16 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
                    v.compare(v.size() - number.size(), number.size(), number) == 0;
         });
     };
+    // ":N", the end of a net= value that names pin k's number.
+    auto number_suffix = [&](std::size_t k) {
+        std::string suffix(1, ':');
+        suffix += lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
+        return suffix;
+    };
     for (std::size_t k = 0; k < pins.size(); ++k) {
         auto it = power.find(pins[k].instance);
         if (it == power.end()) continue;
-        const std::string number = ":" + lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
+        const std::string number = number_suffix(k);
         for (const std::string& v : it->second)
             if (names_number({v}, number))
                 attribute_named[joined.group[nw + k]].insert(v.substr(0, v.size() - number.size()));
@@ -358,7 +364,7 @@ std::string page_schematic(const design::Design& d, const design::PageView& view
         if (!given.count(net) || attribute_named[g].count(net)) continue;
         const int i = pins[k].instance;
         if (symbols.of_instance[i] < 0) continue;
-        const std::string number = ":" + lepton_pin_number(pin_number_of(d.pins[pins[k].pin]));
+        const std::string number = number_suffix(k);
         if (auto it = power.find(i); it != power.end() && names_number(it->second, number))
             continue;
         if (names_number(extra[i], number)) continue;

@@ -128,8 +128,10 @@ std::string symbol_text(Symbol& sym, const design::PartDrawing& part, LeftOut& l
                               false);
         for (const auto& [unit, nums] : sym.slot_numbers) {
             std::string list;
-            for (const std::string& n : nums)
-                list += (list.empty() ? "" : ",") + lepton_pin_number(n);
+            for (const std::string& n : nums) {
+                if (!list.empty()) list += ',';
+                list += lepton_pin_number(n);
+            }
             s += lepton_attribute_object(refdes_x, refdes_y - 200, "slotdef",
                                          std::to_string(unit) + ":" + list, false);
         }

@@ -587,9 +587,14 @@ class PageDrawer {
         for (std::size_t i : group) {
             if (static_cast<int>(all[i].severity) < static_cast<int>(worst))
                 worst = all[i].severity;
-            title += (title.empty() ? "" : "\n") + xml_text(all[i].code) + ": " +
-                     xml_text(all[i].message);
-            if (i != group[0]) also += (also.empty() ? "" : " ") + std::to_string(i);
+            if (!title.empty()) title += '\n';
+            title += xml_text(all[i].code);
+            title += ": ";
+            title += xml_text(all[i].message);
+            if (i != group[0]) {
+                if (!also.empty()) also += ' ';
+                also += std::to_string(i);
+            }
         }
         std::string label = first.code;
         if (group.size() > 1) label += " +" + std::to_string(group.size() - 1);
